@@ -1,0 +1,182 @@
+/*
+ * kestrova.h - device capability tables and system-information parser.
+ *
+ * A host application loads this library to learn what a networked video
+ * device (an IP camera or a video server) can do and how to address it.
+ * The library opens no connection, reads no file and starts no thread:
+ * every call is synchronous, reads the built-in tables or a text the host
+ * passes in, and writes only records and buffers that the host owns.
+ *
+ * This header is C99 and C++ compatible. Every function returns a 32-bit
+ * status (KESTROVA_STATUS_*); on failure no output is written. A null
+ * pointer argument is refused with KESTROVA_STATUS_NOT_FOUND.
+ */
+#ifndef KESTROVA_H
+#define KESTROVA_H
+
+/* The version, written once; the build, the Windows resource and
+ * Kestrova_GetVersionInfo all read it from here. */
+#define KESTROVA_VERSION_MAJOR 4
+#define KESTROVA_VERSION_MINOR 2
+#define KESTROVA_VERSION_PATCH 0
+#define KESTROVA_VERSION_BUILD 2
+#define KESTROVA_VERSION_STRING "4.2.0.2"
+
+#ifndef RC_INVOKED /* the resource compiler reads only the version above */
+
+#include <stdint.h>
+
+/* KESTROVA_CALL: the platform's standard calling convention. */
+#if defined(_WIN32) && (defined(_M_IX86) || defined(__i386__))
+#define KESTROVA_CALL __stdcall
+#else
+#define KESTROVA_CALL
+#endif
+
+/* KESTROVA_EXPORT: how a declaration is exported or imported. On Windows
+ * the module-definition file exports the functions, so the library build
+ * adds no attribute (that would export each twice on 32-bit); a host
+ * imports them. Elsewhere the library build marks them visible. */
+#if defined(_WIN32)
+#if defined(KESTROVA_BUILDING)
+#define KESTROVA_EXPORT
+#else
+#define KESTROVA_EXPORT __declspec(dllimport)
+#endif
+#elif defined(KESTROVA_BUILDING) && defined(__GNUC__)
+#define KESTROVA_EXPORT __attribute__((visibility("default")))
+#else
+#define KESTROVA_EXPORT
+#endif
+
+/* Status codes. Both failures are negative. */
+#define KESTROVA_STATUS_OK ((int32_t)0)
+#define KESTROVA_STATUS_NOT_FOUND ((int32_t)-1)
+#define KESTROVA_STATUS_OUT_OF_MEMORY ((int32_t)(-0x7FFFFFFE)) /* 0x80000002 */
+
+/* Buffer sizes the caller provides. */
+#define KESTROVA_FRIENDLY_NAME_SIZE 12 /* 11 characters and a NUL */
+#define KESTROVA_DATA_FILE_PATH_SIZE 260
+#define KESTROVA_FRIENDLY_NAME_COUNT 91
+
+/* A device family's fixed parameters: 496 bytes, no padding. Text fields
+ * hold NUL-terminated 8-bit text; an empty path means the family offers no
+ * such request. */
+typedef struct ServerParam {
+    char Name[40];          /*   0: the name that was asked for */
+    int32_t CameraNumber;   /*  40: video channels */
+    int32_t UartNumber;     /*  44: serial ports */
+    int32_t DINumber;       /*  48: digital inputs */
+    int32_t DONumber;       /*  52: digital outputs */
+    int32_t VideoCodec;     /*  56: 1 JPEG, 2 H263, 4 MP4V */
+    int32_t AudioCodec;     /*  60: 256 G722, 512 G729, 1024 AAC4, 2048 GAMR */
+    char VideoPath[40];     /*  64 */
+    char DownstreamPath[40];    /* 104 */
+    char UpstreamPath[40];      /* 144 */
+    char QuadPath[40];          /* 184: all channels at once */
+    char CameraControlPath[40]; /* 224 */
+    char RecallPath[40];        /* 264 */
+    char PresetPath[40];        /* 304 */
+    char GetDIPath[40];         /* 344 */
+    char SetDOPath[40];         /* 384 */
+    char SendDataPath[40];      /* 424 */
+    int32_t FamilyCode;     /* 464: 1 or 3, passed on as it stands */
+    char FamilyText[12];    /* 468: "2" or "0", passed on as it stands */
+    int32_t FamilyValue[4]; /* 480: passed on as they stand */
+} ServerParam;
+
+#define KESTROVA_SYSINFO_CHANNELS 16
+#define KESTROVA_SYSINFO_PRESET_SLOTS 20
+
+/* What the parser understood of a device's system-information text:
+ * 11208 bytes. Fields that Kestrova_ParseSysInfo does not default keep
+ * what the caller put there, so clear the record first for defined
+ * values. */
+typedef struct SysInfo {
+    char Model[41];                                                /*     0 */
+    char HostName[33];                                             /*    41 */
+    char Location[KESTROVA_SYSINFO_CHANNELS][33];                  /*    74 */
+    char Preset[KESTROVA_SYSINFO_CHANNELS][KESTROVA_SYSINFO_PRESET_SLOTS][32]; /* 602 */
+    char RTSPAccessName[256];                                      /* 10842 */
+    char Reserved[2];                                              /* 11098: never written */
+    int32_t PTZEnabled[KESTROVA_SYSINFO_CHANNELS];                 /* 11100 */
+    int32_t CapVersion; /* 11164: major << 16 | minor; -1 when not sent */
+    int32_t Event;      /* 11168 */
+    int32_t RTSPPort;   /* 11172 */
+    int32_t CameraNumber;          /* 11176 */
+    int32_t UartNumber;            /* 11180 */
+    int32_t DINumber;              /* 11184 */
+    int32_t DONumber;              /* 11188 */
+    int32_t VideoCodec;            /* 11192 */
+    int32_t AudioCodec;            /* 11196 */
+    int32_t MotionDetectionMethod; /* 11200 */
+    int32_t StreamingProtocol;     /* 11204 */
+} SysInfo;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Allocates the list of every supported friendly name, in table order
+ * (91 entries, one name listed twice). *list receives an array of 91
+ * pointers, each to a 20-byte NUL-padded block; *count receives 91. The
+ * list belongs to the caller until it is passed to
+ * Kestrova_FreeFriendlyNameList, the only way to release it.
+ * Returns OK, or OUT_OF_MEMORY with nothing allocated and nothing written. */
+KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_EnumerateSupportingMode(char*** list,
+                                                                       int32_t* count);
+
+/* Releases a list from Kestrova_EnumerateSupportingMode and sets *list to
+ * null. A *list that is already null is left alone. Returns OK. */
+KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_FreeFriendlyNameList(char*** list);
+
+/* Copies the stored data-file path and its terminator into buffer, which
+ * must hold KESTROVA_DATA_FILE_PATH_SIZE (260) bytes; nothing past the
+ * terminator is written. Returns NOT_FOUND, writing nothing, when no path
+ * or only an empty one was stored. */
+KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetDataFilePath(char* buffer);
+
+/* Maps a device's identification string to its 11-character friendly
+ * name. friendly_name must hold KESTROVA_FRIENDLY_NAME_SIZE (12) bytes;
+ * on success bytes 0 to 11 are written (11 is the NUL), nothing beyond.
+ * Returns NOT_FOUND, writing nothing, for an unsupported device. */
+KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetMappingFriendlyName(const char* id,
+                                                                      char* friendly_name);
+
+/* Maps an identification string as Kestrova_GetMappingFriendlyName does
+ * and fills *param with its family's parameters, Name holding the mapped
+ * name. Returns NOT_FOUND, with *param untouched, for an unsupported
+ * device. */
+KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetParamForServer(const char* id,
+                                                                 ServerParam* param);
+
+/* Fills *param with the parameters of the family of the first friendly
+ * name that begins name. Name receives name itself, at most 39 bytes and a
+ * NUL. Each text field is written up to and including its terminator; the
+ * bytes after it keep what the caller had there. Returns NOT_FOUND, with
+ * *param untouched, when no friendly name begins name. */
+KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetParamForServerByFriendlyName(const char* name,
+                                                                               ServerParam* param);
+
+/* Stores the version 4.2.0.2, one byte through each pointer. Returns OK. */
+KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetVersionInfo(uint8_t* major, uint8_t* minor,
+                                                              uint8_t* patch, uint8_t* build);
+
+/* Parses a NUL-terminated system-information text (key=value lines) into
+ * *info. The defaulted fields are always reset; every other field is
+ * written only when the text sets it. Uses no heap memory. Returns OK for
+ * every text. */
+KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_ParseSysInfo(const char* text, SysInfo* info);
+
+/* Stores a copy of path (at most 259 bytes; a longer path is cut) for
+ * Kestrova_GetDataFilePath. The path is never opened or interpreted.
+ * Must not run at the same time as another call of this function or of
+ * Kestrova_GetDataFilePath. Returns OK. */
+KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_SetDataFilePath(const char* path);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* RC_INVOKED */
+#endif /* KESTROVA_H */

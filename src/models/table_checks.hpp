@@ -1,0 +1,207 @@
+// Compile-time checks over the model tables (see tables.cpp).
+#pragma once
+
+#include <cstddef>
+
+#include "models/tables.hpp"
+
+namespace kestrova::table_checks {
+
+constexpr size_t Length(const char* s) {
+    size_t n = 0;
+    while (s[n] != '\0') ++n;
+    return n;
+}
+
+constexpr bool Equal(const char* a, const char* b) {
+    size_t i = 0;
+    for (; a[i] != '\0' && a[i] == b[i]; ++i) {
+    }
+    return a[i] == b[i];
+}
+
+constexpr bool StartsWith(const char* text, const char* prefix) {
+    for (size_t i = 0; prefix[i] != '\0'; ++i) {
+        if (text[i] != prefix[i]) return false;
+    }
+    return true;
+}
+
+template <size_t N>
+constexpr bool IsAscii(const char (&field)[N]) {
+    for (char c : field) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// Every byte after the terminator is zero, up to the field's end, and the
+// field holds a terminator.
+template <size_t N>
+constexpr bool IsPadded(const char (&field)[N]) {
+    size_t i = 0;
+    while (i < N && field[i] != '\0') ++i;
+    if (i == N) return false;
+    for (; i < N; ++i) {
+        if (field[i] != '\0') return false;
+    }
+    return true;
+}
+
+template <typename F>
+constexpr bool ForEachFamilyText(const ServerParam& p, F check) {
+    return check(p.Name) && check(p.VideoPath) && check(p.DownstreamPath) &&
+           check(p.UpstreamPath) && check(p.QuadPath) && check(p.CameraControlPath) &&
+           check(p.RecallPath) && check(p.PresetPath) && check(p.GetDIPath) && check(p.SetDOPath) &&
+           check(p.SendDataPath) && check(p.FamilyText);
+}
+
+constexpr bool AllTextIsAscii() {
+    for (const auto& r : ModelPrefixTable) {
+        if (!IsAscii(r.LongPrefix) || !IsAscii(r.ShortModel)) return false;
+    }
+    for (const auto& r : FriendlyNameTable) {
+        if (!IsAscii(r.FriendlyName) || !IsAscii(r.FamilyName)) return false;
+    }
+    for (const auto& p : FamilyParamTable) {
+        if (!ForEachFamilyText(p, [](const auto& f) { return IsAscii(f); })) return false;
+    }
+    return true;
+}
+
+constexpr bool TextFieldsArePadded() {
+    for (const auto& r : ModelPrefixTable) {
+        if (!IsPadded(r.LongPrefix) || !IsPadded(r.ShortModel)) return false;
+    }
+    for (const auto& r : FriendlyNameTable) {
+        if (!IsPadded(r.FriendlyName) || !IsPadded(r.FamilyName)) return false;
+    }
+    for (const auto& p : FamilyParamTable) {
+        if (!ForEachFamilyText(p, [](const auto& f) { return IsPadded(f); })) return false;
+    }
+    return true;
+}
+
+constexpr bool PrefixLengthsHold() {
+    for (const auto& r : ModelPrefixTable) {
+        if (Length(r.LongPrefix) != kLongPrefixLength) return false;
+        if (Length(r.ShortModel) != kShortModelLength) return false;
+    }
+    return true;
+}
+
+constexpr bool FriendlyNameLengthsHold() {
+    for (const auto& r : FriendlyNameTable) {
+        const size_t n = Length(r.FriendlyName);
+        if (n != kShortModelLength && n != kMappedNameLength) return false;
+        if (Length(r.FamilyName) != kShortModelLength) return false;
+    }
+    for (const auto& p : FamilyParamTable) {
+        if (Length(p.Name) != kShortModelLength) return false;
+    }
+    return true;
+}
+
+// A text that begins with a longer name must reach it before the shorter
+// name that also begins it; the only exception is the one exact duplicate,
+// which never decides a scan.
+constexpr bool LongerNamesComeFirst() {
+    int duplicates = 0;
+    for (size_t i = 0; i < FriendlyNameTable.size(); ++i) {
+        for (size_t j = i + 1; j < FriendlyNameTable.size(); ++j) {
+            const char* earlier = FriendlyNameTable[i].FriendlyName;
+            const char* later = FriendlyNameTable[j].FriendlyName;
+            if (!StartsWith(later, earlier)) continue;
+            if (!Equal(later, earlier) ||
+                !Equal(FriendlyNameTable[i].FamilyName, FriendlyNameTable[j].FamilyName)) {
+                return false;
+            }
+            ++duplicates;
+        }
+    }
+    return duplicates == 1;
+}
+
+constexpr bool FamiliesAreClosed() {
+    for (const auto& r : FriendlyNameTable) {
+        int named = 0;
+        for (const auto& p : FamilyParamTable) named += Equal(r.FamilyName, p.Name) ? 1 : 0;
+        if (named != 1) return false;
+    }
+    for (const auto& p : FamilyParamTable) {
+        bool reached = false;
+        for (const auto& r : FriendlyNameTable) reached = reached || Equal(r.FamilyName, p.Name);
+        if (!reached) return false;
+    }
+    return true;
+}
+
+constexpr bool ShortModelsAreFriendlyNames() {
+    for (const auto& m : ModelPrefixTable) {
+        bool found = false;
+        for (const auto& r : FriendlyNameTable)
+            found = found || Equal(m.ShortModel, r.FriendlyName);
+        if (!found) return false;
+    }
+    return true;
+}
+
+constexpr bool PrefixesStandAlone() {
+    for (size_t i = 0; i < ModelPrefixTable.size(); ++i) {
+        for (const auto& r : FriendlyNameTable) {
+            if (StartsWith(ModelPrefixTable[i].LongPrefix, r.FriendlyName)) return false;
+        }
+        for (size_t j = 0; j < ModelPrefixTable.size(); ++j) {
+            if (i != j &&
+                StartsWith(ModelPrefixTable[i].LongPrefix, ModelPrefixTable[j].LongPrefix)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+constexpr bool IsRequestPath(const char* path) {
+    const size_t n = Length(path);
+    return n == 0 || (path[0] == '/' && n <= 25);
+}
+
+constexpr bool PathsMatchCounts() {
+    for (const auto& p : FamilyParamTable) {
+        const bool paths_ok = IsRequestPath(p.VideoPath) && IsRequestPath(p.DownstreamPath) &&
+                              IsRequestPath(p.UpstreamPath) && IsRequestPath(p.QuadPath) &&
+                              IsRequestPath(p.CameraControlPath) && IsRequestPath(p.RecallPath) &&
+                              IsRequestPath(p.PresetPath) && IsRequestPath(p.GetDIPath) &&
+                              IsRequestPath(p.SetDOPath) && IsRequestPath(p.SendDataPath);
+        if (!paths_ok || p.VideoPath[0] == '\0') return false;
+        if ((p.SendDataPath[0] != '\0') != (p.UartNumber != 0)) return false;
+        if ((p.GetDIPath[0] != '\0') != (p.DINumber != 0)) return false;
+        if ((p.SetDOPath[0] != '\0') != (p.DINumber != 0)) return false;
+        if ((p.QuadPath[0] != '\0') != (p.CameraNumber == 4)) return false;
+        const bool streams = p.DownstreamPath[0] != '\0';
+        if (streams != (p.UpstreamPath[0] != '\0')) return false;
+        if (streams != Equal(p.VideoPath, "/cgi-bin/control.cgi")) return false;
+    }
+    return true;
+}
+
+// The codec bits: video 1 JPEG, 2 H263, 4 MP4V; audio 256 G722, 512 G729,
+// 1024 AAC4, 2048 GAMR.
+constexpr bool CodecMasksUseKnownBits() {
+    for (const auto& p : FamilyParamTable) {
+        if ((p.VideoCodec & ~0x7) != 0 || p.VideoCodec == 0) return false;
+        if ((p.AudioCodec & ~0xF00) != 0) return false;
+    }
+    return true;
+}
+
+constexpr bool FamilyNamesAreUnique() {
+    for (size_t i = 0; i < FamilyParamTable.size(); ++i) {
+        for (size_t j = i + 1; j < FamilyParamTable.size(); ++j) {
+            if (Equal(FamilyParamTable[i].Name, FamilyParamTable[j].Name)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace kestrova::table_checks

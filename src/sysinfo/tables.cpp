@@ -1,0 +1,63 @@
+// Properties of the parser's tables, checked when the library is built.
+#include "sysinfo/tables.hpp"
+
+namespace kestrova {
+namespace {
+
+constexpr size_t Length(const char* s) {
+    size_t n = 0;
+    while (s[n] != '\0') ++n;
+    return n;
+}
+
+constexpr bool Equal(const char* a, const char* b) {
+    size_t i = 0;
+    for (; a[i] != '\0' && a[i] == b[i]; ++i) {
+    }
+    return a[i] == b[i];
+}
+
+constexpr bool KeyRowsAreConsistent() {
+    for (const SysInfoKey& k : SysInfoKeyTable) {
+        if (static_cast<size_t>(k.NameLength) != Length(k.Name)) return false;
+        const bool text = k.Type == ValueType::Text;
+        const bool numeric = k.Type == ValueType::Integer || k.Type == ValueType::Version ||
+                             k.Type == ValueType::FlagList;
+        if (k.IsNumeric != (numeric ? 1 : 0)) return false;
+        if (!text && k.Type != ValueType::ModelKey && k.MaxLength != -1) return false;
+        if (text && k.MaxLength <= 0) return false;
+    }
+    return SysInfoKeyTable[kModelKeyRow].Type == ValueType::ModelKey &&
+           SysInfoKeyTable[kModelKeyRow].MaxLength == 40;
+}
+
+template <size_t N>
+constexpr bool FlagTableIsSound(const std::array<FlagName, N>& table) {
+    for (size_t i = 0; i < N; ++i) {
+        const int32_t bit = table[i].Bit;
+        if (bit <= 0 || (bit & (bit - 1)) != 0) return false;
+        if (Length(table[i].Name) == 0 || Length(table[i].Name) > kMaxFlagTokenLength) {
+            return false;
+        }
+        for (size_t j = i + 1; j < N; ++j) {
+            if (Equal(table[i].Name, table[j].Name) || table[i].Bit == table[j].Bit) return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool StreamingBitsFollowRows() {
+    for (size_t i = 0; i < StreamingProtocolTable.size(); ++i) {
+        if (StreamingProtocolTable[i].Bit != (int32_t{1} << i)) return false;
+    }
+    return true;
+}
+
+static_assert(KeyRowsAreConsistent(), "key rows: NameLength, IsNumeric and MaxLength agree");
+static_assert(FlagTableIsSound(VideoCodecTable));
+static_assert(FlagTableIsSound(AudioCodecTable));
+static_assert(FlagTableIsSound(StreamingProtocolTable));
+static_assert(StreamingBitsFollowRows(), "row n of the protocol table has bit 2 to the n");
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,25 @@
+// The tool's subcommands. Each takes the arguments after its name and
+// returns the process exit status.
+#pragma once
+
+#include "cli.hpp"
+
+namespace kestrova::cli {
+
+struct Command {
+    const char* name;
+    const char* usage;    // one line: the arguments
+    const char* summary;  // one line: what it does
+    const char* details;  // further help text, may be empty
+    int (*run)(Args args);
+};
+
+int RunMap(Args args);
+int RunParams(Args args);
+int RunModels(Args args);
+int RunVersion(Args args);
+
+// Prints the help of one command to stdout.
+void PrintCommandHelp(const Command& command);
+
+}  // namespace kestrova::cli

@@ -1,0 +1,71 @@
+// kestrova: asks the library what a video device is and how to address it.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "commands.hpp"
+
+namespace kestrova::cli {
+namespace {
+
+constexpr Command kCommands[] = {
+    {"map", "ID [--explain]", "print the friendly name an identification string maps to",
+     "  --explain   say why the string is or is not supported: its length against the\n"
+     "              thresholds, the table row that decided, the family it reaches\n",
+     RunMap},
+    {"params", "ID [--json] | --name NAME [--json]",
+     "print the parameter record of a device's family",
+     "  ID          a device's identification string (as Kestrova_GetParamForServer)\n"
+     "  --name NAME look up a friendly name (as Kestrova_GetParamForServerByFriendlyName)\n"
+     "  --json      print the record as JSON\n",
+     RunParams},
+    {"models", "[--json]", "list every supported friendly name with its family",
+     "  --json      print the list as JSON\n", RunModels},
+    {"version", "", "print the version of the library the tool loaded", "", RunVersion},
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: kestrova <command> [arguments]\n"
+                 "       kestrova --version | --help\n\ncommands:\n");
+    for (const Command& c : kCommands) std::fprintf(out, "  %-9s %s\n", c.name, c.summary);
+    std::fprintf(out,
+                 "\nexit status: 0 success, 1 device not supported, 2 usage error\n"
+                 "'kestrova <command> --help' describes one command.\n");
+}
+
+}  // namespace
+
+void PrintCommandHelp(const Command& command) {
+    std::printf("usage: kestrova %s %s\n%s\n", command.name, command.usage, command.summary);
+    if (command.details[0] != '\0') std::printf("\n%s", command.details);
+}
+
+int Main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    const std::string_view name = argv[1];
+    if (name == "-h" || name == "--help" || name == "help") {
+        PrintUsage(stdout);
+        return kExitOk;
+    }
+    if (name == "--version") return RunVersion({});
+    for (const Command& c : kCommands) {
+        if (name != c.name) continue;
+        const Args args(argv + 2, static_cast<size_t>(argc - 2));
+        if (WantsHelp(args)) {
+            PrintCommandHelp(c);
+            return kExitOk;
+        }
+        return c.run(args);
+    }
+    return UsageError("", "unknown command '" + std::string(name) + "'");
+}
+
+}  // namespace kestrova::cli
+
+int main(int argc, char** argv) {
+    return kestrova::cli::Main(argc, argv);
+}
