@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs (as root, on Debian 12).
+# Each list in scripts/packages/ belongs to one part of the build; a list
+# may say "# arch: i386" on a line of its own to need that architecture.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+want=()
+arches=()
+for list in scripts/packages/*.txt; do
+  while read -r line; do
+    case "$line" in
+      "# arch: "*) arches+=("${line#\# arch: }") ;;
+      ""|\#*) ;;
+      *) want+=("$line") ;;
+    esac
+  done < "$list"
+done
+
+missing=()
+for pkg in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "setup: missing packages: ${missing[*]}; run as root to install them" >&2
+  exit 1
+fi
+for arch in "${arches[@]}"; do
+  dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+done
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"
