@@ -7,6 +7,7 @@
 // bytes do and do not meet the table texts.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -254,6 +255,26 @@ TEST(LookupEquivalence, ParamsAgreeWithThePlainReading) {
     }
 }
 
+TEST(LookupEquivalence, ParamForServerIsTheMappingThenTheParamsOfTheMappedName) {
+    const std::vector<std::string> inputs = Inputs();
+    for (const NamedCodePage& page : CodePages()) {
+        for (const std::string& id : inputs) {
+            ServerParam expected;
+            ServerParam actual;
+            std::memset(&expected, 0x5A, sizeof expected);
+            std::memset(&actual, 0x5A, sizeof actual);
+            char mapped[16];
+            int32_t want = ReferenceMap(page.cp, id.c_str(), mapped).status;
+            if (want == KESTROVA_STATUS_OK)
+                want = ReferenceParam(page.cp, mapped, &expected).status;
+            ASSERT_EQ(FindParamForServer(page.cp, id.c_str(), &actual), want)
+                << page.name << " \"" << Show(id) << "\"";
+            ASSERT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0)
+                << page.name << " \"" << Show(id) << "\"";
+        }
+    }
+}
+
 // A host may hand in one buffer as both the text and the output; the
 // copies then read bytes they have already written, in the order of the
 // plain reading.
@@ -282,6 +303,35 @@ TEST(LookupEquivalence, OverlappingBuffersGiveThePlainReadingsBytes) {
                         << page.name << " " << id << " shift " << shift << " output first "
                         << output_first;
                 }
+            }
+        }
+    }
+    // The identification string in the host's memory just before the
+    // record, running into Name, inside Name, or further on in the record,
+    // for the one-call lookup.
+    constexpr size_t kBefore = 16;
+    struct Memory {
+        alignas(ServerParam) unsigned char bytes[kBefore + sizeof(ServerParam)];
+        ServerParam* record() { return reinterpret_cast<ServerParam*>(bytes + kBefore); }
+        const char* at(size_t offset) { return reinterpret_cast<const char*>(bytes) + offset; }
+    };
+    for (const NamedCodePage& page : CodePages()) {
+        for (const char* id : ids) {
+            for (const size_t at :
+                 {size_t{0}, kBefore - 9, kBefore - 5, kBefore, kBefore + 1, kBefore + 5,
+                  kBefore + 12, kBefore + offsetof(ServerParam, VideoPath)}) {
+                Memory expected;
+                std::memset(expected.bytes, 0x5A, sizeof expected.bytes);
+                std::memcpy(expected.bytes + at, id, std::strlen(id) + 1);
+                Memory actual = expected;
+                char mapped[16];
+                int32_t want = ReferenceMap(page.cp, expected.at(at), mapped).status;
+                if (want == KESTROVA_STATUS_OK) {
+                    want = ReferenceParam(page.cp, mapped, expected.record()).status;
+                }
+                ASSERT_EQ(FindParamForServer(page.cp, actual.at(at), actual.record()), want);
+                ASSERT_EQ(std::memcmp(actual.bytes, expected.bytes, sizeof actual.bytes), 0)
+                    << page.name << " " << id << " at " << at;
             }
         }
     }

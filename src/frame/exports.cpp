@@ -39,10 +39,7 @@ KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetMappingFriendlyName(const char
 KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetParamForServer(const char* id,
                                                                  ServerParam* param) {
     if (id == nullptr || param == nullptr) return KESTROVA_STATUS_NOT_FOUND;
-    char name[KESTROVA_FRIENDLY_NAME_SIZE];
-    const MapDecision mapped = MapFriendlyName(ActiveCodePage(), id, name);
-    if (mapped.status < 0) return mapped.status;
-    return FindParamByFriendlyName(ActiveCodePage(), name, param).status;
+    return FindParamForServer(ActiveCodePage(), id, param);
 }
 
 KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetParamForServerByFriendlyName(const char* name,

@@ -31,9 +31,28 @@ struct ParamDecision {
     int family_row = kNoRow;    // FamilyParamTable row copied
 };
 
+// The first FriendlyNameTable row whose name begins text, or kNoRow.
+int FindFriendlyRow(const CodePage& cp, const char* text);
+
+// Fills *param from the family of a FriendlyNameTable row, with name in
+// Name; gives the family row.
+int FillParamFromFriendlyRow(int friendly_row, const char* name, ServerParam* param);
+
 // Finds the family of the first friendly name that begins name; fills
-// *param only when one is found.
-ParamDecision FindParamByFriendlyName(const CodePage& cp, const char* name, ServerParam* param);
+// *param only when one is found. Inline, so that a caller that reads only
+// the status does not wait for a decision assembled in memory.
+inline ParamDecision FindParamByFriendlyName(const CodePage& cp, const char* name,
+                                             ServerParam* param) {
+    const int friendly_row = FindFriendlyRow(cp, name);
+    if (friendly_row == kNoRow) return ParamDecision{};
+    const int family_row = FillParamFromFriendlyRow(friendly_row, name, param);
+    return ParamDecision{KESTROVA_STATUS_OK, friendly_row, family_row};
+}
+
+// Maps an identification string and fills *param from the mapped name's
+// family, as MapFriendlyName followed by FindParamByFriendlyName on the
+// mapped name; gives the status.
+int32_t FindParamForServer(const CodePage& cp, const char* id, ServerParam* param);
 
 // Where the friendly-name list gets its memory. The exports use the
 // process heap; tests substitute an allocator that fails on demand.
