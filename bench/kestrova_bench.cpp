@@ -51,13 +51,19 @@ std::unique_ptr<SysInfo> ClearedRecord() {
     return info;
 }
 
+// Bytes per second, and the text's size for the report.
+void SetTextCounters(benchmark::State& state, const std::string& text) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+
 void BM_Parse(benchmark::State& state, const std::string* text) {
     auto info = ClearedRecord();
     for (auto _ : state) {
         benchmark::DoNotOptimize(Kestrova_ParseSysInfo(text->c_str(), info.get()));
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+    SetTextCounters(state, *text);
 }
 
 void BM_Inih(benchmark::State& state, const std::string* text) {
@@ -66,14 +72,14 @@ void BM_Inih(benchmark::State& state, const std::string* text) {
         ParseWithInih(text->c_str(), info.get());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+    SetTextCounters(state, *text);
 }
 
 void BM_Floor(benchmark::State& state, const std::string* text) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(TwoPassLineScan(text->data(), text->size()));
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
+    SetTextCounters(state, *text);
 }
 
 // Identification strings: the first and the last friendly-name rows, a

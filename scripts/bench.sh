@@ -1,0 +1,255 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release), runs the suite with JSON output and
+# prints the ratios that the performance targets are set in: per text,
+# parse/floor and inih/parse and, for the 1 MiB texts, cost per byte
+# against the 16-channel text; per lookup, lookup/record copy. Then writes
+# docs/performance.md with the figures of this run and the chart
+# docs/throughput.png.
+#
+#   bash scripts/bench.sh           full run (about two minutes), writes docs/
+#   bash scripts/bench.sh --smoke   every benchmark for a few iterations,
+#                                   prints the table, writes nothing
+#
+# REPETITIONS (default 7) and MIN_TIME (seconds per repetition, default
+# 0.1) tune the full run; each figure is the median of the repetitions,
+# which are interleaved at random so that a burst of load on a shared
+# machine does not fall on one benchmark alone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+smoke=0
+if [ "${1:-}" = "--smoke" ]; then smoke=1; fi
+build=${BUILD_DIR:-build/bench}
+out=${OUT_DIR:-$build/results}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BUILD_BENCH=ON \
+  -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_TOOLS=OFF -DKESTROVA_WERROR=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kestrova_bench >/dev/null
+mkdir -p "$out"
+json="$out/bench.json"
+
+if [ "$smoke" = 1 ]; then
+  args=(--benchmark_min_time=0.01)
+else
+  args=(--benchmark_min_time="${MIN_TIME:-0.1}" --benchmark_repetitions="${REPETITIONS:-7}"
+        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true)
+fi
+# One core for the whole run: no migrations between the benchmarks whose
+# times are divided.
+pin=()
+if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then pin=(taskset -c 1); fi
+if ! "${pin[@]}" "$build/bench/kestrova_bench" "${args[@]}" --benchmark_format=console \
+  --benchmark_out="$json" --benchmark_out_format=json >"$out/console.txt" 2>&1; then
+  cat "$out/console.txt" >&2
+  exit 1
+fi
+
+# name, time in ns, text size: the median of the repetitions, or the one
+# run of a smoke test.
+figures="$out/figures.tsv"
+jq -r '.benchmarks[]
+       | select(.run_type == "iteration" or .aggregate_name == "median")
+       | [.run_name,
+          (.real_time * ({"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.time_unit])),
+          (.text_bytes // 0)]
+       | @tsv' "$json" >"$figures"
+
+# The ratio table, markdown, with each target and whether this run met it.
+table="$out/ratios.md"
+awk -F'\t' '
+  { time[$1] = $2; size[$1] = $3 }
+  function t(name) {
+    if (!(name in time)) { printf "missing benchmark %s\n", name > "/dev/stderr"; exit 2 }
+    return time[name]
+  }
+  function row(what, value, target, met) {
+    printf "| %s | %.2f | %s | %s |\n", what, value, target, (target == "" ? "" : (met ? "yes" : "**no**"))
+  }
+  END {
+    print "| Ratio | This run | Target | Met |"
+    print "|---|---:|---|---|"
+    split("camera_1ch server_16ch one_line_1MiB terminators_1MiB flag_lists_1MiB", texts, " ")
+    for (i = 1; i <= 5; i++) {
+      x = texts[i]
+      p = t("Kestrova_ParseSysInfo/" x)
+      r = p / t("Ref_Floor/" x)
+      row("parse / floor, " x, r, x == "server_16ch" ? "<= 2.5" : "", r <= 2.5)
+      r = t("Ref_Inih/" x) / p
+      target = x == "server_16ch" ? ">= 12" : (x == "camera_1ch" ? ">= 8" : "")
+      row("inih / parse, " x, r, target, r >= (x == "server_16ch" ? 12 : 8))
+    }
+    base = t("Kestrova_ParseSysInfo/server_16ch") / size["Kestrova_ParseSysInfo/server_16ch"]
+    for (i = 3; i <= 5; i++) {
+      x = texts[i]
+      r = (t("Kestrova_ParseSysInfo/" x) / size["Kestrova_ParseSysInfo/" x]) / base
+      row("parse cost per byte, " x " / server_16ch", r, "<= 1.5", r <= 1.5)
+    }
+    copy = t("Ref_RecordCopy/memcpy")
+    assign = t("Ref_RecordCopy/assignment")
+    split("Kestrova_GetParamForServer/last_row Kestrova_GetParamForServer/first_row " \
+          "Kestrova_GetParamForServer/prefixed Kestrova_GetParamForServer/unsupported " \
+          "Kestrova_GetParamForServerByFriendlyName/last_row " \
+          "Kestrova_GetParamForServerByFriendlyName/first_row " \
+          "Kestrova_GetMappingFriendlyName/last_row Kestrova_GetMappingFriendlyName/first_row " \
+          "Kestrova_GetMappingFriendlyName/prefixed Kestrova_GetMappingFriendlyName/unsupported " \
+          "Kestrova_EnumerateSupportingMode+Free", lookups, " ")
+    for (i = 1; i in lookups; i++) {
+      x = lookups[i]
+      worst = x == "Kestrova_GetParamForServer/last_row"
+      r = t(x) / copy
+      row(x " / memcpy record copy", r, worst ? "<= 3" : "", r <= 3)
+      if (worst) {
+        r = t(x) / assign
+        row(x " / assignment record copy", r, "<= 3", r <= 3)
+      }
+    }
+  }' "$figures" >"$table"
+
+times="$out/times.md"
+awk -F'\t' '
+  BEGIN { print "| Benchmark | Median time | Text bytes | Throughput |"; print "|---|---:|---:|---:|" }
+  $1 !~ /\/size_/ {
+    tp = $3 > 0 ? sprintf("%.0f MB/s", $3 / $2 * 1e3) : ""
+    tm = $2 >= 1e6 ? sprintf("%.2f ms", $2 / 1e6) : ($2 >= 1e3 ? sprintf("%.2f us", $2 / 1e3) : sprintf("%.1f ns", $2))
+    printf "| `%s` | %s | %s | %s |\n", $1, tm, ($3 > 0 ? $3 : ""), tp
+  }' "$figures" >"$times"
+
+cat "$table"
+echo
+echo "(raw results: $json)"
+[ "$smoke" = 1 ] && exit 0
+
+# Throughput against text size: the 16-channel text tiled to each size.
+series="$out/throughput.dat"
+awk -F'\t' '
+  $1 ~ /\/size_/ {
+    split($1, part, "/"); n = $3
+    mbs = n / $2 * 1e3
+    if (part[1] == "Kestrova_ParseSysInfo") parse[n] = mbs
+    else if (part[1] == "Ref_Inih") inih[n] = mbs
+    else if (part[1] == "Ref_Floor") floor_[n] = mbs
+    sizes[n] = 1
+  }
+  END {
+    print "# bytes parse inih floor (MB/s)"
+    m = 0; for (n in sizes) list[++m] = n + 0
+    for (i = 2; i <= m; i++) for (j = i; j > 1 && list[j - 1] > list[j]; j--) { t = list[j]; list[j] = list[j - 1]; list[j - 1] = t }
+    for (i = 1; i <= m; i++) { n = list[i]; printf "%d %.1f %.1f %.1f\n", n, parse[n], inih[n], floor_[n] }
+  }' "$figures" >"$series"
+
+mkdir -p docs
+terminal="pngcairo size 900,560 font 'sans,10'"
+gnuplot -e 'set terminal pngcairo' 2>/dev/null || terminal="png size 900,560"
+gnuplot <<EOF
+set terminal $terminal
+set output 'docs/throughput.png'
+set title 'System-information text: throughput against size (the 16-channel text tiled)'
+set xlabel 'text size, bytes'
+set ylabel 'throughput, MB/s'
+set logscale xy
+set xrange [256:2097152]
+set grid
+set key top left
+set format x '%.0s %cB'
+plot '$series' using 1:4 with linespoints title 'floor: two-pass memchr line scan', \
+     '' using 1:2 with linespoints title 'Kestrova\_ParseSysInfo', \
+     '' using 1:3 with linespoints title 'inih ini\_parse\_string + handler'
+EOF
+
+stack="$out/stack.md"
+bash scripts/stack-usage.sh >"$stack"
+
+cpu=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1)
+compiler=$(c++ --version | head -1)
+when=$(date -u +%Y-%m-%d)
+{
+  cat <<EOF
+# Performance
+
+How fast the library answers a host, measured as ratios against references
+run in the same binary, on the same machine, in the same run: ratios hold
+on a noisy machine where absolute times do not.
+
+## Method
+
+\`bench/kestrova_bench\` (Google Benchmark) holds every measurement:
+
+- \`Kestrova_ParseSysInfo/<text>\`: the exported parse into a record that
+  was cleared once, as a host re-reading a device parses into the same
+  record again and again.
+- \`Ref_Floor/<text>\`: the floor. Two passes over the same bytes, each
+  finding every line end with \`memchr\` and touching the first byte of
+  each line. The parser reads the text twice as well, and must also find
+  the equals sign, trim, match keys and store values; no two-pass parser
+  can go below this. The floor is given the text's length; the parser
+  finds the terminator itself.
+- \`Ref_Inih/<text>\`: inih's \`ini_parse_string\` (Debian libinih-dev,
+  release 55, default settings) with a handler that recognises the same
+  17 keys, per-channel and preset suffixes included, and stores their
+  values into a \`SysInfo\`: \`strcmp\` against the key names, \`strtol\`
+  for numbers, a bounded copy for text, \`strcmp\` on each flag-list token.
+- \`Kestrova_GetMappingFriendlyName\`, \`Kestrova_GetParamForServer\`,
+  \`Kestrova_GetParamForServerByFriendlyName\`: identification strings of the
+  first friendly-name row (\`QN5463-ABCDEFGHIJ\`), the last
+  (\`KD4107-ABCDEFGHIJ\`), a long prefix (\`KD5063-1T-MOVA\`) and an
+  unsupported device. All have 14 characters or more, so every mapping
+  tries the long prefixes first.
+- \`Ref_RecordCopy\`: a 496-byte copy of a \`ServerParam\`, once as the
+  compiler writes a record assignment and once through the C library's
+  \`memcpy\`. The lookup targets are set against the faster of the two.
+- \`Kestrova_EnumerateSupportingMode+Free\`: the list export and its release
+  (92 allocations and 92 releases; no target).
+
+The texts: \`camera_1ch\` (bench/data/camera_1ch.txt, a single-channel
+camera, 538 bytes, LF), \`server_16ch\` (bench/data/server_16ch.txt, a video
+server with every per-channel key and all ten presets of 16 channels,
+7849 bytes, CR LF), and three pathological texts of 1 MiB made by the
+benchmark: \`one_line_1MiB\` (one line and no terminator), \`terminators_1MiB\`
+(nothing but CR LF pairs), \`flag_lists_1MiB\` (flag-list lines of 298
+characters, known names and unknown ones). Both fixtures carry keys that
+no table row knows, as devices send them. The chart's texts are the
+16-channel text tiled to sizes from 512 bytes to 1 MiB.
+
+Every figure is the median of ${REPETITIONS:-7} repetitions of at least
+${MIN_TIME:-0.1} s each, interleaved at random, on one pinned core.
+\`bash scripts/bench.sh\` reproduces the run and rewrites this page.
+
+## This run
+
+$when; $cpu; $(nproc) cores; $compiler; Release build.
+
+EOF
+  cat "$table"
+  cat <<EOF
+
+![Throughput against text size](throughput.png)
+
+### Median times
+
+EOF
+  cat "$times"
+  cat <<EOF
+
+## Heap and stack
+
+The parse and the lookups take no heap memory: \`tests/allocation_test.cpp\`
+counts every allocation of the process while they run (the C allocation
+functions replaced on glibc, the sanitizer's hooks under a sanitizer) and
+shows that the counter does see the library's heap through the list export.
+
+The stack each export can reach, from GCC's \`-fstack-usage\` and
+\`-fcallgraph-info=su\` (\`bash scripts/stack-usage.sh\`, Release build): the
+frames of the library's own functions along the deepest chain of calls.
+C library functions are named but not counted; their frames are not in
+the graph.
+EOF
+  if grep -q -e '^Recursion' -e 'dynamic size' "$stack"; then
+    echo "The notes under the table name what keeps a figure from being a bound."
+  else
+    echo "No function has a frame of dynamic size and none recurses, so the figures"
+    echo "bound the library's own stack whatever the text."
+  fi
+  echo
+  cat "$stack"
+} >docs/performance.md
+echo "wrote docs/performance.md and docs/throughput.png"
