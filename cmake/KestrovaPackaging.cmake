@@ -58,6 +58,10 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # at least that version: later 4.x releases keep every export.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# dpkg runs ldconfig once after all packages of a run are unpacked; the
+# ldconfig call CPack also writes into postinst and postrm is redundant
+# but harmless.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/triggers")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
     "video device capability tables and system-information parser\n\
 A networked video device's identification string gives its friendly name\n\

@@ -132,6 +132,8 @@ has kestrova-tools usr/bin/kestrova usr/share/man/man1/kestrova.1.gz
   fail "the runtime package holds the unversioned link"
 dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./shlibs | grep -qx "libkestrova 4 libkestrova4 (>= .*)" ||
   fail "libkestrova4 has no shlibs entry"
+dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./triggers | grep -qx "activate-noawait ldconfig" ||
+  fail "libkestrova4 has no ldconfig trigger"
 dpkg-deb -f "$(deb libkestrova-dev)" Depends | grep -qF "libkestrova4 (= ${version}-1)" ||
   fail "libkestrova-dev does not depend on its own libkestrova4"
 
