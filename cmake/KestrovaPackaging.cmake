@@ -40,9 +40,10 @@ else()
 endif()
 
 set(_so "${PROJECT_VERSION_MAJOR}")
-# Each description below begins with its package's one-line synopsis.
 set(_deb_version "${PROJECT_VERSION}-${KESTROVA_PACKAGE_RELEASE}")
 
+# One package a component. Each description below begins with its
+# package's one-line synopsis.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE "${KESTROVA_PACKAGE_RELEASE}")
