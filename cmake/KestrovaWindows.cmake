@@ -83,10 +83,11 @@ function(kestrova_windows_dll target)
       VERBATIM)
     add_custom_target(${target}_msvc_import_library ALL DEPENDS "${_lib}")
     set(KESTROVA_MSVC_IMPORT_LIBRARY "${_lib}" PARENT_SCOPE)
-    install(FILES "${_lib}" DESTINATION lib)
+    install(FILES "${_lib}" DESTINATION lib COMPONENT Development)
   endif()
 
-  install(TARGETS ${target} RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
-  install(FILES "${PROJECT_SOURCE_DIR}/include/kestrova.h" DESTINATION include)
-  install(FILES "${KESTROVA_DEF_FILE}" DESTINATION lib RENAME kestrova.def)
+  # The DLL, its MinGW import library and the header are installed with the
+  # other platforms' rules (KestrovaInstall.cmake); Windows adds the
+  # module-definition file and the MSVC import library.
+  install(FILES "${KESTROVA_DEF_FILE}" DESTINATION lib RENAME kestrova.def COMPONENT Development)
 endfunction()
