@@ -47,7 +47,9 @@ static_assert(SysInfoKeyTable[kVideoCodec].ValueType == ValueType::FlagList &&
               SysInfoKeyTable[kStreamingProtocol].ValueType == ValueType::FlagList);
 static_assert(SysInfoKeyTable[kCapVersion].ValueType == ValueType::Version);
 
-char* TextField(int row, int32_t channel, int32_t preset, SysInfo* r) {
+}  // namespace
+
+char* SysInfoTextField(int row, int32_t channel, int32_t preset, SysInfo* r) {
     switch (row) {
         case kHostName:
             return r->HostName;
@@ -62,7 +64,7 @@ char* TextField(int row, int32_t channel, int32_t preset, SysInfo* r) {
     }
 }
 
-int32_t* IntegerField(int row, int32_t channel, SysInfo* r) {
+int32_t* SysInfoIntegerField(int row, int32_t channel, SysInfo* r) {
     switch (row) {
         case kCapVersion:
             return &r->CapVersion;
@@ -92,6 +94,8 @@ int32_t* IntegerField(int row, int32_t channel, SysInfo* r) {
             return nullptr;
     }
 }
+
+namespace {
 
 constexpr bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -179,7 +183,7 @@ StoreReport StoreSysInfoValue(int row, std::string_view value, int32_t channel_i
     const SysInfoKey& key = SysInfoKeyTable[static_cast<size_t>(row)];
     switch (key.ValueType) {
         case ValueType::Text:
-            StoreText(value, TextField(row, channel_index, preset_index, record),
+            StoreText(value, SysInfoTextField(row, channel_index, preset_index, record),
                       static_cast<size_t>(key.MaxLength));
             report.result = StoreResult::Stored;
             return report;
@@ -190,7 +194,7 @@ StoreReport StoreSysInfoValue(int row, std::string_view value, int32_t channel_i
                 report.position = static_cast<uint16_t>(bad);
                 return report;
             }
-            *IntegerField(row, channel_index, record) = DigitsToInt32(value);
+            *SysInfoIntegerField(row, channel_index, record) = DigitsToInt32(value);
             report.result = StoreResult::Stored;
             return report;
         }
@@ -214,7 +218,7 @@ StoreReport StoreSysInfoValue(int row, std::string_view value, int32_t channel_i
             return report;
         }
         case ValueType::FlagList: {
-            int32_t* field = IntegerField(row, channel_index, record);
+            int32_t* field = SysInfoIntegerField(row, channel_index, record);
             FlagListReport flags;
             switch (row) {
                 case kVideoCodec:

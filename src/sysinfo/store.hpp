@@ -53,6 +53,11 @@ FlagListReport ParseFlagList(std::string_view value, int32_t* field,
     return ParseFlagList(value, field, table.data(), N);
 }
 
+// The field that a row writes: the text field of a Text row, the integer
+// of any other storable row; null when the row has no field of that kind.
+char* SysInfoTextField(int row, int32_t channel_index, int32_t preset_index, SysInfo* record);
+int32_t* SysInfoIntegerField(int row, int32_t channel_index, SysInfo* record);
+
 // Converts value by the ValueType of SysInfoKeyTable[row] (1 to 16) and
 // writes it into the row's field, for the given channel (rows 2, 7, 8) and
 // preset (row 7). A refused value writes nothing. value holds no NUL and
