@@ -30,25 +30,18 @@ struct Verdict {
 struct Recorder {
     int32_t channel_count = -1;
     std::vector<ModelUpdate> models;
-    std::vector<size_t> model_pass_lines;  // offsets of every line the model pass saw
+    std::vector<size_t> model_lines;  // offsets of the usable "Model" lines
     std::vector<Verdict> lines;
 
-    void LineSkipped(ScanPass pass, const SysInfoLine& line, LineSkip skip) {
-        if (pass == ScanPass::Model) {
-            model_pass_lines.push_back(line.offset);
-            return;
-        }
+    void LineSkipped(const SysInfoLine& line, LineSkip skip) {
         Verdict v;
         v.offset = line.offset;
         v.skip = skip;
         lines.push_back(v);
     }
     void ModelLine(const SysInfoLine& line, const SysInfoPair&, const ModelUpdate& u) {
-        model_pass_lines.push_back(line.offset);
+        model_lines.push_back(line.offset);
         models.push_back(u);
-    }
-    void OtherKey(const SysInfoLine& line, const SysInfoPair&) {
-        model_pass_lines.push_back(line.offset);
     }
     void KeysBegin(int32_t count) { channel_count = count; }
     void KeyNotAccepted(const SysInfoLine& line, const SysInfoPair&, const KeyMatch& m) {
@@ -106,6 +99,17 @@ TEST(Scanner, ChannelCountFromTheModelsFourthByte) {
         {"Model=QN5\xb0"
          "63",
          1},
+        // The name must stand first on its line, after blanks at most.
+        {"HostName=Model\nModel=QN5463", 4},
+        {"xModel=QN5463", 0},
+        {"ModelModel=QN5463", 0},
+        {"Models=QN8163\nModel=QN5463", 4},
+        {" \tModel \t= QN5463", 4},
+        {"HostName=x\r\n  Model=QN5A63\r\n", 10},
+        {"Model\nModel=QN5463", 4},
+        {"Model=QN5463 Model=QN8163", 4},
+        {"Model=QN5463\nModel=KD5063-1K" + std::string(283, 'x') + "\nx", 1},  // 298 characters
+        {"Model=QN5463\nModel=KD5063-1K" + std::string(284, 'x') + "\nx", 4},  // 299: skipped
     };
     for (const ChannelCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.text));
@@ -217,14 +221,14 @@ TEST(Scanner, StoreReportDetails) {
     EXPECT_EQ(rec.lines[1].store.names_unknown, 2);
 }
 
-// Both passes see the same lines: one event a line each, at the same
-// offsets, with CR LF giving a line and an empty line.
-TEST(Scanner, BothPassesSeeEveryLineOnce) {
+// The key pass hears of every line once, CR LF giving a line and an empty
+// line; the model pass of the usable "Model" lines only.
+TEST(Scanner, KeyPassSeesEveryLineOnce) {
     const std::string text =
         "Model=QN5463\r\nHostName=x\n\rEvent=1\r\r" + std::string(400, 'y') + "\nz";
     const Recorder rec = Scan(text);
     const std::vector<size_t> offsets = {0, 13, 14, 25, 26, 34, 35, 436};
-    EXPECT_EQ(rec.model_pass_lines, offsets);
+    EXPECT_EQ(rec.model_lines, std::vector<size_t>{0});
     std::vector<size_t> key_pass;
     for (const Verdict& v : rec.lines) key_pass.push_back(v.offset);
     EXPECT_EQ(key_pass, offsets);

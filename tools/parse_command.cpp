@@ -119,9 +119,8 @@ class Explainer {
         std::string keys;   // the key pass's word
     };
 
-    void LineSkipped(ScanPass pass, const SysInfoLine& line, LineSkip skip) {
+    void LineSkipped(const SysInfoLine& line, LineSkip skip) {
         Story& s = At(line);
-        if (pass == ScanPass::Model) return;  // the key pass skips it for the same reason
         switch (skip) {
             case LineSkip::TooLong:
                 s.keys = "skipped in both passes: " + std::to_string(line.text.size()) +
@@ -162,8 +161,6 @@ class Explainer {
             out += " (4th character is not a hex digit)";
         }
     }
-
-    void OtherKey(const SysInfoLine& line, const SysInfoPair&) { At(line); }
 
     void KeysBegin(int32_t channel_count) { channel_count_ = channel_count; }
 

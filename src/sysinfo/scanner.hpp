@@ -3,8 +3,8 @@
 // first pass over the whole text, and in a second pass matches every other
 // key and hands its value to the store.
 //
-// The scan works on spans of the caller's text: it finds line ends with
-// memchr and copies nothing but a value into its field. What it accepts,
+// The scan works on spans of the caller's text: it finds line ends eight
+// bytes at a time and copies nothing but a value into its field. What it accepts,
 // skips and stores is exactly what a 300-byte line buffer and a 25-byte key
 // give, so the limits below are the visible ones.
 //
@@ -14,10 +14,16 @@
 // very code that the export runs.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "frame/text.hpp"
 #include "kestrova.h"
@@ -41,12 +47,12 @@ inline constexpr size_t kChannelDigitOffset = 3;
 static_assert(kMaxModelLength == 40 && kModelTailLength == 34);
 static_assert(SysInfoKeyTable[kModelKeyRow].MaxLength == static_cast<int32_t>(kMaxModelLength));
 
-enum class ScanPass : uint8_t { Model = 1, Keys = 2 };
-
 // One line of the text, without its terminator.
 struct SysInfoLine {
+    static constexpr size_t kNoEquals = SIZE_MAX;
     size_t offset = 0;  // of its first character in the text
     std::string_view text;
+    size_t equals = kNoEquals;  // offset of the first equals sign in text
 };
 
 // Why a line is not usable. The empty line is one without an equals sign.
@@ -79,10 +85,11 @@ struct KeyMatch {
 
 // The observer of the exported parse: hears nothing, costs nothing.
 struct SilentScan {
-    void LineSkipped(ScanPass, const SysInfoLine&, LineSkip) {}
+    // The model pass, which hears only of the usable "Model" lines.
     void ModelLine(const SysInfoLine&, const SysInfoPair&, const ModelUpdate&) {}
-    void OtherKey(const SysInfoLine&, const SysInfoPair&) {}  // model pass, not a "Model" line
+    // The key pass, which hears of every line once.
     void KeysBegin(int32_t /*channel_count*/) {}
+    void LineSkipped(const SysInfoLine&, LineSkip) {}
     void KeyNotAccepted(const SysInfoLine&, const SysInfoPair&, const KeyMatch&) {}
     void ValueHandled(const SysInfoLine&, const SysInfoPair&, const KeyMatch&, const StoreReport&) {
     }
@@ -104,61 +111,98 @@ constexpr int DecimalDigitValue(char c) {
     return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
-// Where the next line ends. A line ends at every carriage return, every
+namespace scan_detail {
+
+// Byte-parallel search, eight bytes at a time, never reading past the end
+// that strlen found. ZeroBytes flags every zero byte of v; a flag above a
+// real zero may be false, so only the lowest flag is read.
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+inline uint64_t ZeroBytes(uint64_t v) {
+    return (v - kEveryByte) & ~v & kHighBits;
+}
+
+inline uint64_t Load8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// The first carriage return or line feed in [p, end), or end; with
+// kEquals also the first equals sign. Sixteen bytes at a time where SSE2
+// is there (every x86-64), then eight, then one.
+template <bool kEquals>
+inline const char* FindLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i eq = _mm_set1_epi8('=');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
+        if constexpr (kEquals) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, eq));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) return p + std::countr_zero(mask);
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - p >= 8; p += 8) {
+            const uint64_t v = Load8(p);
+            uint64_t hits = ZeroBytes(v ^ (kEveryByte * '\r')) | ZeroBytes(v ^ (kEveryByte * '\n'));
+            if constexpr (kEquals) hits |= ZeroBytes(v ^ (kEveryByte * '='));
+            if (hits != 0) return p + (std::countr_zero(hits) >> 3);
+        }
+    }
+    while (p < end && !IsLineEnd(*p) && (!kEquals || *p != '=')) ++p;
+    return p;
+}
+
+}  // namespace scan_detail
+
+// The read position of a pass. A line ends at every carriage return, every
 // line feed and the terminating NUL, so CR LF ends a line and then an empty
-// one. The next CR and the next LF are remembered and searched for again
-// only once the scan has passed them, which keeps a pass linear whatever
-// mix of terminators the text has.
+// one; exactly one terminator is consumed per line.
 struct SysInfoLineCursor {
     const char* text;
     const char* pos;
     const char* end;  // the terminating NUL
-    const char* next_cr;
-    const char* next_lf;
 
-    static const char* FindOrEnd(const char* from, const char* end, char c) {
-        const void* p = std::memchr(from, c, static_cast<size_t>(end - from));
-        return p != nullptr ? static_cast<const char*>(p) : end;
-    }
-
-    SysInfoLineCursor(const char* start, const char* stop)
-        : text(start),
-          pos(start),
-          end(stop),
-          next_cr(FindOrEnd(start, stop, '\r')),
-          next_lf(FindOrEnd(start, stop, '\n')) {}
+    SysInfoLineCursor(const char* start, const char* stop) : text(start), pos(start), end(stop) {}
 
     [[nodiscard]] bool AtEnd() const { return pos == end; }
 };
 
-// Takes the line at the cursor and steps past its terminator (one
-// character; the NUL is not stepped past). A line that a 300-byte buffer
-// cannot hold with its NUL is not usable.
+// Takes the line at the cursor and steps past its terminator (the NUL is
+// not stepped past). A line that a 300-byte buffer cannot hold with its NUL
+// is not usable. With kFindEquals the line's first equals sign is found on
+// the way; otherwise line.equals is left unknown.
+template <bool kFindEquals>
 inline LineSkip ReadSysInfoLine(SysInfoLineCursor& c, SysInfoLine& line) {
-    const char* stop = c.next_cr < c.next_lf ? c.next_cr : c.next_lf;
+    const char* stop = scan_detail::FindLineEnd<kFindEquals>(c.pos, c.end);
+    line.equals = SysInfoLine::kNoEquals;
+    if (kFindEquals && stop != c.end && *stop == '=') {
+        line.equals = static_cast<size_t>(stop - c.pos);
+        stop = scan_detail::FindLineEnd<false>(stop + 1, c.end);
+    }
     line.offset = static_cast<size_t>(c.pos - c.text);
     line.text = std::string_view(c.pos, static_cast<size_t>(stop - c.pos));
-    if (stop == c.end) {
-        c.pos = stop;
-    } else {
-        c.pos = stop + 1;
-        if (stop == c.next_cr) {
-            c.next_cr = SysInfoLineCursor::FindOrEnd(c.pos, c.end, '\r');
-        } else {
-            c.next_lf = SysInfoLineCursor::FindOrEnd(c.pos, c.end, '\n');
-        }
-    }
+    c.pos = stop == c.end ? stop : stop + 1;
     return line.text.size() > kMaxSysInfoLineLength ? LineSkip::TooLong : LineSkip::None;
 }
 
-// Splits a usable line at its first equals sign; later ones belong to the
-// value. An empty value is usable, a value of blanks alone is not. A key
-// that is empty or too long after trimming leaves the line usable but names
-// no row.
-inline LineSkip SplitSysInfoLine(std::string_view line, SysInfoPair& pair) {
-    const void* eq = std::memchr(line.data(), '=', line.size());
-    if (eq == nullptr) return LineSkip::NoEqualsSign;
-    const size_t equals = static_cast<size_t>(static_cast<const char*>(eq) - line.data());
+// Splits a usable line at its first equals sign (line.equals); later ones
+// belong to the value. An empty value is usable, a value of blanks alone is
+// not. A key that is empty or too long after trimming leaves the line
+// usable but names no row.
+inline LineSkip SplitSysInfoLine(const SysInfoLine& sysinfo_line, SysInfoPair& pair) {
+    const std::string_view line = sysinfo_line.text;
+    const size_t equals = sysinfo_line.equals;
+    if (equals == SysInfoLine::kNoEquals) return LineSkip::NoEqualsSign;
 
     size_t first = 0;
     size_t last = equals;
@@ -180,6 +224,34 @@ inline LineSkip SplitSysInfoLine(std::string_view line, SysInfoPair& pair) {
     while (IsSysInfoBlank(line[last - 1])) --last;
     pair.value = std::string_view(line.data() + first, last - first);
     return LineSkip::None;
+}
+
+// Finds, from from on, the next line that can hold a "Model" key: one that
+// begins, after blanks, with the name. Every other line the model pass
+// passes over, which is all that reading and splitting it would come to;
+// so the pass looks only at the lines on which the name stands first.
+// Returns false when no further line does.
+inline bool FindModelLine(const char* text, const char* from, const char* end, SysInfoLine& line) {
+    const SysInfoKey& model = SysInfoKeyTable[kModelKeyRow];
+    const size_t n = static_cast<size_t>(model.NameLength);
+    for (const char* at = from; static_cast<size_t>(end - at) >= n; ++at) {
+        at =
+            static_cast<const char*>(std::memchr(at, model.Name[0], static_cast<size_t>(end - at)));
+        if (at == nullptr || static_cast<size_t>(end - at) < n) return false;
+        if (std::memcmp(at, model.Name, n) != 0) continue;
+        const char* start = at;
+        while (start > text && IsSysInfoBlank(start[-1])) --start;
+        if (start != text && !scan_detail::IsLineEnd(start[-1])) continue;
+        const char* stop = scan_detail::FindLineEnd<false>(at, end);
+        line.offset = static_cast<size_t>(start - text);
+        line.text = std::string_view(start, static_cast<size_t>(stop - start));
+        const void* eq = std::memchr(line.text.data(), '=', line.text.size());
+        line.equals = eq != nullptr
+                          ? static_cast<size_t>(static_cast<const char*>(eq) - line.text.data())
+                          : SysInfoLine::kNoEquals;
+        return true;
+    }
+    return false;
 }
 
 // Whether the key is the name of row 0, compared whole, byte for byte.
@@ -247,6 +319,22 @@ inline bool CheckChannelPresetKey(std::string_view key, int row, int32_t channel
     return false;
 }
 
+namespace scan_detail {
+
+// For each first byte of a key, the rows of 1 to 16 whose name begins with
+// it, one bit a row; the rows are still tried in table order.
+constexpr std::array<uint32_t, 256> RowsByFirstByte() {
+    std::array<uint32_t, 256> rows{};
+    for (size_t row = 1; row < SysInfoKeyTable.size(); ++row) {
+        rows[static_cast<unsigned char>(SysInfoKeyTable[row].Name[0])] |= uint32_t{1} << row;
+    }
+    return rows;
+}
+inline constexpr std::array<uint32_t, 256> kRowsByFirstByte = RowsByFirstByte();
+static_assert(SysInfoKeyTable.size() <= 32);
+
+}  // namespace scan_detail
+
 // Finds the first of rows 1 to 16 whose name begins the key and applies
 // that row's match kind; a rejection is final, no later row is tried. The
 // channel digit is not checked against the channel count: any device with
@@ -259,13 +347,13 @@ inline KeyMatch MatchSysInfoKey(const SysInfoPair& pair, int32_t channel_count) 
         return match;
     }
     const std::string_view key = pair.key;
-    for (size_t row = 1; row < SysInfoKeyTable.size(); ++row) {
-        const SysInfoKey& k = SysInfoKeyTable[row];
+    for (uint32_t rows = scan_detail::kRowsByFirstByte[static_cast<unsigned char>(key[0])];
+         rows != 0; rows &= rows - 1) {
+        const int row = std::countr_zero(rows);
+        const SysInfoKey& k = SysInfoKeyTable[static_cast<size_t>(row)];
         const size_t n = static_cast<size_t>(k.NameLength);
-        if (key.size() < n || key[0] != k.Name[0] || std::memcmp(key.data(), k.Name, n) != 0) {
-            continue;
-        }
-        match.row = static_cast<int>(row);
+        if (key.size() < n || std::memcmp(key.data(), k.Name, n) != 0) continue;
+        match.row = row;
         bool accepted = false;
         switch (k.MatchKind) {
             case KeyMatchKind::Exact:
@@ -281,7 +369,7 @@ inline KeyMatch MatchSysInfoKey(const SysInfoPair& pair, int32_t channel_count) 
                 }
                 break;
             case KeyMatchKind::ChannelPreset:
-                accepted = CheckChannelPresetKey(key, match.row, channel_count, match);
+                accepted = CheckChannelPresetKey(key, row, channel_count, match);
                 break;
         }
         match.verdict = accepted ? KeyVerdict::Accepted : KeyVerdict::RejectedByMatchKind;
@@ -304,30 +392,25 @@ void ScanSysInfo(const CodePage& cp, const char* text, SysInfo* record, Observer
     int32_t channel_count = 0;
     const char* end = text + std::strlen(text);
 
-    for (SysInfoLineCursor cursor(text, end); !cursor.AtEnd();) {
-        SysInfoLine line;
+    SysInfoLine model_line;
+    for (const char* from = text; FindModelLine(text, from, end, model_line);) {
+        from = model_line.text.data() + model_line.text.size();  // at the line's terminator
         SysInfoPair pair;
-        LineSkip skip = ReadSysInfoLine(cursor, line);
-        if (skip == LineSkip::None) skip = SplitSysInfoLine(line.text, pair);
-        if (skip != LineSkip::None) {
-            observer.LineSkipped(ScanPass::Model, line, skip);
-        } else if (IsModelKey(pair)) {
-            const ModelUpdate update = ApplyModelLine(cp, pair.value, record);
-            channel_count = update.channel_count;
-            observer.ModelLine(line, pair, update);
-        } else {
-            observer.OtherKey(line, pair);
-        }
+        if (model_line.text.size() > kMaxSysInfoLineLength) continue;
+        if (SplitSysInfoLine(model_line, pair) != LineSkip::None || !IsModelKey(pair)) continue;
+        const ModelUpdate update = ApplyModelLine(cp, pair.value, record);
+        channel_count = update.channel_count;
+        observer.ModelLine(model_line, pair, update);
     }
 
     observer.KeysBegin(channel_count);
     for (SysInfoLineCursor cursor(text, end); !cursor.AtEnd();) {
         SysInfoLine line;
         SysInfoPair pair;
-        LineSkip skip = ReadSysInfoLine(cursor, line);
-        if (skip == LineSkip::None) skip = SplitSysInfoLine(line.text, pair);
+        LineSkip skip = ReadSysInfoLine<true>(cursor, line);
+        if (skip == LineSkip::None) skip = SplitSysInfoLine(line, pair);
         if (skip != LineSkip::None) {
-            observer.LineSkipped(ScanPass::Keys, line, skip);
+            observer.LineSkipped(line, skip);
             continue;
         }
         const KeyMatch match = MatchSysInfoKey(pair, channel_count);
