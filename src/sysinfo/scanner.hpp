@@ -3,9 +3,9 @@
 // first pass over the whole text, and in a second pass matches every other
 // key and hands its value to the store.
 //
-// The scan works on spans of the caller's text: it finds line ends eight
-// bytes at a time and copies nothing but a value into its field. What it accepts,
-// skips and stores is exactly what a 300-byte line buffer and a 25-byte key
+// The scan works on spans of the caller's text: it finds line ends many
+// bytes at a time and copies nothing but a value into its field. What it
+// accepts, skips and stores is exactly what a 300-byte line buffer and a 25-byte key
 // give, so the limits below are the visible ones.
 //
 // ScanSysInfo is a template over an observer that hears what became of each
@@ -178,14 +178,12 @@ struct SysInfoLineCursor {
 };
 
 // Takes the line at the cursor and steps past its terminator (the NUL is
-// not stepped past). A line that a 300-byte buffer cannot hold with its NUL
-// is not usable. With kFindEquals the line's first equals sign is found on
-// the way; otherwise line.equals is left unknown.
-template <bool kFindEquals>
+// not stepped past), finding the line's first equals sign on the way. A
+// line that a 300-byte buffer cannot hold with its NUL is not usable.
 inline LineSkip ReadSysInfoLine(SysInfoLineCursor& c, SysInfoLine& line) {
-    const char* stop = scan_detail::FindLineEnd<kFindEquals>(c.pos, c.end);
+    const char* stop = scan_detail::FindLineEnd<true>(c.pos, c.end);
     line.equals = SysInfoLine::kNoEquals;
-    if (kFindEquals && stop != c.end && *stop == '=') {
+    if (stop != c.end && *stop == '=') {
         line.equals = static_cast<size_t>(stop - c.pos);
         stop = scan_detail::FindLineEnd<false>(stop + 1, c.end);
     }
@@ -407,7 +405,7 @@ void ScanSysInfo(const CodePage& cp, const char* text, SysInfo* record, Observer
     for (SysInfoLineCursor cursor(text, end); !cursor.AtEnd();) {
         SysInfoLine line;
         SysInfoPair pair;
-        LineSkip skip = ReadSysInfoLine<true>(cursor, line);
+        LineSkip skip = ReadSysInfoLine(cursor, line);
         if (skip == LineSkip::None) skip = SplitSysInfoLine(line, pair);
         if (skip != LineSkip::None) {
             observer.LineSkipped(line, skip);
