@@ -232,10 +232,13 @@ EOF
 
 ## Heap and stack
 
-The parse and the lookups take no heap memory: \`tests/allocation_test.cpp\`
-counts every allocation of the process while they run (the C allocation
-functions replaced on glibc, the sanitizer's hooks under a sanitizer) and
-shows that the counter does see the library's heap through the list export.
+The parse and the lookups take no heap memory: \`tests/sysinfo_alloc_test.cpp\`
+(the parse, on the 16-channel text and the pathological shapes) and
+\`tests/lookup_alloc_test.cpp\` (every friendly name, long prefix and an
+unsupported string through the three lookups) count every allocation of
+the process while they run, through counting replacements of the C
+allocator (glibc) and of operator new; the list export's 92 allocations
+show that the counter sees the library's heap.
 
 The stack each export can reach, from GCC's \`-fstack-usage\` and
 \`-fcallgraph-info=su\` (\`bash scripts/stack-usage.sh\`, Release build): the
