@@ -1,13 +1,13 @@
 #include "models/lookup.hpp"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "frame/bytes.hpp"
 #include "models/table_checks.hpp"
 #include "models/tables.hpp"
 
@@ -22,43 +22,6 @@ namespace {
 // that the scan would find.
 
 constexpr size_t kKeyLength = kShortModelLength;  // every friendly name begins with a key
-
-// The first n bytes of text as one number, byte i in bits 8i to 8i+7.
-constexpr uint64_t PackBytes(const char* text, size_t n) {
-    uint64_t packed = 0;
-    for (size_t i = 0; i < n; ++i) {
-        packed |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
-    }
-    return packed;
-}
-
-// The same number at run time, read with as few loads as the byte order
-// allows; each load goes straight to a register, since a number put
-// together in memory from narrower stores makes the wider read wait.
-// Reads exactly N bytes.
-template <size_t N>
-uint64_t LoadBytes(const char* text) {
-    static_assert(N <= 8);
-    if constexpr (std::endian::native != std::endian::little) {
-        return PackBytes(text, N);
-    } else if constexpr (N == 8) {
-        uint64_t all;
-        std::memcpy(&all, text, 8);
-        return all;
-    } else if constexpr (N >= 4) {
-        uint32_t low;
-        std::memcpy(&low, text, 4);
-        return low | (LoadBytes<N - 4>(text + 4) << 32);
-    } else if constexpr (N >= 2) {
-        uint16_t low;
-        std::memcpy(&low, text, 2);
-        return low | (LoadBytes<N - 2>(text + 2) << 16);
-    } else if constexpr (N == 1) {
-        return static_cast<unsigned char>(text[0]);
-    } else {
-        return 0;
-    }
-}
 
 // Name lengths and each friendly name's family row, derived from the
 // tables, so a lookup neither measures table entries nor searches the

@@ -20,11 +20,13 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "frame/bytes.hpp"
 #include "frame/text.hpp"
 #include "kestrova.h"
 #include "models/tables.hpp"
@@ -164,6 +166,91 @@ inline const char* FindLineEnd(const char* p, const char* end) {
 
 }  // namespace scan_detail
 
+// Where the line ends and equals signs of the text stand, 64 bytes at a
+// time: one bit a byte, found for a whole block at once, so a line is
+// located with a few bit operations instead of a search of its own. Blocks
+// are read as the key pass reaches them; the last, partial block is read
+// from a zero-padded copy, since no byte past the terminator may be read.
+class LineMarks {
+  public:
+    LineMarks(const char* text, const char* end)
+        : text_(text), end_(end), size_(static_cast<size_t>(end - text)) {}
+
+    // The first line end at or after p, or with kEquals the first line end
+    // or equals sign; end when there is none.
+    template <bool kEquals>
+    const char* Next(const char* p) {
+        size_t at = static_cast<size_t>(p - text_);
+        while (at < size_) {
+            Load(at / kBlock);
+            const uint64_t marks = kEquals ? ends_ | equals_ : ends_;
+            const uint64_t ahead = marks >> (at % kBlock);
+            if (ahead != 0) return text_ + at + static_cast<size_t>(std::countr_zero(ahead));
+            at = (at / kBlock + 1) * kBlock;
+        }
+        return end_;
+    }
+
+    // The first byte at or after p that is no line end; end when there is
+    // none.
+    const char* SkipLineEnds(const char* p) {
+        size_t at = static_cast<size_t>(p - text_);
+        while (at < size_) {
+            Load(at / kBlock);
+            const uint64_t ahead = ~ends_ >> (at % kBlock);
+            if (ahead != 0) {
+                at += static_cast<size_t>(std::countr_zero(ahead));
+                return at < size_ ? text_ + at : end_;
+            }
+            at = (at / kBlock + 1) * kBlock;
+        }
+        return end_;
+    }
+
+  private:
+    static constexpr size_t kBlock = 64;
+
+    void Load(size_t block) {
+        if (block == block_) return;
+        block_ = block;
+        const size_t start = block * kBlock;
+        const char* bytes = text_ + start;
+        alignas(16) char padded[kBlock];
+        if (size_ - start < kBlock) {
+            std::memset(padded, 0, sizeof padded);
+            std::memcpy(padded, bytes, size_ - start);
+            bytes = padded;
+        }
+        ends_ = 0;
+        equals_ = 0;
+#if defined(__SSE2__)
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i eq = _mm_set1_epi8('=');
+        for (size_t i = 0; i < kBlock; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            const auto end_bits = static_cast<uint16_t>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+            const auto eq_bits = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eq)));
+            ends_ |= uint64_t{end_bits} << i;
+            equals_ |= uint64_t{eq_bits} << i;
+        }
+#else
+        for (size_t i = 0; i < kBlock; ++i) {
+            ends_ |= uint64_t{scan_detail::IsLineEnd(bytes[i])} << i;
+            equals_ |= uint64_t{bytes[i] == '='} << i;
+        }
+#endif
+    }
+
+    const char* text_;
+    const char* end_;
+    size_t size_;
+    size_t block_ = SIZE_MAX;
+    uint64_t ends_ = 0;
+    uint64_t equals_ = 0;
+};
+
 // The read position of a pass. A line ends at every carriage return, every
 // line feed and the terminating NUL, so CR LF ends a line and then an empty
 // one; exactly one terminator is consumed per line.
@@ -171,8 +258,10 @@ struct SysInfoLineCursor {
     const char* text;
     const char* pos;
     const char* end;  // the terminating NUL
+    LineMarks marks;
 
-    SysInfoLineCursor(const char* start, const char* stop) : text(start), pos(start), end(stop) {}
+    SysInfoLineCursor(const char* start, const char* stop)
+        : text(start), pos(start), end(stop), marks(start, stop) {}
 
     [[nodiscard]] bool AtEnd() const { return pos == end; }
 };
@@ -181,11 +270,11 @@ struct SysInfoLineCursor {
 // not stepped past), finding the line's first equals sign on the way. A
 // line that a 300-byte buffer cannot hold with its NUL is not usable.
 inline LineSkip ReadSysInfoLine(SysInfoLineCursor& c, SysInfoLine& line) {
-    const char* stop = scan_detail::FindLineEnd<true>(c.pos, c.end);
+    const char* stop = c.marks.Next<true>(c.pos);
     line.equals = SysInfoLine::kNoEquals;
     if (stop != c.end && *stop == '=') {
         line.equals = static_cast<size_t>(stop - c.pos);
-        stop = scan_detail::FindLineEnd<false>(stop + 1, c.end);
+        stop = c.marks.Next<false>(stop + 1);
     }
     line.offset = static_cast<size_t>(c.pos - c.text);
     line.text = std::string_view(c.pos, static_cast<size_t>(stop - c.pos));
@@ -331,6 +420,14 @@ constexpr std::array<uint32_t, 256> RowsByFirstByte() {
 inline constexpr std::array<uint32_t, 256> kRowsByFirstByte = RowsByFirstByte();
 static_assert(SysInfoKeyTable.size() <= 32);
 
+constexpr bool KeyNamesAreLongEnoughToCompareByWords() {
+    for (const SysInfoKey& k : SysInfoKeyTable) {
+        if (k.NameLength < 4) return false;
+    }
+    return true;
+}
+static_assert(KeyNamesAreLongEnoughToCompareByWords(), "SameBytes compares four bytes or more");
+
 }  // namespace scan_detail
 
 // Finds the first of rows 1 to 16 whose name begins the key and applies
@@ -350,7 +447,7 @@ inline KeyMatch MatchSysInfoKey(const SysInfoPair& pair, int32_t channel_count) 
         const int row = std::countr_zero(rows);
         const SysInfoKey& k = SysInfoKeyTable[static_cast<size_t>(row)];
         const size_t n = static_cast<size_t>(k.NameLength);
-        if (key.size() < n || std::memcmp(key.data(), k.Name, n) != 0) continue;
+        if (key.size() < n || !SameBytes(key.data(), k.Name, n)) continue;
         match.row = row;
         bool accepted = false;
         switch (k.MatchKind) {
@@ -403,6 +500,13 @@ void ScanSysInfo(const CodePage& cp, const char* text, SysInfo* record, Observer
 
     observer.KeysBegin(channel_count);
     for (SysInfoLineCursor cursor(text, end); !cursor.AtEnd();) {
+        if constexpr (std::is_same_v<Observer, SilentScan>) {
+            // A line end where a line begins is an empty line, which has
+            // no equals sign and is skipped; a run of them, as CR LF ends
+            // make, is passed over at once when no one hears of each.
+            cursor.pos = cursor.marks.SkipLineEnds(cursor.pos);
+            if (cursor.AtEnd()) break;
+        }
         SysInfoLine line;
         SysInfoPair pair;
         LineSkip skip = ReadSysInfoLine(cursor, line);

@@ -3,9 +3,12 @@
 // names are compared byte for byte, case-sensitively.
 #include "sysinfo/store.hpp"
 
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstring>
+
+#include "frame/bytes.hpp"
 
 namespace kestrova {
 namespace {
@@ -97,6 +100,8 @@ int32_t* SysInfoIntegerField(int row, int32_t channel, SysInfo* r) {
 
 namespace {
 
+constexpr size_t kShortTextField = 32;  // HostName, Location and Preset stores
+
 constexpr bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -124,53 +129,102 @@ int32_t DigitsToInt32(std::string_view digits) {
     return static_cast<int32_t>(value);
 }
 
+// The field's first limit bytes: the value's, then zeros. The usual field
+// of 32 bytes is cleared and the value laid over it, which needs no call
+// into the C library for lengths that vary from line to line.
 void StoreText(std::string_view value, char* field, size_t limit) {
     const size_t n = value.size() < limit ? value.size() : limit;
+    if (limit == kShortTextField) {
+        std::memset(field, 0, kShortTextField);
+        CopySmall(field, value.data(), n);
+        return;
+    }
     std::memcpy(field, value.data(), n);
     std::memset(field + n, 0, limit - n);
 }
 
 }  // namespace
 
-FlagListReport ParseFlagList(std::string_view value, int32_t* field, const FlagName* table,
-                             size_t count) {
+namespace {
+
+constexpr PackedFlagTable kVideoFlags = PackFlagTable(VideoCodecTable);
+constexpr PackedFlagTable kAudioFlags = PackFlagTable(AudioCodecTable);
+constexpr PackedFlagTable kStreamingFlags = PackFlagTable(StreamingProtocolTable);
+
+template <size_t N>
+constexpr bool NamesFitThePacking(const std::array<FlagName, N>& table) {
+    for (const FlagName& f : table) {
+        size_t length = 0;
+        while (f.Name[length] != '\0') ++length;
+        if (length == 0 || length > PackedFlagTable::kMaxNameLength) return false;
+    }
+    return true;
+}
+static_assert(NamesFitThePacking(VideoCodecTable) && NamesFitThePacking(AudioCodecTable) &&
+              NamesFitThePacking(StreamingProtocolTable));
+
+// The token's bytes as the two words of a packed name. Sixteen bytes are
+// read at once where the value holds them, the last tokens of a value are
+// read byte by byte.
+void PackToken(const char* token, size_t length, size_t readable, uint64_t& low, uint64_t& high) {
+    if (readable >= 16) {
+        low = LoadBytes<8>(token);
+        high = LoadBytes<8>(token + 8);
+        const auto keep = [](size_t bytes) {
+            return bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
+        };
+        low &= keep(length);
+        high &= length > 8 ? keep(length - 8) : 0;
+        return;
+    }
+    low = PackBytes(token, length < 8 ? length : 8);
+    high = length > 8 ? PackBytes(token + 8, length - 8) : 0;
+}
+
+// The row of the name that the token is, or -1; names are unique within a
+// table, so the one row of equal bytes is the first in row order.
+int FindFlagName(const PackedFlagTable& table, const char* token, size_t length, size_t readable) {
+    if (length > PackedFlagTable::kMaxNameLength) return -1;
+    uint32_t rows = table.by_length[length];
+    if (rows == 0) return -1;
+    uint64_t low;
+    uint64_t high;
+    PackToken(token, length, readable, low, high);
+    for (; rows != 0; rows &= rows - 1) {
+        const int row = std::countr_zero(rows);
+        const PackedFlagTable::Name& name = table.names[static_cast<size_t>(row)];
+        if (name.low == low && name.high == high) return row;
+    }
+    return -1;
+}
+
+}  // namespace
+
+FlagListReport ParseFlagList(std::string_view value, int32_t* field, const PackedFlagTable& table) {
     FlagListReport report;
     int32_t bits = *field;
-    size_t start = 0;
+    const char* const end = value.data() + value.size();
+    const char* start = value.data();
     for (;;) {
         // A token runs to the next comma or to the end of the value; k
         // commas make k + 1 tokens, some of them empty.
-        const void* comma = value.size() > start
-                                ? std::memchr(value.data() + start, ',', value.size() - start)
-                                : nullptr;
-        const size_t stop =
-            comma != nullptr ? static_cast<size_t>(static_cast<const char*>(comma) - value.data())
-                             : value.size();
-        size_t first = start;
-        size_t last = stop;
-        while (first < last && IsBlank(value[first])) ++first;
-        while (last > first && IsBlank(value[last - 1])) --last;
-        const size_t length = last - first;
+        const char* stop = start;
+        while (stop != end && *stop != ',') ++stop;
+        const char* first = start;
+        const char* last = stop;
+        while (first < last && IsBlank(*first)) ++first;
+        while (last > first && IsBlank(last[-1])) --last;
+        const size_t length = static_cast<size_t>(last - first);
         if (length != 0 && length <= kMaxFlagTokenLength) {
-            const char* token = value.data() + first;
-            bool matched = false;
-            for (size_t row = 0; row < count; ++row) {
-                const char* name = table[row].Name;
-                // The token holds no NUL, so a shorter name differs before
-                // its terminator and the name's length need not be known.
-                if (std::strncmp(name, token, length) == 0 && name[length] == '\0') {
-                    bits |= table[row].Bit;
-                    matched = true;
-                    break;
-                }
-            }
-            if (matched) {
+            const int row = FindFlagName(table, first, length, static_cast<size_t>(end - first));
+            if (row >= 0) {
+                bits |= table.names[static_cast<size_t>(row)].bit;
                 ++report.names_matched;
             } else {
                 ++report.names_unknown;
             }
         }
-        if (comma == nullptr) break;
+        if (stop == end) break;
         start = stop + 1;
     }
     *field = bits;
@@ -222,13 +276,13 @@ StoreReport StoreSysInfoValue(int row, std::string_view value, int32_t channel_i
             FlagListReport flags;
             switch (row) {
                 case kVideoCodec:
-                    flags = ParseFlagList(value, field, VideoCodecTable);
+                    flags = ParseFlagList(value, field, kVideoFlags);
                     break;
                 case kAudioCodec:
-                    flags = ParseFlagList(value, field, AudioCodecTable);
+                    flags = ParseFlagList(value, field, kAudioFlags);
                     break;
                 default:
-                    flags = ParseFlagList(value, field, StreamingProtocolTable);
+                    flags = ParseFlagList(value, field, kStreamingFlags);
                     break;
             }
             report.names_matched = flags.names_matched;

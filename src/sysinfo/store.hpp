@@ -41,17 +41,47 @@ struct FlagListReport {
     uint16_t names_unknown = 0;
 };
 
+// A flag table as the store compares it: each name packed into two words
+// and grouped by its length, so a token is compared with the few names of
+// its own length in two steps each, with no call into the C library.
+struct PackedFlagTable {
+    static constexpr size_t kMaxNameLength = 16;
+    struct Name {
+        uint64_t low;   // bytes 0 to 7, zero past the name
+        uint64_t high;  // bytes 8 to 15
+        int32_t bit;
+    };
+    std::array<Name, 16> names{};
+    // For each length, the names of that length: one bit a name.
+    std::array<uint16_t, kMaxNameLength + 1> by_length{};
+};
+
+template <size_t N>
+constexpr PackedFlagTable PackFlagTable(const std::array<FlagName, N>& table) {
+    static_assert(N <= PackedFlagTable{}.names.size());
+    PackedFlagTable packed;
+    for (size_t row = 0; row < N; ++row) {
+        const char* name = table[row].Name;
+        size_t length = 0;
+        while (name[length] != '\0') ++length;
+        for (size_t i = 0; i < length; ++i) {
+            const uint64_t byte = static_cast<unsigned char>(name[i]);
+            if (i < 8) {
+                packed.names[row].low |= byte << (8 * i);
+            } else {
+                packed.names[row].high |= byte << (8 * (i - 8));
+            }
+        }
+        packed.names[row].bit = table[row].Bit;
+        packed.by_length[length] = static_cast<uint16_t>(packed.by_length[length] | (1u << row));
+    }
+    return packed;
+}
+
 // Sets in *field the bit of every comma-separated name of value that table
 // carries. The bits are ORed, so a name listed twice, or again on a later
 // line, counts once.
-FlagListReport ParseFlagList(std::string_view value, int32_t* field, const FlagName* table,
-                             size_t count);
-
-template <size_t N>
-FlagListReport ParseFlagList(std::string_view value, int32_t* field,
-                             const std::array<FlagName, N>& table) {
-    return ParseFlagList(value, field, table.data(), N);
-}
+FlagListReport ParseFlagList(std::string_view value, int32_t* field, const PackedFlagTable& table);
 
 // The field that a row writes: the text field of a Text row, the integer
 // of any other storable row; null when the row has no field of that kind.

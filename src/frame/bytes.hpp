@@ -1,0 +1,88 @@
+// Byte comparisons and copies of known small sizes, done with a few wide
+// loads and stores instead of a call into the C library: the lookups and
+// the parser do them on every line and every identification string. None
+// reads or writes a byte outside the ranges it is given.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace kestrova {
+
+// The first n bytes of text as one number, byte i in bits 8i to 8i+7.
+constexpr uint64_t PackBytes(const char* text, size_t n) {
+    uint64_t packed = 0;
+    for (size_t i = 0; i < n; ++i) {
+        packed |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    }
+    return packed;
+}
+
+// The same number at run time, read with as few loads as the byte order
+// allows; each load goes straight to a register, since a number put
+// together in memory from narrower stores makes the wider read wait.
+// Reads exactly N bytes.
+template <size_t N>
+uint64_t LoadBytes(const char* text) {
+    static_assert(N <= 8);
+    if constexpr (std::endian::native != std::endian::little) {
+        return PackBytes(text, N);
+    } else if constexpr (N == 8) {
+        uint64_t all;
+        std::memcpy(&all, text, 8);
+        return all;
+    } else if constexpr (N >= 4) {
+        uint32_t low;
+        std::memcpy(&low, text, 4);
+        return low | (LoadBytes<N - 4>(text + 4) << 32);
+    } else if constexpr (N >= 2) {
+        uint16_t low;
+        std::memcpy(&low, text, 2);
+        return low | (LoadBytes<N - 2>(text + 2) << 16);
+    } else if constexpr (N == 1) {
+        return static_cast<unsigned char>(text[0]);
+    } else {
+        return 0;
+    }
+}
+
+// Whether a[0, n) and b[0, n) hold the same bytes, for 4 <= n; the last
+// word overlaps the one before it rather than reading past n.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+    if (n < 8) {
+        return LoadBytes<4>(a) == LoadBytes<4>(b) &&
+               LoadBytes<4>(a + n - 4) == LoadBytes<4>(b + n - 4);
+    }
+    for (size_t i = 0; i + 8 < n; i += 8) {
+        if (LoadBytes<8>(a + i) != LoadBytes<8>(b + i)) return false;
+    }
+    return LoadBytes<8>(a + n - 8) == LoadBytes<8>(b + n - 8);
+}
+
+// Copies n bytes, n <= 32, in at most two overlapping moves of one width.
+inline void CopySmall(char* dst, const char* src, size_t n) {
+    char a[16];
+    char b[16];
+    if (n >= 16) {
+        std::memcpy(a, src, 16);
+        std::memcpy(b, src + n - 16, 16);
+        std::memcpy(dst, a, 16);
+        std::memcpy(dst + n - 16, b, 16);
+    } else if (n >= 8) {
+        std::memcpy(a, src, 8);
+        std::memcpy(b, src + n - 8, 8);
+        std::memcpy(dst, a, 8);
+        std::memcpy(dst + n - 8, b, 8);
+    } else if (n >= 4) {
+        std::memcpy(a, src, 4);
+        std::memcpy(b, src + n - 4, 4);
+        std::memcpy(dst, a, 4);
+        std::memcpy(dst + n - 4, b, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+}
+
+}  // namespace kestrova
