@@ -101,12 +101,28 @@ constexpr bool IsSysInfoBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+namespace scan_detail {
+
+// Every byte's hex digit value, -1 for a byte that is none: one load in
+// place of three range tests on each channel suffix.
+constexpr std::array<int8_t, 256> MakeHexDigitValues() {
+    std::array<int8_t, 256> values{};
+    for (unsigned b = 0; b < 256; ++b) {
+        int v = -1;
+        if (b >= '0' && b <= '9') v = static_cast<int>(b - '0');
+        if (b >= 'A' && b <= 'F') v = static_cast<int>(b - 'A' + 10);
+        if (b >= 'a' && b <= 'f') v = static_cast<int>(b - 'a' + 10);
+        values[b] = static_cast<int8_t>(v);
+    }
+    return values;
+}
+inline constexpr std::array<int8_t, 256> kHexDigitValues = MakeHexDigitValues();
+
+}  // namespace scan_detail
+
 // 0 to 15 for "0"-"9", "A"-"F", "a"-"f"; -1 for every other byte.
 constexpr int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+    return scan_detail::kHexDigitValues[static_cast<unsigned char>(c)];
 }
 
 constexpr int DecimalDigitValue(char c) {
@@ -504,8 +520,10 @@ void ScanSysInfo(const CodePage& cp, const char* text, SysInfo* record, Observer
             // A line end where a line begins is an empty line, which has
             // no equals sign and is skipped; a run of them, as CR LF ends
             // make, is passed over at once when no one hears of each.
-            cursor.pos = cursor.marks.SkipLineEnds(cursor.pos);
-            if (cursor.AtEnd()) break;
+            if (scan_detail::IsLineEnd(*cursor.pos)) {
+                cursor.pos = cursor.marks.SkipLineEnds(cursor.pos);
+                if (cursor.AtEnd()) break;
+            }
         }
         SysInfoLine line;
         SysInfoPair pair;

@@ -135,7 +135,12 @@ int32_t DigitsToInt32(std::string_view digits) {
 void StoreText(std::string_view value, char* field, size_t limit) {
     const size_t n = value.size() < limit ? value.size() : limit;
     if (limit == kShortTextField) {
-        std::memset(field, 0, kShortTextField);
+        // The zeros go first where the value will not cover them.
+        if (n >= kShortTextField / 2) {
+            std::memset(field + kShortTextField / 2, 0, kShortTextField / 2);
+        } else {
+            std::memset(field, 0, kShortTextField);
+        }
         CopySmall(field, value.data(), n);
         return;
     }
