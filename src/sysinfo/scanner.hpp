@@ -329,6 +329,50 @@ inline LineSkip SplitSysInfoLine(const SysInfoLine& sysinfo_line, SysInfoPair& p
     return LineSkip::None;
 }
 
+namespace scan_detail {
+
+// The first place in [p, end) where the bytes a and b stand one after the
+// other, or null: sixteen places at a time where SSE2 is there. A text is
+// full of other capital Ms (MP4V, MCAST); a pair of bytes passes over
+// nearly all of them.
+inline const char* FindPair(const char* p, const char* end, char a, char b) {
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(a);
+    const __m128i second = _mm_set1_epi8(b);
+    const auto load = [](const char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    // 64 bytes at a time are searched for the first byte alone, which most
+    // of a text does not hold; only where it stands is the pair checked.
+    for (; end - p >= 65; p += 64) {
+        const __m128i any = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(load(p), first), _mm_cmpeq_epi8(load(p + 16), first)),
+            _mm_or_si128(_mm_cmpeq_epi8(load(p + 32), first), _mm_cmpeq_epi8(load(p + 48), first)));
+        if (_mm_movemask_epi8(any) == 0) continue;
+        for (size_t k = 0; k < 64; k += 16) {
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+                _mm_cmpeq_epi8(load(p + k), first), _mm_cmpeq_epi8(load(p + k + 1), second))));
+            if (mask != 0) return p + k + std::countr_zero(mask);
+        }
+    }
+    for (; end - p >= 17; p += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second))));
+        if (mask != 0) return p + std::countr_zero(mask);
+    }
+#endif
+    for (; end - p >= 2; ++p) {
+        p = static_cast<const char*>(std::memchr(p, a, static_cast<size_t>(end - p - 1)));
+        if (p == nullptr) return nullptr;
+        if (p[1] == b) return p;
+    }
+    return nullptr;
+}
+
+}  // namespace scan_detail
+
 // Finds, from from on, the next line that can hold a "Model" key: one that
 // begins, after blanks, with the name. Every other line the model pass
 // passes over, which is all that reading and splitting it would come to;
@@ -338,10 +382,9 @@ inline bool FindModelLine(const char* text, const char* from, const char* end, S
     const SysInfoKey& model = SysInfoKeyTable[kModelKeyRow];
     const size_t n = static_cast<size_t>(model.NameLength);
     for (const char* at = from; static_cast<size_t>(end - at) >= n; ++at) {
-        at =
-            static_cast<const char*>(std::memchr(at, model.Name[0], static_cast<size_t>(end - at)));
+        at = scan_detail::FindPair(at, end, model.Name[0], model.Name[1]);
         if (at == nullptr || static_cast<size_t>(end - at) < n) return false;
-        if (std::memcmp(at, model.Name, n) != 0) continue;
+        if (!SameBytes(at, model.Name, n)) continue;
         const char* start = at;
         while (start > text && IsSysInfoBlank(start[-1])) --start;
         if (start != text && !scan_detail::IsLineEnd(start[-1])) continue;

@@ -203,6 +203,22 @@ int FindFlagName(const PackedFlagTable& table, const char* token, size_t length,
     return -1;
 }
 
+// The first comma in [p, end), or end: eight bytes at a time where the
+// value holds them. Of the flags that ZeroBytes sets, the lowest is exact.
+const char* FindComma(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kEveryByte = 0x0101010101010101u;
+        constexpr uint64_t kHighBits = 0x8080808080808080u;
+        for (; end - p >= 8; p += 8) {
+            const uint64_t v = LoadBytes<8>(p) ^ (kEveryByte * ',');
+            const uint64_t zero = (v - kEveryByte) & ~v & kHighBits;
+            if (zero != 0) return p + (std::countr_zero(zero) >> 3);
+        }
+    }
+    while (p != end && *p != ',') ++p;
+    return p;
+}
+
 }  // namespace
 
 FlagListReport ParseFlagList(std::string_view value, int32_t* field, const PackedFlagTable& table) {
@@ -213,8 +229,7 @@ FlagListReport ParseFlagList(std::string_view value, int32_t* field, const Packe
     for (;;) {
         // A token runs to the next comma or to the end of the value; k
         // commas make k + 1 tokens, some of them empty.
-        const char* stop = start;
-        while (stop != end && *stop != ',') ++stop;
+        const char* stop = FindComma(start, end);
         const char* first = start;
         const char* last = stop;
         while (first < last && IsBlank(*first)) ++first;
