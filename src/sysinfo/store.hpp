@@ -5,8 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "frame/bytes.hpp"
 #include "kestrova.h"
 #include "sysinfo/tables.hpp"
 
@@ -83,16 +85,169 @@ constexpr PackedFlagTable PackFlagTable(const std::array<FlagName, N>& table) {
 // line, counts once.
 FlagListReport ParseFlagList(std::string_view value, int32_t* field, const PackedFlagTable& table);
 
+namespace store_detail {
+
+// The row numbers of SysInfoKeyTable, which choose the field.
+enum Row : int {
+    kHostName = 1,
+    kLocation = 2,
+    kCapVersion = 3,
+    kEvent = 4,
+    kRTSPPort = 5,
+    kRTSPAccessName = 6,
+    kPreset = 7,
+    kPTZEnabled = 8,
+    kCameraNumber = 9,
+    kUartNumber = 10,
+    kDINumber = 11,
+    kDONumber = 12,
+    kVideoCodec = 13,
+    kAudioCodec = 14,
+    kMotionDetectionMethod = 15,
+    kStreamingProtocol = 16,
+};
+
+constexpr size_t kShortTextField = 32;  // HostName, Location and Preset stores
+
+constexpr bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+constexpr bool IsDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Offset of the first character that is not a decimal digit, or the
+// value's length when there is none.
+inline size_t FirstNonDigit(std::string_view value) {
+    size_t i = 0;
+    while (i < value.size() && IsDecimalDigit(value[i])) ++i;
+    return i;
+}
+
+// The decimal number of a run of digits; what the standard conversion
+// gives for it, saturating at INT32_MAX.
+inline int32_t DigitsToInt32(std::string_view digits) {
+    int64_t value = 0;
+    for (const char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX) return INT32_MAX;
+    }
+    return static_cast<int32_t>(value);
+}
+
+// The field's first limit bytes: the value's, then zeros. The usual field
+// of 32 bytes is cleared and the value laid over it, which needs no call
+// into the C library for lengths that vary from line to line.
+inline void StoreText(std::string_view value, char* field, size_t limit) {
+    const size_t n = value.size() < limit ? value.size() : limit;
+    if (limit == kShortTextField) {
+        // The zeros go first where the value will not cover them.
+        if (n >= kShortTextField / 2) {
+            std::memset(field + kShortTextField / 2, 0, kShortTextField / 2);
+        } else {
+            std::memset(field, 0, kShortTextField);
+        }
+        CopySmall(field, value.data(), n);
+        return;
+    }
+    std::memcpy(field, value.data(), n);
+    std::memset(field + n, 0, limit - n);
+}
+
+}  // namespace store_detail
+
 // The field that a row writes: the text field of a Text row, the integer
 // of any other storable row; null when the row has no field of that kind.
-char* SysInfoTextField(int row, int32_t channel_index, int32_t preset_index, SysInfo* record);
-int32_t* SysInfoIntegerField(int row, int32_t channel_index, SysInfo* record);
+inline char* SysInfoTextField(int row, int32_t channel, int32_t preset, SysInfo* r) {
+    using namespace store_detail;
+    switch (row) {
+        case kHostName:
+            return r->HostName;
+        case kLocation:
+            return r->Location[channel];
+        case kRTSPAccessName:
+            return r->RTSPAccessName;
+        case kPreset:
+            return r->Preset[channel][preset];
+        default:
+            return nullptr;
+    }
+}
+
+inline int32_t* SysInfoIntegerField(int row, int32_t channel, SysInfo* r) {
+    using namespace store_detail;
+    switch (row) {
+        case kCapVersion:
+            return &r->CapVersion;
+        case kEvent:
+            return &r->Event;
+        case kRTSPPort:
+            return &r->RTSPPort;
+        case kPTZEnabled:
+            return &r->PTZEnabled[channel];
+        case kCameraNumber:
+            return &r->CameraNumber;
+        case kUartNumber:
+            return &r->UartNumber;
+        case kDINumber:
+            return &r->DINumber;
+        case kDONumber:
+            return &r->DONumber;
+        case kVideoCodec:
+            return &r->VideoCodec;
+        case kAudioCodec:
+            return &r->AudioCodec;
+        case kMotionDetectionMethod:
+            return &r->MotionDetectionMethod;
+        case kStreamingProtocol:
+            return &r->StreamingProtocol;
+        default:
+            return nullptr;
+    }
+}
+
+// The Version and FlagList stores; StoreSysInfoValue hands them their rows.
+StoreReport StoreVersionValue(std::string_view value, SysInfo* record);
+StoreReport StoreFlagListValue(int row, std::string_view value, SysInfo* record);
 
 // Converts value by the ValueType of SysInfoKeyTable[row] (1 to 16) and
 // writes it into the row's field, for the given channel (rows 2, 7, 8) and
 // preset (row 7). A refused value writes nothing. value holds no NUL and
-// has at most 299 characters; the indices are in range.
-StoreReport StoreSysInfoValue(int row, std::string_view value, int32_t channel_index,
-                              int32_t preset_index, SysInfo* record);
+// has at most 299 characters; the indices are in range. Inline, so that
+// the scanner's text and number stores, most of a text's lines, need no
+// call.
+inline StoreReport StoreSysInfoValue(int row, std::string_view value, int32_t channel_index,
+                                     int32_t preset_index, SysInfo* record) {
+    using namespace store_detail;
+    StoreReport report;
+    const SysInfoKey& key = SysInfoKeyTable[static_cast<size_t>(row)];
+    switch (key.ValueType) {
+        case ValueType::Text:
+            StoreText(value, SysInfoTextField(row, channel_index, preset_index, record),
+                      static_cast<size_t>(key.MaxLength));
+            report.result = StoreResult::Stored;
+            return report;
+        case ValueType::Integer: {
+            const size_t bad = FirstNonDigit(value);
+            if (bad != value.size()) {
+                report.result = StoreResult::NotDigit;
+                report.position = static_cast<uint16_t>(bad);
+                return report;
+            }
+            *SysInfoIntegerField(row, channel_index, record) = DigitsToInt32(value);
+            report.result = StoreResult::Stored;
+            return report;
+        }
+        case ValueType::Version:
+            return StoreVersionValue(value, record);
+        case ValueType::FlagList:
+            return StoreFlagListValue(row, value, record);
+        case ValueType::ModelKey:
+            break;
+    }
+    report.result = StoreResult::NotStorable;
+    return report;
+}
 
 }  // namespace kestrova
