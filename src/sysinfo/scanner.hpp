@@ -564,7 +564,12 @@ void ScanSysInfo(const CodePage& cp, const char* text, SysInfo* record, Observer
             // no equals sign and is skipped; a run of them, as CR LF ends
             // make, is passed over at once when no one hears of each.
             if (scan_detail::IsLineEnd(*cursor.pos)) {
-                cursor.pos = cursor.marks.SkipLineEnds(cursor.pos);
+                // Most often the one empty line between a CR and its LF.
+                if (!scan_detail::IsLineEnd(cursor.pos[1])) {
+                    ++cursor.pos;
+                } else {
+                    cursor.pos = cursor.marks.SkipLineEnds(cursor.pos);
+                }
                 if (cursor.AtEnd()) break;
             }
         }

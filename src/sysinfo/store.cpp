@@ -55,15 +55,29 @@ static_assert(NamesFitThePacking(VideoCodecTable) && NamesFitThePacking(AudioCod
 // The token's bytes as the two words of a packed name. Sixteen bytes are
 // read at once where the value holds them, the last tokens of a value are
 // read byte by byte.
+// For each token length up to 16, the masks that keep its bytes in the two
+// words: looked up, since the lengths of a list's names alternate.
+struct KeepMask {
+    uint64_t low;
+    uint64_t high;
+};
+
+constexpr std::array<KeepMask, PackedFlagTable::kMaxNameLength + 1> MakeKeepBytes() {
+    std::array<KeepMask, PackedFlagTable::kMaxNameLength + 1> masks{};
+    for (size_t length = 0; length < masks.size(); ++length) {
+        for (size_t i = 0; i < length; ++i) {
+            (i < 8 ? masks[length].low : masks[length].high) |= uint64_t{0xFF} << (8 * (i % 8));
+        }
+    }
+    return masks;
+}
+
+constexpr auto kKeepBytes = MakeKeepBytes();
+
 void PackToken(const char* token, size_t length, size_t readable, uint64_t& low, uint64_t& high) {
     if (readable >= 16) {
-        low = LoadBytes<8>(token);
-        high = LoadBytes<8>(token + 8);
-        const auto keep = [](size_t bytes) {
-            return bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
-        };
-        low &= keep(length);
-        high &= length > 8 ? keep(length - 8) : 0;
+        low = LoadBytes<8>(token) & kKeepBytes[length].low;
+        high = LoadBytes<8>(token + 8) & kKeepBytes[length].high;
         return;
     }
     low = PackBytes(token, length < 8 ? length : 8);
