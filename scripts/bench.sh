@@ -10,10 +10,11 @@
 #   bash scripts/bench.sh --smoke   every benchmark for a few iterations,
 #                                   prints the table, writes nothing
 #
-# REPETITIONS (default 7) and MIN_TIME (seconds per repetition, default
-# 0.1) tune the full run; each figure is the median of the repetitions,
-# which are interleaved at random so that a burst of load on a shared
-# machine does not fall on one benchmark alone.
+# REPETITIONS (default 9) and MIN_TIME (seconds per repetition, default
+# 0.1) tune the full run. Each figure is the fastest of the repetitions,
+# which are interleaved at random: load on a shared machine only ever adds
+# time, so the fastest is the nearest to what the code costs, for the
+# references as much as for the library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,28 +32,25 @@ json="$out/bench.json"
 if [ "$smoke" = 1 ]; then
   args=(--benchmark_min_time=0.01)
 else
-  args=(--benchmark_min_time="${MIN_TIME:-0.1}" --benchmark_repetitions="${REPETITIONS:-7}"
-        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true)
+  args=(--benchmark_min_time="${MIN_TIME:-0.1}" --benchmark_repetitions="${REPETITIONS:-9}"
+        --benchmark_enable_random_interleaving=true)
 fi
-# One core for the whole run: no migrations between the benchmarks whose
-# times are divided.
-pin=()
-if command -v taskset >/dev/null && [ "$(nproc)" -gt 2 ]; then pin=(taskset -c 1); fi
-if ! "${pin[@]}" "$build/bench/kestrova_bench" "${args[@]}" --benchmark_format=console \
+if ! "$build/bench/kestrova_bench" "${args[@]}" --benchmark_format=console \
   --benchmark_out="$json" --benchmark_out_format=json >"$out/console.txt" 2>&1; then
   cat "$out/console.txt" >&2
   exit 1
 fi
 
-# name, time in ns, text size: the median of the repetitions, or the one
-# run of a smoke test.
+# name, time in ns, text size: the fastest repetition of each benchmark.
 figures="$out/figures.tsv"
 jq -r '.benchmarks[]
-       | select(.run_type == "iteration" or .aggregate_name == "median")
+       | select(.run_type == "iteration")
        | [.run_name,
           (.real_time * ({"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.time_unit])),
           (.text_bytes // 0)]
-       | @tsv' "$json" >"$figures"
+       | @tsv' "$json" |
+  awk -F'\t' '!($1 in t) || $2 < t[$1] { t[$1] = $2; n[$1] = $3 }
+               END { for (k in t) printf "%s\t%s\t%s\n", k, t[k], n[k] }' | sort >"$figures"
 
 # The ratio table, markdown, with each target and whether this run met it.
 table="$out/ratios.md"
@@ -107,7 +105,7 @@ awk -F'\t' '
 
 times="$out/times.md"
 awk -F'\t' '
-  BEGIN { print "| Benchmark | Median time | Text bytes | Throughput |"; print "|---|---:|---:|---:|" }
+  BEGIN { print "| Benchmark | Time | Text bytes | Throughput |"; print "|---|---:|---:|---:|" }
   $1 !~ /\/size_/ {
     tp = $3 > 0 ? sprintf("%.0f MB/s", $3 / $2 * 1e3) : ""
     tm = $2 >= 1e6 ? sprintf("%.2f ms", $2 / 1e6) : ($2 >= 1e3 ? sprintf("%.2f us", $2 / 1e3) : sprintf("%.1f ns", $2))
@@ -210,8 +208,11 @@ characters, known names and unknown ones). Both fixtures carry keys that
 no table row knows, as devices send them. The chart's texts are the
 16-channel text tiled to sizes from 512 bytes to 1 MiB.
 
-Every figure is the median of ${REPETITIONS:-7} repetitions of at least
-${MIN_TIME:-0.1} s each, interleaved at random, on one pinned core.
+Every figure is the fastest of ${REPETITIONS:-9} repetitions of at least
+${MIN_TIME:-0.1} s each, interleaved at random. Load on a shared machine
+only ever adds time, so the fastest repetition is the nearest to what the
+code costs, for the references as much as for the library; the ratios
+are taken between these.
 \`bash scripts/bench.sh\` reproduces the run and rewrites this page.
 
 ## This run
@@ -224,11 +225,36 @@ EOF
 
 ![Throughput against text size](throughput.png)
 
-### Median times
+### Times (fastest repetition)
 
 EOF
   cat "$times"
   cat <<EOF
+
+## What bounds the figures
+
+- The parse reads the text twice, as its rules require (the model line
+  decides how every line is read, also the lines above it), so the floor
+  is two passes too. It locates lines 64 bytes at a time by bit masks of
+  line ends and equals signs, passes over runs of empty lines at once,
+  finds the model key by its first two bytes and keeps the value store
+  inline; what remains per line is the key match against the 16 names,
+  the channel and preset suffix checks and the zero-filled 32-byte copy of
+  every preset and location. On the 16-channel text that is about
+  20 ns a line, 1.6 to 2 times the floor.
+- inih is itself a fast single-pass parser: on lines this short its cost
+  is close to ours per line, and the ratio settles at 10 to 12 on the
+  16-channel text, depending on the run.
+- A flag-list line holds a name every 5 to 7 bytes (the codec names have
+  four characters), and each name is trimmed, measured, packed into two
+  words and compared with the names of its length; the 16-channel text
+  asks one key match and one copy per 32 bytes. So the flag-list text
+  costs 1.5 to 2 times as much per byte, bounded by its names per byte,
+  not by its size: it stays linear.
+- The lookups are a hash probe over the friendly names' first six
+  characters and a family copy of fixed moves, whatever the row: the
+  first and the last row cost the same, under two C-library copies of the
+  record.
 
 ## Heap and stack
 

@@ -2,9 +2,10 @@
 # prints, for each exported function, the deepest stack the library's own
 # code can reach from it: the sum of the frames along the deepest chain of
 # calls. Calls into the C library are named but not counted, since their
-# frames are not in the graph. Calls through a pointer can only reach the
-# functions named in the indirect variable (a regular expression over
-# function names), and count as the deepest of them.
+# frames are not in the graph. Calls through a pointer are resolved by the
+# indirect variable: rules "caller:targets" separated by ";", each a
+# regular expression over function names; a caller's pointer calls reach
+# the targets of the first rule that names it, and count as the deepest.
 
 function short_name(label,    line, cut) {
     line = label
@@ -37,7 +38,7 @@ function depth(f,    n, i, parts, best, d, c) {
         c = parts[i]
         if (c == "") continue
         if (c == "__indirect_call") {
-            d = indirect_depth()
+            d = indirect_depth(f)
             c = indirect_target
         } else if (c in frame) {
             d = depth(c)
@@ -54,11 +55,22 @@ function depth(f,    n, i, parts, best, d, c) {
     return memo[f]
 }
 
-function indirect_depth(    f, d, best) {
+# The targets a caller's calls through a pointer can reach.
+function indirect_targets(caller,    n, i, rules, rule) {
+    n = split(indirect, rules, ";")
+    for (i = 1; i <= n; i++) {
+        split(rules[i], rule, ":")
+        if (short[caller] ~ rule[1]) return rule[2]
+    }
+    return "^$"
+}
+
+function indirect_depth(caller,    f, d, best, targets) {
     best = 0
     indirect_target = ""
+    targets = indirect_targets(caller)
     for (f in frame) {
-        if (short[f] ~ indirect) {
+        if (short[f] ~ targets) {
             d = depth(f)
             if (d > best) {
                 best = d
@@ -125,8 +137,9 @@ END {
                 c = parts[k]
                 if (c == "") continue
                 if (c == "__indirect_call") {
+                    targets = indirect_targets(g)
                     for (t in frame) {
-                        if (short[t] ~ indirect && !(t in reach)) { reach[t] = 1; todo[++tail] = t }
+                        if (short[t] ~ targets && !(t in reach)) { reach[t] = 1; todo[++tail] = t }
                     }
                     continue
                 }

@@ -9,7 +9,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMA
   -DKESTROVA_STACK_USAGE=ON -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_TOOLS=OFF \
   -DKESTROVA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target kestrova >/dev/null
-# The family copies and the list's allocator are the only functions that
-# the library calls through a pointer.
+# The library calls through a pointer in two places only: the lookups call
+# a family's copy routine, the list export its allocator.
+rules='FillParamFromFriendlyRow|FindParamForServer:CopyFamily<'
+rules+=';EnumerateFriendlyNames|FreeFriendlyNames:HeapAllocateZeroed|HeapRelease'
 find "$build" -name '*.ci' -print0 | xargs -0 cat |
-  awk -v indirect='CopyFamily<|HeapAllocateZeroed|HeapRelease' -f scripts/stack-usage.awk
+  awk -v indirect="$rules" -f scripts/stack-usage.awk
