@@ -16,7 +16,7 @@ run() {
 }
 run version
 run map QN5463-ABCDEFGHIJ
-run map KD5063-1TMOVA
+run map KD5063-1T-MOVA
 run map KD5063-1TMOVA --explain
 run map QN5463 --explain
 run params KD5063-1K0001XY

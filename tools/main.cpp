@@ -24,14 +24,14 @@ constexpr Command kCommands[] = {
     {"version", "", "print the version of the library the tool loaded", "", RunVersion},
 };
 
-void PrintUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "usage: kestrova <command> [arguments]\n"
-                 "       kestrova --version | --help\n\ncommands:\n");
-    for (const Command& c : kCommands) std::fprintf(out, "  %-9s %s\n", c.name, c.summary);
-    std::fprintf(out,
-                 "\nexit status: 0 success, 1 device not supported, 2 usage error\n"
-                 "'kestrova <command> --help' describes one command.\n");
+void PrintUsage() {
+    std::printf(
+        "usage: kestrova <command> [arguments]\n"
+        "       kestrova --version | --help\n\ncommands:\n");
+    for (const Command& c : kCommands) std::printf("  %-9s %s\n", c.name, c.summary);
+    std::printf(
+        "\nexit status: 0 success, 1 device not supported, 2 usage error\n"
+        "'kestrova <command> --help' describes one command.\n");
 }
 
 }  // namespace
@@ -42,13 +42,10 @@ void PrintCommandHelp(const Command& command) {
 }
 
 int Main(int argc, char** argv) {
-    if (argc < 2) {
-        PrintUsage(stderr);
-        return kExitUsage;
-    }
+    if (argc < 2) return UsageError("", "missing command");
     const std::string_view name = argv[1];
     if (name == "-h" || name == "--help" || name == "help") {
-        PrintUsage(stdout);
+        PrintUsage();
         return kExitOk;
     }
     if (name == "--version") return RunVersion({});

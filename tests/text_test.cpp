@@ -1,0 +1,174 @@
+// The text helpers under the byte-wise rules and under the double-byte
+// rules of the code pages hosts run with.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "frame/text.hpp"
+
+namespace kestrova {
+namespace {
+
+constexpr LeadByteRange k932[] = {{0x81, 0x9F}, {0xE0, 0xFC}};
+constexpr LeadByteRange k936[] = {{0x81, 0xFE}};
+constexpr LeadByteRange k949[] = {{0x81, 0xFE}};
+constexpr LeadByteRange k950[] = {{0x81, 0xFE}};
+constexpr LeadByteRange k1361[] = {{0x84, 0xD3}, {0xD8, 0xDE}, {0xE0, 0xF9}};
+
+struct NamedCodePage {
+    const char* name;
+    CodePage cp;
+};
+
+const std::array<NamedCodePage, 5> kDoubleByte{{
+    {"932", MakeDoubleByteCodePage(932, k932, std::size(k932))},
+    {"936", MakeDoubleByteCodePage(936, k936, std::size(k936))},
+    {"949", MakeDoubleByteCodePage(949, k949, std::size(k949))},
+    {"950", MakeDoubleByteCodePage(950, k950, std::size(k950))},
+    {"1361", MakeDoubleByteCodePage(1361, k1361, std::size(k1361))},
+}};
+
+// 0x88 is a lead byte in each of the five; 0x40 and 'A' are valid trails.
+constexpr char kLead = '\x88';
+
+// Copies into a buffer of n bytes followed by guard bytes, returning all of it.
+std::string Copy(const CodePage& cp, const char* src, size_t n) {
+    std::string buf(n + 4, '#');
+    TextCopyBytes(cp, buf.data(), src, n);
+    return buf;
+}
+
+TEST(TextSingleByte, EqualsAndPrefixAreTheStandardComparisons) {
+    const CodePage& cp = kSingleByteCodePage;
+    EXPECT_TRUE(TextEquals(cp, "QN5463", "QN5463"));
+    EXPECT_FALSE(TextEquals(cp, "QN5463", "QN546"));
+    EXPECT_FALSE(TextEquals(cp, "A\x88", "A"));
+    EXPECT_TRUE(TextPrefixEquals(cp, "QN5463-ABC", "QN5463", 6));
+    EXPECT_FALSE(TextPrefixEquals(cp, "QN546", "QN5463", 6));
+    EXPECT_TRUE(TextPrefixEquals(cp, "AB", "AB", 6));  // both end at the same place
+    EXPECT_TRUE(TextPrefixEquals(cp, "x", "y", 0));
+    EXPECT_FALSE(TextPrefixEquals(cp, "rw81x7", "RW81x7", 6));
+}
+
+TEST(TextSingleByte, CopyWritesExactlyNBytes) {
+    const CodePage& cp = kSingleByteCodePage;
+    EXPECT_EQ(Copy(cp, "AB", 5), std::string("AB\0\0\0####", 9));
+    EXPECT_EQ(Copy(cp, "ABCDEFG", 5), "ABCDE####");  // no terminator
+    EXPECT_EQ(Copy(cp, "AB\x88\x40", 3), "AB\x88####");
+    EXPECT_EQ(Copy(cp, "A\x88", 3), std::string("A\x88\0####", 7));
+    EXPECT_EQ(Copy(cp, "", 0), "####");
+}
+
+TEST(TextDoubleByte, CharacterWithOneByteOfRoomBecomesZero) {
+    for (const auto& [name, cp] : kDoubleByte) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Copy(cp, "AB\x88\x40", 3), std::string("AB\0####", 7));
+        EXPECT_EQ(Copy(cp, "AB\x88\x40", 4), "AB\x88\x40####");
+        EXPECT_EQ(Copy(cp, "\x88\x40\x88\x41Z", 3), std::string("\x88\x40\0####", 7));
+        EXPECT_EQ(Copy(cp,
+                       "\x88"
+                       "AB",
+                       5),
+                  std::string("\x88"
+                              "AB\0\0####",
+                              9));
+    }
+}
+
+TEST(TextDoubleByte, LeadByteBeforeTerminatorReadsAsTerminator) {
+    for (const auto& [name, cp] : kDoubleByte) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Copy(cp, "A\x88", 4), std::string("A\0\0\0####", 8));
+        EXPECT_TRUE(TextEquals(cp, "A\x88", "A"));
+        EXPECT_FALSE(TextEquals(cp, "A\x88", "A\x88\x40"));
+        EXPECT_TRUE(TextPrefixEquals(cp, "A\x88", "A", 3));
+    }
+}
+
+TEST(TextDoubleByte, CharactersCompareWhole) {
+    for (const auto& [name, cp] : kDoubleByte) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(TextEquals(cp, "\x88\x40X", "\x88\x40X"));
+        EXPECT_FALSE(TextEquals(cp, "\x88\x40", "\x88\x41"));
+        // A trail byte may be ASCII; it belongs to its lead byte.
+        EXPECT_TRUE(TextPrefixEquals(cp,
+                                     "\x88"
+                                     "AX",
+                                     "\x88"
+                                     "AY",
+                                     2));
+        EXPECT_FALSE(TextPrefixEquals(cp,
+                                      "\x88"
+                                      "AX",
+                                      "\x88"
+                                      "BX",
+                                      2));
+        // A lead byte in the n-th byte reads as the terminator in both texts.
+        EXPECT_TRUE(TextPrefixEquals(cp, "AB\x88\x40", "AB\x88\x41", 3));
+        EXPECT_FALSE(TextPrefixEquals(cp, "AB\x88\x40", "AB\x88\x41", 4));
+        EXPECT_FALSE(TextPrefixEquals(cp, "AB\x88\x40", "ABC", 3));
+        EXPECT_TRUE(TextPrefixEquals(cp, "QN5463-ABC", "QN5463", 6));
+        EXPECT_TRUE(TextPrefixEquals(cp, "x", "y", 0));
+    }
+}
+
+TEST(TextDoubleByte, LeadByteSetsDifferBetweenCodePages) {
+    // 0xD5 is a single-byte character in 932 (half-width katakana) and in a
+    // gap of 1361's lead ranges, a lead byte in 936, 949 and 950.
+    const char* src = "\xD5\xA1";
+    EXPECT_EQ(Copy(kDoubleByte[0].cp, src, 1), "\xD5####");
+    EXPECT_EQ(Copy(kDoubleByte[1].cp, src, 1), std::string("\0####", 5));
+    EXPECT_EQ(Copy(kDoubleByte[2].cp, src, 1), std::string("\0####", 5));
+    EXPECT_EQ(Copy(kDoubleByte[3].cp, src, 1), std::string("\0####", 5));
+    EXPECT_EQ(Copy(kDoubleByte[4].cp, src, 1), "\xD5####");
+    EXPECT_EQ(Copy(kDoubleByte[4].cp, "\xD8\xA1", 1), std::string("\0####", 5));
+    EXPECT_FALSE(kDoubleByte[0].cp.IsLeadByte(0x80));
+    EXPECT_FALSE(kDoubleByte[0].cp.IsLeadByte(0xFD));
+    EXPECT_TRUE(kDoubleByte[0].cp.IsLeadByte(0xFC));
+    EXPECT_FALSE(kSingleByteCodePage.IsLeadByte(0x88));
+}
+
+TEST(TextActiveCodePage, IsByteWiseOffWindows) {
+#if !defined(_WIN32)
+    EXPECT_FALSE(ActiveCodePage().double_byte);
+#endif
+    char buf[4];
+    TextCopyBytes(buf, "AB", 4);
+    EXPECT_EQ(std::string(buf, 4), std::string("AB\0\0", 4));
+}
+
+TEST(DecimalToInt32, ConvertsAndSaturates) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"42", 42},
+        {"0004", 4},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"- 5", 0},
+        {"--5", 0},
+        {"+5", 5},
+        {"  -17x", -17},
+        {"\t\n\v\f\r 7", 7},
+        {"12 34", 12},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"99999999999999999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN},
+        {"-99999999999999999999999", INT32_MIN},
+        {"00000000000000000000000012", 12},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecimalToInt32(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+}  // namespace
+}  // namespace kestrova
