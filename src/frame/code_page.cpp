@@ -11,9 +11,11 @@ namespace kestrova {
 namespace {
 
 #if defined(_WIN32)
-// The process's ANSI code page. It is double-byte when its characters take
-// at most two bytes and it reports lead-byte ranges; every other code page,
-// UTF-8 included, is read byte-wise.
+// The process's ANSI code page, as the system reports it: not the C
+// runtime's multibyte code page or locale, which the host may switch at
+// any time. It is double-byte when its characters take at most two bytes
+// and it reports lead-byte ranges; every other code page, UTF-8 included,
+// is read byte-wise.
 CodePage CaptureProcessCodePage() {
     const UINT acp = GetACP();
     CodePage cp;
@@ -38,6 +40,12 @@ constexpr CodePage CaptureProcessCodePage() {
 }
 #endif
 
+// Taken while the runtime starts the module up, ahead of every other
+// constructor in it (the highest priority that a program may use), so that
+// no code of the library ever sees the code page before or after it is set.
+#if defined(_WIN32) && defined(__GNUC__)
+[[gnu::init_priority(101)]]
+#endif
 const CodePage g_code_page = CaptureProcessCodePage();
 
 }  // namespace

@@ -1,0 +1,116 @@
+# Installation: the library, its header, the tool and its man page, a CMake
+# package and a pkg-config file, into any prefix; and the Debian packages
+# built from the same rules.
+#
+# Three install components, one a package each:
+#   Runtime      the shared library and its soname link (a Windows DLL)
+#   Development  the header, the unversioned link or import library, the
+#                CMake package and kestrova.pc
+#   Tools        the kestrova tool and kestrova(1)
+
+option(KESTROVA_INSTALL "Generate install rules and packaging" ${PROJECT_IS_TOP_LEVEL})
+if(NOT KESTROVA_INSTALL)
+  return()
+endif()
+
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(KESTROVA_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/kestrova" CACHE STRING
+    "Where the CMake package files go, relative to the prefix")
+mark_as_advanced(KESTROVA_INSTALL_CMAKEDIR)
+
+install(TARGETS kestrova EXPORT kestrovaTargets
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime
+          NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
+install(FILES "${PROJECT_SOURCE_DIR}/include/kestrova.h"
+        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT Development)
+
+# The CMake package. A host compiled against 4.x runs against any later 4.y:
+# the C interface only ever grows within a major version, and the major
+# version is the soname's.
+install(EXPORT kestrovaTargets NAMESPACE kestrova:: FILE kestrovaTargets.cmake
+        DESTINATION "${KESTROVA_INSTALL_CMAKEDIR}" COMPONENT Development)
+configure_package_config_file(
+  "${CMAKE_CURRENT_LIST_DIR}/kestrovaConfig.cmake.in"
+  "${PROJECT_BINARY_DIR}/package/kestrovaConfig.cmake"
+  INSTALL_DESTINATION "${KESTROVA_INSTALL_CMAKEDIR}")
+write_basic_package_version_file(
+  "${PROJECT_BINARY_DIR}/package/kestrovaConfigVersion.cmake"
+  COMPATIBILITY SameMajorVersion)
+install(FILES "${PROJECT_BINARY_DIR}/package/kestrovaConfig.cmake"
+              "${PROJECT_BINARY_DIR}/package/kestrovaConfigVersion.cmake"
+        DESTINATION "${KESTROVA_INSTALL_CMAKEDIR}" COMPONENT Development)
+
+# kestrova.pc. Its prefix is the one the tree is installed into, which
+# 'cmake --install --prefix' may choose after configuring, so the file is
+# written at install time. The directories below the prefix are fixed now.
+foreach(_dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${_dir}}")
+    set(KESTROVA_PC_${_dir} "${CMAKE_INSTALL_${_dir}}")
+  elseif(_dir STREQUAL "LIBDIR")
+    set(KESTROVA_PC_${_dir} "\${exec_prefix}/${CMAKE_INSTALL_${_dir}}")
+  else()
+    set(KESTROVA_PC_${_dir} "\${prefix}/${CMAKE_INSTALL_${_dir}}")
+  endif()
+endforeach()
+set(KESTROVA_PC_PREFIX "@KESTROVA_PC_PREFIX@") # filled in at install time
+configure_file("${CMAKE_CURRENT_LIST_DIR}/kestrova.pc.in" "${PROJECT_BINARY_DIR}/package/kestrova.pc.in"
+               @ONLY)
+install(CODE "
+  set(KESTROVA_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${PROJECT_BINARY_DIR}/package/kestrova.pc.in\"
+                 \"${PROJECT_BINARY_DIR}/package/pc/kestrova.pc\" @ONLY)
+" COMPONENT Development)
+install(FILES "${PROJECT_BINARY_DIR}/package/pc/kestrova.pc"
+        DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT Development)
+
+# The tool and its man page.
+if(TARGET kestrova_cli)
+  install(TARGETS kestrova_cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Tools)
+
+  # Outside the system's own library directories the tool finds the library
+  # beside it, relative to where it lies, so the tree can be moved whole.
+  # In /usr (the Debian packages) the loader needs no help.
+  set(KESTROVA_INSTALL_RPATH AUTO CACHE STRING
+      "Give the installed tool a relative run path to the library (AUTO: unless the library directory is a system one)")
+  set_property(CACHE KESTROVA_INSTALL_RPATH PROPERTY STRINGS AUTO ON OFF)
+  set(_rpath "${KESTROVA_INSTALL_RPATH}")
+  if(_rpath STREQUAL "AUTO")
+    set(_rpath ON)
+    foreach(_system IN LISTS CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES CMAKE_C_IMPLICIT_LINK_DIRECTORIES)
+      if(_system STREQUAL CMAKE_INSTALL_FULL_LIBDIR)
+        set(_rpath OFF)
+      endif()
+    endforeach()
+  endif()
+  if(_rpath AND NOT WIN32 AND NOT APPLE)
+    file(RELATIVE_PATH _lib_from_bin "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_LIBDIR}")
+    set_target_properties(kestrova_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${_lib_from_bin}")
+  endif()
+
+  if(NOT WIN32)
+    # The page carries the version, which is written once, in the header.
+    # Man pages are installed compressed, as Debian's policy asks; man reads
+    # them so everywhere. -n keeps the name and time out of the file, so it
+    # is the same from build to build.
+    set(_man_page "${PROJECT_BINARY_DIR}/package/kestrova.1")
+    configure_file("${PROJECT_SOURCE_DIR}/docs/kestrova.1" "${_man_page}" @ONLY)
+    find_program(KESTROVA_GZIP gzip)
+    mark_as_advanced(KESTROVA_GZIP)
+    if(KESTROVA_GZIP)
+      set(_man "${_man_page}.gz")
+      add_custom_command(OUTPUT "${_man}"
+        COMMAND "${KESTROVA_GZIP}" -9n -c "${_man_page}" > "${_man}"
+        DEPENDS "${_man_page}" VERBATIM)
+      add_custom_target(kestrova_man ALL DEPENDS "${_man}")
+    else()
+      set(_man "${_man_page}")
+    endif()
+    install(FILES "${_man}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT Tools)
+  endif()
+endif()
+
+include(cmake/KestrovaPackaging.cmake)

@@ -1,0 +1,97 @@
+# Packages built by CPack from the install components. On Linux: Debian
+# packages laid out as Debian lays out a shared library, one package per
+# component, built from a tree configured with -DCMAKE_INSTALL_PREFIX=/usr:
+#
+#   libkestrova4      Runtime: libkestrova.so.4 and libkestrova.so.4.x.y
+#   libkestrova-dev   Development, needs exactly the same libkestrova4
+#   kestrova-tools    Tools, needs exactly the same libkestrova4
+#
+# The runtime package is named after the soname, so that a later major
+# version installs beside it rather than replacing it under the hosts that
+# were linked against this one.
+
+set(KESTROVA_PACKAGE_CONTACT "kestrova developers <kestrova-dev@invalid>" CACHE STRING
+    "Maintainer recorded in the packages")
+set(KESTROVA_PACKAGE_RELEASE 1 CACHE STRING "Debian revision of the packages")
+
+set(CPACK_PACKAGE_NAME kestrova)
+set(CPACK_PACKAGE_VENDOR "kestrova")
+set(CPACK_PACKAGE_CONTACT "${KESTROVA_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
+set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+# Stripped binaries in the packages, their debug information in -dbgsym
+# packages (.ddeb) beside them, as Debian ships them. The DEB generator
+# strips what it has split off, so CPack itself must not strip first.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/KestrovaCPackChecks.cmake")
+
+set(CPACK_COMPONENTS_ALL Runtime Development)
+if(TARGET kestrova_cli)
+  list(APPEND CPACK_COMPONENTS_ALL Tools)
+endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(CPACK_GENERATOR DEB)
+else()
+  set(CPACK_GENERATOR ZIP)
+endif()
+
+set(_so "${PROJECT_VERSION_MAJOR}")
+set(_deb_version "${PROJECT_VERSION}-${KESTROVA_PACKAGE_RELEASE}")
+
+# One package a component. Each description below begins with its
+# package's one-line synopsis.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE "${KESTROVA_PACKAGE_RELEASE}")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The tool's own dependency on the library is written below; this lets
+# dpkg-shlibdeps find the library in the build tree for the rest.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${PROJECT_BINARY_DIR}")
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME "libkestrova${_so}")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# A shlibs file and an ldconfig trigger. A host built against 4.2.0.2 needs
+# at least that version: later 4.x releases keep every export.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# dpkg runs ldconfig once after all packages of a run are unpacked; the
+# ldconfig call CPack also writes into postinst and postrm is redundant
+# but harmless.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/triggers")
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+    "video device capability tables and system-information parser\n\
+A networked video device's identification string gives its friendly name\n\
+and its family's fixed parameters: channel, serial-port and I/O counts,\n\
+codec masks and request paths. The library also parses a device's\n\
+system-information text into a record. It opens no connection and reads\n\
+no file.\n\
+.\n\
+This package holds the shared library.")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME "libkestrova-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libkestrova${_so} (= ${_deb_version})")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+    "video device capability tables - development files\n\
+The files for building hosts against libkestrova${_so}: the C header, the\n\
+link library, the CMake package (find_package(kestrova)) and the pkg-config\n\
+file (kestrova.pc).")
+
+# The tool carries its own copy of the library's internal tables for its
+# explanations, so it wants the library built from the same sources.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME "kestrova-tools")
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libkestrova${_so} (= ${_deb_version})")
+set(CPACK_COMPONENT_TOOLS_DESCRIPTION
+    "video device capability tables - command-line tool\n\
+The kestrova command asks libkestrova${_so} what a video device is and how\n\
+to address it: the friendly name an identification string maps to, the\n\
+family's parameters, the list of supported models, and what a device's\n\
+system-information text holds.")
+
+include(CPack)

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# Writes a new ABI baseline (tests/abi/) from a fresh build: for a reviewed,
+# deliberate change of the interface. See scripts/abi-check.sh.
+#   scripts/abi-baseline.sh [BUILD_DIR]
+exec bash "$(dirname "$0")/abi-check.sh" --update "$@"

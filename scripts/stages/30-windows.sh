@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The Windows build: 64- and 32-bit kestrova.dll, the tool and the whole
+# test suite cross-built with warnings as errors and run under Wine (the
+# DLL host once per ANSI code page), then each install tree checked.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+
+# A Wine prefix of the stage's own, made afresh; no display is needed for
+# console programs, and the .NET and HTML engines that Wine would offer to
+# download are switched off.
+export WINEPREFIX="$root/build/wine-prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+start=$SECONDS
+# One Wine server for every program of the stage, instead of one a start.
+wineserver -p
+trap 'wineserver -k || true' EXIT
+wineboot -i
+echo "wine prefix ready ($((SECONDS - start)) s)"
+
+for arch in x86_64 i686; do
+  case $arch in
+    x86_64) build=build/ci-win64 ;;
+    i686) build=build/ci-win32 ;;
+  esac
+  echo "--- $arch"
+  cmake -S . -B "$build" --toolchain "cmake/toolchains/mingw-w64-$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR=ON
+  cmake --build "$build" -j"$(nproc)"
+  ctest --test-dir "$build" -j"$(nproc)" --output-on-failure
+  ctest --test-dir "$build" -R '^dll_tables$' -V | grep -E -- '-- (exports|imports):'
+
+  prefix="$build/install"
+  rm -rf "$prefix"
+  cmake --install "$build" --prefix "$prefix" > /dev/null
+  for file in bin/kestrova.dll include/kestrova.h lib/kestrova.def \
+              lib/libkestrova.dll.a lib/kestrova.lib; do
+    if [ ! -s "$prefix/$file" ]; then
+      echo "install tree lacks $file" >&2
+      exit 1
+    fi
+  done
+  echo "install tree: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
+done

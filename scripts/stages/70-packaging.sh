@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# The library as hosts take it in: installed into a prefix and consumed
+# through its CMake package and pkg-config; the Debian packages built,
+# installed on this machine, used and removed again; and the binary
+# interface compared with its baseline.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+out=${BUILD_DIR:-build/ci-packaging}
+rm -rf "$out"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+jobs=$(nproc)
+version=$(sed -n 's/^#define KESTROVA_VERSION_STRING "\(.*\)"/\1/p' include/kestrova.h)
+packages=(libkestrova4 libkestrova-dev kestrova-tools)
+
+step() { echo "--- $*"; }
+# quiet LOG COMMAND...: runs COMMAND with its output in LOG, shown only when
+# it fails.
+quiet() {
+  local log=$out/$1
+  shift
+  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "failed: $*"; }
+}
+fail() {
+  echo "packaging: $*" >&2
+  exit 1
+}
+# expect_lib PROGRAM DIR: PROGRAM loads libkestrova.so.4 from DIR.
+expect_lib() {
+  local found
+  found=$(ldd "$1" | sed -n 's/^[[:space:]]*libkestrova\.so\.4 => \([^ ]*\) .*/\1/p')
+  [ "$(readlink -f "$(dirname "$found")")" = "$(readlink -f "$2")" ] ||
+    fail "$1 loads libkestrova.so.4 from '${found:-nowhere}', not from $2"
+}
+# build_consumers NAME [CMAKE_PREFIX_PATH]: the consumer through the CMake
+# package and through pkg-config (PKG_CONFIG_PATH as the caller set it).
+build_consumers() {
+  local name=$1 prefix_path=${2:-}
+  quiet "consumer-$name-cmake.log" cmake -S tests/consumer -B "$out/consumer-$name-cmake" \
+    ${prefix_path:+-DCMAKE_PREFIX_PATH="$prefix_path"}
+  quiet "consumer-$name-cmake-build.log" cmake --build "$out/consumer-$name-cmake"
+  mkdir -p "$out/consumer-$name-pc"
+  quiet "consumer-$name-pc.log" make -C tests/consumer OUT="$out/consumer-$name-pc"
+}
+
+step "man page"
+warnings=$(groff -man -ww -z -Tutf8 docs/kestrova.1 2>&1)
+[ -z "$warnings" ] || fail "kestrova(1) has roff warnings:"$'\n'"$warnings"
+
+# --- A prefix of the host's choosing ------------------------------------
+step "cmake --install into a temporary prefix"
+quiet local-configure.log cmake -S . -B "$out/local" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKESTROVA_WERROR=ON -DKESTROVA_BUILD_TESTS=OFF
+quiet local-build.log cmake --build "$out/local" -j"$jobs"
+prefix=$out/prefix
+quiet install.log cmake --install "$out/local" --prefix "$prefix"
+libdir=$prefix/$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$out/local/CMakeCache.txt")
+for f in "$libdir/libkestrova.so.4" "$libdir/libkestrova.so" "$prefix/include/kestrova.h" \
+         "$libdir/cmake/kestrova/kestrovaConfig.cmake" \
+         "$libdir/cmake/kestrova/kestrovaConfigVersion.cmake" \
+         "$libdir/cmake/kestrova/kestrovaTargets.cmake" "$libdir/pkgconfig/kestrova.pc" \
+         "$prefix/bin/kestrova" "$prefix/share/man/man1/kestrova.1.gz"; do
+  [ -e "$f" ] || fail "the install lacks ${f#"$prefix"/}"
+done
+[ "$(readlink "$libdir/libkestrova.so.4")" = "libkestrova.so.4.2.0" ] ||
+  fail "libkestrova.so.4 does not point at libkestrova.so.4.2.0"
+
+# The tool finds the library by its relative run path, wherever the tree is.
+mv "$prefix" "$out/prefix-moved"
+[ "$(env -u LD_LIBRARY_PATH "$out/prefix-moved/bin/kestrova" --version)" = "kestrova $version" ] ||
+  fail "the installed tool does not run from a moved prefix"
+mv "$out/prefix-moved" "$prefix"
+
+step "consumer through find_package and pkg-config"
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+[ "$(pkg-config --modversion kestrova)" = "$version" ] || fail "kestrova.pc has the wrong version"
+[ "$(pkg-config --variable=includedir kestrova)" = "$prefix/include" ] ||
+  fail "kestrova.pc names the wrong include directory"
+build_consumers prefix "$prefix"
+"$out/consumer-prefix-cmake/consumer"
+expect_lib "$out/consumer-prefix-cmake/consumer" "$libdir"
+LD_LIBRARY_PATH=$(pkg-config --variable=libdir kestrova) "$out/consumer-prefix-pc/consumer"
+LD_LIBRARY_PATH=$libdir expect_lib "$out/consumer-prefix-pc/consumer" "$libdir"
+unset PKG_CONFIG_PATH
+
+# A host that asks for 4.x takes any later 4.y; nothing else matches.
+mkdir -p "$out/version-rule"
+cat >"$out/version-rule/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.16)
+project(version_rule NONE)
+foreach(wanted 4 4.0 4.2 4.2.0.2 4.2.0.3 4.3 5 3)
+  find_package(kestrova ${wanted} CONFIG QUIET)
+  list(APPEND found "${wanted}:${kestrova_FOUND}")
+  unset(kestrova_DIR CACHE)
+endforeach()
+message(STATUS "found ${found}")
+EOF
+rule=$(cmake -S "$out/version-rule" -B "$out/version-rule/build" -DCMAKE_PREFIX_PATH="$prefix" |
+       sed -n 's/^-- found //p')
+[ "$rule" = "4:1;4.0:1;4.2:1;4.2.0.2:1;4.2.0.3:0;4.3:0;5:0;3:0" ] ||
+  fail "find_package version rule: $rule"
+
+# --- The Debian packages ------------------------------------------------
+step "Debian packages"
+quiet deb-configure.log cmake -S . -B "$out/deb" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKESTROVA_WERROR=ON -DKESTROVA_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
+quiet deb-build.log cmake --build "$out/deb" -j"$jobs"
+quiet cpack.log cpack -G DEB --config "$out/deb/CPackConfig.cmake" -B "$out/deb/packages"
+arch=$(dpkg --print-architecture)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+deb() { echo "$out/deb/packages/$1_${version}-1_${arch}.deb"; }
+for p in "${packages[@]}"; do
+  [ -f "$(deb "$p")" ] || fail "no package $(basename "$(deb "$p")")"
+  dpkg-deb -f "$(deb "$p")" Package Version Depends
+done
+# has PACKAGE PATH...: each path is in the package.
+has() {
+  local package=$1 list path
+  shift
+  list=$(dpkg-deb -c "$(deb "$package")" | awk '{print $6}')
+  for path in "$@"; do
+    grep -qx "\./$path" <<<"$list" || fail "$package lacks /$path"
+  done
+}
+has libkestrova4 "usr/lib/$multiarch/libkestrova.so.4" "usr/lib/$multiarch/libkestrova.so.4.2.0"
+has libkestrova-dev usr/include/kestrova.h "usr/lib/$multiarch/libkestrova.so" \
+  "usr/lib/$multiarch/cmake/kestrova/kestrovaConfig.cmake" \
+  "usr/lib/$multiarch/pkgconfig/kestrova.pc"
+has kestrova-tools usr/bin/kestrova usr/share/man/man1/kestrova.1.gz
+! dpkg-deb -c "$(deb libkestrova4)" | grep -q 'libkestrova\.so$' ||
+  fail "the runtime package holds the unversioned link"
+dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./shlibs | grep -qx "libkestrova 4 libkestrova4 (>= .*)" ||
+  fail "libkestrova4 has no shlibs entry"
+dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./triggers | grep -qx "activate-noawait ldconfig" ||
+  fail "libkestrova4 has no ldconfig trigger"
+dpkg-deb -f "$(deb libkestrova-dev)" Depends | grep -qF "libkestrova4 (= ${version}-1)" ||
+  fail "libkestrova-dev does not depend on its own libkestrova4"
+
+step "apt-get install the packages"
+remove_packages() {
+  apt-get remove -y -q --purge "${packages[@]}" >/dev/null 2>&1 || true
+}
+remove_packages
+trap remove_packages EXIT
+debs=()
+for p in "${packages[@]}"; do debs+=("$(deb "$p")"); done
+quiet apt-install.log env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q --no-install-recommends "${debs[@]}"
+[ "$(command -v kestrova)" = /usr/bin/kestrova ] || fail "kestrova is not on PATH from /usr/bin"
+[ "$(kestrova --version)" = "kestrova $version" ] || fail "kestrova --version: $(kestrova --version)"
+# What --version prints comes from the library that was loaded.
+nm -D --undefined-only /usr/bin/kestrova | grep -qw Kestrova_GetVersionInfo ||
+  fail "the tool does not take its version from the library"
+expect_lib /usr/bin/kestrova "/usr/lib/$multiarch"
+if readelf -d /usr/bin/kestrova | grep -q 'R\(UN\)\?PATH'; then
+  fail "the packaged tool carries a run path, which /usr does not need"
+fi
+[ "$(kestrova map QN5463-ABCDEFGH)" = "QN5463-ABCD" ] || fail "kestrova map from PATH"
+set +e
+kestrova map ZZ 2>/dev/null
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "an unsupported device gives exit status $status, not 1"
+
+step "consumer against the installed packages"
+build_consumers system
+"$out/consumer-system-cmake/consumer" >/dev/null
+"$out/consumer-system-pc/consumer" >/dev/null
+expect_lib "$out/consumer-system-pc/consumer" "/usr/lib/$multiarch"
+
+remove_packages
+trap - EXIT
+! dpkg-query -W "${packages[@]}" >/dev/null 2>&1 || fail "packages are left installed"
+[ ! -e /usr/bin/kestrova ] || fail "/usr/bin/kestrova is left behind"
+
+# --- The binary interface -----------------------------------------------
+step "ABI check"
+bash scripts/abi-check.sh "$out/deb"
+
+# The guard itself: in a copy of the tree with a record one field longer,
+# the check must fail and say so. A comparison that silently sees nothing
+# (no debug information, types filtered out) would pass here.
+step "ABI check catches a changed record"
+copy=$out/abi-fault
+mkdir -p "$copy"
+tar -C "$root" --exclude=./.git --exclude='./build*' --exclude=./out -cf - . | tar -C "$copy" -xf -
+sed -i 's/^\(    char Name\)\[40\];/\1[44];/' "$copy/include/kestrova.h"
+grep -q '^    char Name\[44\];' "$copy/include/kestrova.h" || fail "could not alter the copy's header"
+if bash "$copy/scripts/abi-check.sh" "$copy/build" >"$out/abi-fault.txt" 2>&1; then
+  cat "$out/abi-fault.txt"
+  fail "the ABI check passed a ServerParam that grew by four bytes"
+fi
+grep -q "type size changed from 496 to 500" "$out/abi-fault.txt" ||
+  { cat "$out/abi-fault.txt"; fail "the ABI check failed without naming the change"; }
+echo "packaging: all checks passed"
