@@ -91,7 +91,7 @@ for i in "${!targets[@]}"; do
   status=0
   wait "${pids[$i]}" || status=$?
   # Fork mode reports "#<executions>: cov: ..." as it goes; the last counts.
-  execs=$(grep -oE '^#[0-9]+' "$scratch/$t.log" | tail -1 | tr -d '#')
+  execs=$(grep -oE "^#[0-9]+" "$scratch/$t.log" | tail -1 | tr -d "#" || true)
   found=$(ls "$build/artifacts/$t" | wc -l)
   echo "fuzz: $t: ${execs:-0} executions, corpus $(cat "$scratch/$t.before") -> $(ls "$corpus_root/$t" | wc -l) inputs"
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
