@@ -27,19 +27,44 @@ inline bool BeginsWith(const char* text, const char* entry) {
     return std::strncmp(text, entry, std::strlen(entry)) == 0;
 }
 
+// The bounded copy of the text helpers, read from their rules: whole
+// characters while they fit, a character with one byte of room left
+// becomes a zero byte, a lead byte before the terminator ends the text,
+// and zero bytes fill the rest.
+inline void ReferenceCopy(const CodePage& cp, char* dst, const char* src, size_t n) {
+    size_t pos = 0;
+    while (pos < n && src[pos] != '\0') {
+        if (!cp.IsLeadByte(static_cast<unsigned char>(src[pos]))) {
+            dst[pos] = src[pos];
+            ++pos;
+        } else if (src[pos + 1] == '\0') {
+            break;
+        } else if (pos + 1 == n) {
+            break;
+        } else {
+            dst[pos] = src[pos];
+            dst[pos + 1] = src[pos + 1];
+            pos += 2;
+        }
+    }
+    for (; pos < n; ++pos) dst[pos] = '\0';
+}
+
 struct ExpectedMapping {
     int32_t status = KESTROVA_STATUS_NOT_FOUND;
     char name[KESTROVA_FRIENDLY_NAME_SIZE] = {};
 };
 
-inline ExpectedMapping ReferenceMapping(const char* id) {
+// Table texts are ASCII and lead bytes are not, so whether an id maps does
+// not depend on the code page; only the copy of its characters does.
+inline ExpectedMapping ReferenceMapping(const CodePage& cp, const char* id) {
     ExpectedMapping e;
     const size_t length = std::strlen(id);
     if (length >= 14) {
         for (const ModelPrefix& m : ModelPrefixTable) {
             if (!BeginsWith(id, m.LongPrefix)) continue;
             std::memcpy(e.name, m.ShortModel, 6);
-            std::memcpy(e.name + 6, id + 9, 5);
+            ReferenceCopy(cp, e.name + 6, id + 9, 5);
             e.status = KESTROVA_STATUS_OK;
             return e;
         }
@@ -47,7 +72,7 @@ inline ExpectedMapping ReferenceMapping(const char* id) {
     if (length < 11) return e;
     for (const FriendlyNameRow& row : FriendlyNameTable) {
         if (!BeginsWith(id, row.FriendlyName)) continue;
-        std::memcpy(e.name, id, 11);
+        ReferenceCopy(cp, e.name, id, 11);
         e.status = KESTROVA_STATUS_OK;
         return e;
     }

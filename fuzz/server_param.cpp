@@ -45,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {  // the input as an identification string
         HeapBuffer record(sizeof(ServerParam), data, size);
         const int32_t status = Kestrova_GetParamForServer(text.c_str(), record.as<ServerParam>());
-        const ExpectedMapping mapped = ReferenceMapping(text.c_str());
+        const ExpectedMapping mapped = ReferenceMapping(ActiveCodePage(), text.c_str());
         FUZZ_CHECK(status == mapped.status);
         if (status != KESTROVA_STATUS_OK) {
             FUZZ_CHECK(record.Unchanged());
-        } else if (!ActiveCodePage().double_byte) {
+        } else {
             // Every mapped name reaches a family.
             const int mapped_family = ReferenceFamilyRow(mapped.name);
             FUZZ_CHECK(mapped_family >= 0);
