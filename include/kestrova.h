@@ -164,8 +164,9 @@ KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetVersionInfo(uint8_t* major, ui
 
 /* Parses a NUL-terminated system-information text (key=value lines) into
  * *info. The defaulted fields are always reset; every other field is
- * written only when the text sets it. Uses no heap memory. Returns OK for
- * every text. */
+ * written only when the text sets it. A codec or protocol name sets its
+ * bit, so a name listed twice counts once. Uses no heap memory. Returns OK
+ * for every text. */
 KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_ParseSysInfo(const char* text, SysInfo* info);
 
 /* Stores a copy of path (at most 259 bytes; a longer path is cut) for

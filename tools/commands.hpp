@@ -17,6 +17,7 @@ struct Command {
 int RunMap(Args args);
 int RunParams(Args args);
 int RunModels(Args args);
+int RunParse(Args args);
 int RunVersion(Args args);
 
 // Prints the help of one command to stdout.

@@ -21,6 +21,13 @@ constexpr Command kCommands[] = {
      RunParams},
     {"models", "[--json]", "list every supported friendly name with its family",
      "  --json      print the list as JSON\n", RunModels},
+    {"parse", "[FILE|-] [--json] [--explain]",
+     "parse a device's system-information text as Kestrova_ParseSysInfo does",
+     "  FILE        the text (key=value lines); none or - reads standard input\n"
+     "  --json      print the record as JSON\n"
+     "  --explain   say for every line what the parser did: the key row that took it,\n"
+     "              with its channel and preset, the value stored, or why it was skipped\n",
+     RunParse},
     {"version", "", "print the version of the library the tool loaded", "", RunVersion},
 };
 

@@ -1,8 +1,13 @@
 #include "sysinfo/parser.hpp"
 
+#include "frame/text.hpp"
+#include "sysinfo/scanner.hpp"
+
 namespace kestrova {
 
-// Placeholder until the parser lands: writes nothing.
-void ParseSysInfo(const char*, SysInfo*) {}
+void ParseSysInfo(const char* text, SysInfo* info) {
+    SilentScan silent;
+    ScanSysInfo(ActiveCodePage(), text, info, silent);
+}
 
 }  // namespace kestrova

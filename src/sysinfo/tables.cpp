@@ -20,15 +20,22 @@ constexpr bool Equal(const char* a, const char* b) {
 constexpr bool KeyRowsAreConsistent() {
     for (const SysInfoKey& k : SysInfoKeyTable) {
         if (static_cast<size_t>(k.NameLength) != Length(k.Name)) return false;
-        const bool text = k.Type == ValueType::Text;
-        const bool numeric = k.Type == ValueType::Integer || k.Type == ValueType::Version ||
-                             k.Type == ValueType::FlagList;
+        const bool text = k.ValueType == ValueType::Text;
+        const bool numeric = k.ValueType == ValueType::Integer ||
+                             k.ValueType == ValueType::Version ||
+                             k.ValueType == ValueType::FlagList;
         if (k.IsNumeric != (numeric ? 1 : 0)) return false;
-        if (!text && k.Type != ValueType::ModelKey && k.MaxLength != -1) return false;
+        if (!text && k.ValueType != ValueType::ModelKey && k.MaxLength != -1) return false;
         if (text && k.MaxLength <= 0) return false;
     }
-    return SysInfoKeyTable[kModelKeyRow].Type == ValueType::ModelKey &&
-           SysInfoKeyTable[kModelKeyRow].MaxLength == 40;
+    // Only the model pass handles a ModelKey row; the key pass tries every
+    // other row and hands it to the store.
+    for (size_t row = 1; row < SysInfoKeyTable.size(); ++row) {
+        if (SysInfoKeyTable[row].ValueType == ValueType::ModelKey) return false;
+    }
+    const SysInfoKey& model = SysInfoKeyTable[kModelKeyRow];
+    return Equal(model.Name, "Model") && model.ValueType == ValueType::ModelKey &&
+           model.MatchKind == KeyMatchKind::Exact && model.MaxLength == 40;
 }
 
 template <size_t N>

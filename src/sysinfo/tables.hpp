@@ -18,11 +18,12 @@ inline constexpr size_t kKeyNameSize = 24;
 struct SysInfoKey {
     char Name[kKeyNameSize];
     int32_t NameLength;
-    int32_t IsNumeric;
-    ValueType Type;
+    int32_t IsNumeric;  // carried by the row, read by nothing
+    ::kestrova::ValueType ValueType;
     KeyMatchKind MatchKind;
     int32_t MaxLength;  // bytes a Text store may write; -1 for other types
 };
+static_assert(sizeof(SysInfoKey) == 44, "a row is its name and five 32-bit columns");
 
 // clang-format off
 inline constexpr std::array<SysInfoKey, 17> SysInfoKeyTable{{
