@@ -24,8 +24,8 @@ for stage in "${stages[@]}"; do
     failed+=("$name")
   fi
 done
+echo "stages: $((${#stages[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -ne 0 ]; then
   echo "failed stages: ${failed[*]}"
   exit 1
 fi
-echo "all stages passed"

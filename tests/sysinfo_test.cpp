@@ -166,6 +166,8 @@ const RecordCase kStoreCases[] = {
      "VideoCodec=" + Letters(19) + ",JPEG",
      {Int(kVideoCodecAt, 1)}},
     {"flags_tab_inside_token", "VideoCodec=JP\tEG,MP4V", {Int(kVideoCodecAt, 4)}},
+    {"flags_tabs_around_names", "VideoCodec=JPEG\t,\tMP4V", {Int(kVideoCodecAt, 5)}},
+    {"flags_name_prefix_no_match", "VideoCodec=JPE,MP4\nStreamingProtocol=RTSP_RTP,RTP", {}},
     {"text", "HostName=gate", {{kHostNameAt, Padded("gate", 32)}}},
     {"text_cut_at_32_keeps_33rd_byte", "HostName=" + Letters(40), {{kHostNameAt, Letters(32)}}},
     {"text_empty_clears_32_bytes", "HostName=", {{kHostNameAt, std::string(32, '\0')}}},
@@ -205,6 +207,7 @@ const RecordCase kKeyCases[] = {
     {"four_channels_preset_two_digits", "Preset1-12=x", {}},
     {"four_channels_preset_hex_preset", "Preset1-A=x", {}},
     {"four_channels_preset_no_dash", "Preset1_3=x", {}},
+    {"four_channels_preset_not_hex", "PresetG-1=x", {}},
     {"four_channels_ptz_bare", "PTZEnabled=1", {}},
     // One channel: the bare name, and presets of one decimal digit.
     {"one_channel_location",

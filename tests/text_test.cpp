@@ -31,9 +31,6 @@ const std::array<NamedCodePage, 5> kDoubleByte{{
     {"1361", MakeDoubleByteCodePage(1361, k1361, std::size(k1361))},
 }};
 
-// 0x88 is a lead byte in each of the five; 0x40 and 'A' are valid trails.
-constexpr char kLead = '\x88';
-
 // Copies into a buffer of n bytes followed by guard bytes, returning all of it.
 std::string Copy(const CodePage& cp, const char* src, size_t n) {
     std::string buf(n + 4, '#');

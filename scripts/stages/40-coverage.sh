@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Line and branch coverage of src/ by the whole test suite (gcc --coverage,
+# unoptimised), printed by gcovr: a summary, then each file with the lines
+# and branches that no test reaches.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${BUILD_DIR:-build/ci}-coverage
+jobs=$(nproc)
+# Atomic counters: the concurrency test runs the library on many threads.
+cov="--coverage -fprofile-update=atomic"
+
+CC=gcc CXX=g++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_WERROR=ON \
+  -DCMAKE_C_FLAGS="$cov" -DCMAKE_CXX_FLAGS="$cov" \
+  -DCMAKE_EXE_LINKER_FLAGS=--coverage -DCMAKE_SHARED_LINKER_FLAGS=--coverage >/dev/null
+cmake --build "$build" -j"$jobs"
+# Counts from an earlier run would add to this one's.
+find "$build" -name '*.gcda' -delete
+# A failing test fails the stage, after the report.
+status=0
+ctest --test-dir "$build" -j"$jobs" --output-on-failure || status=$?
+
+# CMake's compiler checks were built with the flags too; they are no test.
+find "$build/CMakeFiles" -name '*.gcno' -path '*CompilerId*' -delete
+
+# Branches that only exception handling or the compiler's own bookkeeping
+# could take are left out; every other branch of the library counts.
+gcovr_args=(--root . --object-directory "$build" --filter 'src/'
+            --exclude-unreachable-branches --exclude-throw-branches)
+echo "--- lines of src/ that no test reaches"
+gcovr "${gcovr_args[@]}" --txt
+echo "--- branches of src/ that no test takes"
+gcovr "${gcovr_args[@]}" --txt --branches
+gcovr "${gcovr_args[@]}" --print-summary --output /dev/null
+exit "$status"

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# A bounded fuzz session of every target on top of its seed corpus (about a
+# minute each, all at once); fails on any crash. FUZZ_SECONDS changes the time.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+exec bash scripts/fuzz.sh --seconds "${FUZZ_SECONDS:-60}"
