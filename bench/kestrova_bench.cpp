@@ -36,7 +36,8 @@ std::vector<NamedText> MakeTexts() {
     texts.push_back({"one_line_1MiB", MakeOneLine(kPathologicalSize)});
     texts.push_back({"terminators_1MiB", MakeTerminators(kPathologicalSize)});
     texts.push_back({"flag_lists_1MiB", MakeFlagLists(kPathologicalSize)});
-    const std::string& server = texts[1].text;
+    // A copy: the vector grows below, which moves its elements.
+    const std::string server = texts[1].text;
     for (size_t size = 512; size <= kPathologicalSize; size *= 2) {
         texts.push_back({"size_" + std::to_string(size), MakeSized(server, size)});
     }
