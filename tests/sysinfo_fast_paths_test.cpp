@@ -149,8 +149,10 @@ TEST(ScannerFastPaths, FlagListTokensOfEveryLengthAndPlace) {
                 value += "X";
                 int32_t expected = 0;
                 for (size_t row = 0; row < k.count; ++row) {
-                    value += "," + std::string(blanks, ' ') + k.names[row].Name +
-                             std::string(blanks, '\t');
+                    value += ',';
+                    value.append(blanks, ' ');
+                    value += k.names[row].Name;
+                    value.append(blanks, '\t');
                     expected |= k.names[row].Bit;
                 }
                 const std::string key = std::string(k.key) + "=";
