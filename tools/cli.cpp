@@ -69,6 +69,15 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
+// Built by appending: GCC 12 mistakes the operator+ chain for an
+// overlapping copy at -O3 (-Wrestrict).
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted += Printable(text);
+    quoted += '"';
+    return quoted;
+}
+
 std::vector<std::string> FlagNames(int32_t mask, std::span<const FlagNameView> table) {
     std::vector<std::string> names;
     for (const FlagNameView& f : table) {

@@ -27,6 +27,9 @@ std::string JsonString(std::string_view text);
 // A text for display: printable ASCII as it stands, other bytes as \xHH.
 std::string Printable(std::string_view text);
 
+// Printable(text) in double quotes.
+std::string Quoted(std::string_view text);
+
 // The text of a fixed-width field, up to its first NUL or its end.
 template <size_t N>
 std::string_view FieldText(const char (&field)[N]) {

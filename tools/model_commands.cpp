@@ -13,10 +13,6 @@
 namespace kestrova::cli {
 namespace {
 
-std::string Quoted(std::string_view text) {
-    return "\"" + Printable(text) + "\"";
-}
-
 // Why an identification string is or is not supported, from the decision
 // of the same mapping code the export runs.
 void ExplainMapping(const char* id, const MapDecision& d, const char* mapped) {

@@ -27,14 +27,10 @@ namespace {
 // Longer lines are shown cut, with their length.
 constexpr size_t kShownLineLength = 72;
 
-std::string Quoted(std::string_view text) {
-    return "\"" + Printable(text) + "\"";
-}
-
 std::string ShownLine(std::string_view line) {
     if (line.size() <= kShownLineLength) return Quoted(line);
-    return "\"" + Printable(line.substr(0, kShownLineLength)) + "\"... (" +
-           std::to_string(line.size()) + " characters)";
+    return Quoted(line.substr(0, kShownLineLength)) + "... (" + std::to_string(line.size()) +
+           " characters)";
 }
 
 std::string Channels(int32_t count) {
