@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "frame/bytes.hpp"
 
 namespace kestrova {
@@ -52,6 +56,15 @@ constexpr bool NamesFitThePacking(const std::array<FlagName, N>& table) {
 static_assert(NamesFitThePacking(VideoCodecTable) && NamesFitThePacking(AudioCodecTable) &&
               NamesFitThePacking(StreamingProtocolTable));
 
+// Every four-character name has its word.
+constexpr bool WordsHoldEveryFourCharacterName(const PackedFlagTable& packed) {
+    return static_cast<size_t>(std::popcount(packed.word_lanes)) ==
+           static_cast<size_t>(std::popcount(packed.by_length[PackedFlagTable::kWordLength]));
+}
+static_assert(WordsHoldEveryFourCharacterName(kVideoFlags) &&
+              WordsHoldEveryFourCharacterName(kAudioFlags) &&
+              WordsHoldEveryFourCharacterName(kStreamingFlags));
+
 // The token's bytes as the two words of a packed name. Sixteen bytes are
 // read at once where the value holds them, the last tokens of a value are
 // read byte by byte.
@@ -84,21 +97,35 @@ void PackToken(const char* token, size_t length, size_t readable, uint64_t& low,
     high = length > 8 ? PackBytes(token + 8, length - 8) : 0;
 }
 
-// The row of the name that the token is, or -1; names are unique within a
-// table, so the one row of equal bytes is the first in row order.
-int FindFlagName(const PackedFlagTable& table, const char* token, size_t length, size_t readable) {
-    if (length > PackedFlagTable::kMaxNameLength) return -1;
+// The row of the name that the token is, or kNoName; names are unique
+// within a table, so the one row of equal bytes is the first in row order.
+size_t FindFlagName(const PackedFlagTable& table, const char* token, size_t length,
+                    size_t readable) {
+#if defined(__SSE2__)
+    if (length == PackedFlagTable::kWordLength) {
+        // One comparison with every four-character name, and no branch on
+        // its outcome: whether a token is known follows no pattern.
+        const __m128i token_word = _mm_set1_epi32(static_cast<int>(LoadBytes<4>(token)));
+        const __m128i words = _mm_load_si128(reinterpret_cast<const __m128i*>(table.words.data()));
+        const auto lanes = static_cast<uint32_t>(_mm_movemask_ps(
+                               _mm_castsi128_ps(_mm_cmpeq_epi32(token_word, words)))) &
+                           table.word_lanes;
+        const uint32_t none = uint32_t{1} << PackedFlagTable::kMaxWordNames;
+        return table.word_rows[static_cast<size_t>(std::countr_zero(lanes | none))];
+    }
+#endif
+    if (length > PackedFlagTable::kMaxNameLength) return PackedFlagTable::kNoName;
     uint32_t rows = table.by_length[length];
-    if (rows == 0) return -1;
+    if (rows == 0) return PackedFlagTable::kNoName;
     uint64_t low;
     uint64_t high;
     PackToken(token, length, readable, low, high);
     for (; rows != 0; rows &= rows - 1) {
-        const int row = std::countr_zero(rows);
-        const PackedFlagTable::Name& name = table.names[static_cast<size_t>(row)];
+        const auto row = static_cast<size_t>(std::countr_zero(rows));
+        const PackedFlagTable::Name& name = table.names[row];
         if (name.low == low && name.high == high) return row;
     }
-    return -1;
+    return PackedFlagTable::kNoName;
 }
 
 // The first comma in [p, end), or end: eight bytes at a time where the
@@ -134,13 +161,12 @@ FlagListReport ParseFlagList(std::string_view value, int32_t* field, const Packe
         while (last > first && IsBlank(last[-1])) --last;
         const size_t length = static_cast<size_t>(last - first);
         if (length != 0 && length <= kMaxFlagTokenLength) {
-            const int row = FindFlagName(table, first, length, static_cast<size_t>(end - first));
-            if (row >= 0) {
-                bits |= table.names[static_cast<size_t>(row)].bit;
-                ++report.names_matched;
-            } else {
-                ++report.names_unknown;
-            }
+            const size_t name =
+                FindFlagName(table, first, length, static_cast<size_t>(end - first));
+            const bool known = name != PackedFlagTable::kNoName;
+            bits |= table.names[name].bit;  // 0 for no name
+            report.names_matched = static_cast<uint16_t>(report.names_matched + (known ? 1 : 0));
+            report.names_unknown = static_cast<uint16_t>(report.names_unknown + (known ? 0 : 1));
         }
         if (stop == end) break;
         start = stop + 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -53,15 +54,26 @@ struct PackedFlagTable {
         uint64_t high;  // bytes 8 to 15
         int32_t bit;
     };
-    std::array<Name, 16> names{};
+    // The index that names no name: its bit is 0.
+    static constexpr size_t kNoName = 16;
+    std::array<Name, kNoName + 1> names{};
     // For each length, the names of that length: one bit a name.
     std::array<uint16_t, kMaxNameLength + 1> by_length{};
+    // The names of four characters, as the codec names are, each as one
+    // word, so that a token of four is compared with all of them at once.
+    static constexpr size_t kWordLength = 4;
+    static constexpr size_t kMaxWordNames = 4;
+    alignas(16) std::array<uint32_t, kMaxWordNames> words{};
+    // The row of each word; past the last lane, kNoName.
+    std::array<uint8_t, kMaxWordNames + 1> word_rows{};
+    uint32_t word_lanes = 0;  // one bit a word in use
 };
 
 template <size_t N>
 constexpr PackedFlagTable PackFlagTable(const std::array<FlagName, N>& table) {
-    static_assert(N <= PackedFlagTable{}.names.size());
+    static_assert(N <= PackedFlagTable::kNoName);
     PackedFlagTable packed;
+    packed.word_rows.fill(static_cast<uint8_t>(PackedFlagTable::kNoName));
     for (size_t row = 0; row < N; ++row) {
         const char* name = table[row].Name;
         size_t length = 0;
@@ -76,6 +88,16 @@ constexpr PackedFlagTable PackFlagTable(const std::array<FlagName, N>& table) {
         }
         packed.names[row].bit = table[row].Bit;
         packed.by_length[length] = static_cast<uint16_t>(packed.by_length[length] | (1u << row));
+        if (length == PackedFlagTable::kWordLength) {
+            const size_t lane = static_cast<size_t>(std::popcount(packed.word_lanes));
+            // More four-character names than lanes leave word_lanes short,
+            // which the store's static_assert refuses.
+            if (lane < PackedFlagTable::kMaxWordNames) {
+                packed.words[lane] = static_cast<uint32_t>(packed.names[row].low);
+                packed.word_rows[lane] = static_cast<uint8_t>(row);
+                packed.word_lanes |= 1u << lane;
+            }
+        }
     }
     return packed;
 }
