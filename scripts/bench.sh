@@ -246,11 +246,17 @@ EOF
   is close to ours per line, and the ratio settles at 10 to 12 on the
   16-channel text, depending on the run.
 - A flag-list line holds a name every 5 to 7 bytes (the codec names have
-  four characters), and each name is trimmed, measured, packed into two
-  words and compared with the names of its length; the 16-channel text
-  asks one key match and one copy per 32 bytes. So the flag-list text
-  costs 1.5 to 2 times as much per byte, bounded by its names per byte,
-  not by its size: it stays linear.
+  four characters), and each name is found by its comma, trimmed and
+  measured; a name of four characters is then compared as one word with
+  every four-character name of its table at once, a longer one packed
+  into two words and compared with the names of its length, and neither
+  count branches on whether the name is known. The 16-channel text asks
+  one key match and one copy per 32 bytes. So the flag-list text costs
+  1.6 to 1.8 times as much per byte, bounded by its names per byte (about
+  7 ns a name on this machine, most of it finding the comma and trimming),
+  not by its size: it stays linear. Finding the commas of a whole line by
+  bit masks, trimming in one 16-byte window, and a perfect hash over every
+  name of a table were measured and were slower here, not faster.
 - The lookups are a hash probe over the friendly names' first six
   characters and a family copy of fixed moves, whatever the row: the
   first and the last row cost the same, under two C-library copies of the

@@ -144,6 +144,26 @@ const char* FindComma(const char* p, const char* end) {
     return p;
 }
 
+// Whether the token at start is four characters and a comma with no blank
+// at either end, as most codec names stand in their list: its bounds are
+// then known without a search or a trim.
+inline bool IsBareWordToken(const char* start, const char* end) {
+    constexpr size_t kLength = PackedFlagTable::kWordLength;
+    if (static_cast<size_t>(end - start) < sizeof(uint64_t)) return false;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kEveryByte = 0x0101010101010101u;
+        constexpr uint64_t kHighBits = 0x8080808080808080u;
+        const uint64_t v = LoadBytes<8>(start) ^ (kEveryByte * ',');
+        // The lowest flag is exact: the first comma must be byte 4.
+        const uint64_t commas = (v - kEveryByte) & ~v & kHighBits;
+        const bool word_then_comma =
+            commas != 0 && static_cast<size_t>(std::countr_zero(commas) >> 3) == kLength;
+        return word_then_comma && !IsBlank(start[0]) && !IsBlank(start[kLength - 1]);
+    } else {
+        return false;
+    }
+}
+
 }  // namespace
 
 FlagListReport ParseFlagList(std::string_view value, int32_t* field, const PackedFlagTable& table) {
@@ -154,11 +174,18 @@ FlagListReport ParseFlagList(std::string_view value, int32_t* field, const Packe
     for (;;) {
         // A token runs to the next comma or to the end of the value; k
         // commas make k + 1 tokens, some of them empty.
-        const char* stop = FindComma(start, end);
+        const char* stop;
         const char* first = start;
-        const char* last = stop;
-        while (first < last && IsBlank(*first)) ++first;
-        while (last > first && IsBlank(last[-1])) --last;
+        const char* last;
+        if (IsBareWordToken(start, end)) {
+            stop = start + PackedFlagTable::kWordLength;
+            last = stop;
+        } else {
+            stop = FindComma(start, end);
+            last = stop;
+            while (first < last && IsBlank(*first)) ++first;
+            while (last > first && IsBlank(last[-1])) --last;
+        }
         const size_t length = static_cast<size_t>(last - first);
         if (length != 0 && length <= kMaxFlagTokenLength) {
             const size_t name =
