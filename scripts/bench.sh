@@ -246,17 +246,17 @@ EOF
   is close to ours per line, and the ratio settles at 10 to 12 on the
   16-channel text, depending on the run.
 - A flag-list line holds a name every 5 to 7 bytes (the codec names have
-  four characters), and each name is found by its comma, trimmed and
-  measured; a name of four characters is then compared as one word with
-  every four-character name of its table at once, a longer one packed
-  into two words and compared with the names of its length, and neither
-  count branches on whether the name is known. The 16-channel text asks
-  one key match and one copy per 32 bytes. So the flag-list text costs
-  1.6 to 1.8 times as much per byte, bounded by its names per byte (about
-  7 ns a name on this machine, most of it finding the comma and trimming),
-  not by its size: it stays linear. Finding the commas of a whole line by
-  bit masks, trimming in one 16-byte window, and a perfect hash over every
-  name of a table were measured and were slower here, not faster.
+  four characters). A name of four characters and its comma with no blank
+  at either end, as most codec names stand, is bounded by one 8-byte read
+  and compared as one word with every four-character name of its table at
+  once; any other token is found by its comma, trimmed, packed into two
+  words and compared with the names of its length; no count branches on
+  whether a name is known. The 16-channel text asks one key match and one
+  copy per 32 bytes. So the flag-list text costs 1.3 to 1.4 times as much
+  per byte (about 6 ns a name, line handling included), bounded by its
+  names per byte, not by its size: it stays linear. Finding a line's
+  commas by bit masks, trimming in one 16-byte window and a perfect hash
+  over every name of a table were measured as well and were slower here.
 - The lookups are a hash probe over the friendly names' first six
   characters and a family copy of fixed moves, whatever the row: the
   first and the last row cost the same, under two C-library copies of the
