@@ -30,5 +30,7 @@ echo "--- lines of src/ that no test reaches"
 gcovr "${gcovr_args[@]}" --txt
 echo "--- branches of src/ that no test takes"
 gcovr "${gcovr_args[@]}" --txt --branches
-gcovr "${gcovr_args[@]}" --print-summary --output /dev/null
+# The summary alone; gcovr replaces the file it is given, so it gets one of
+# the build's own rather than /dev/null.
+gcovr "${gcovr_args[@]}" --print-summary --output "$build/coverage.txt"
 exit "$status"
