@@ -8,27 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.hpp"
 #include "kestrova.h"
 #include "models/tables.hpp"
-
-#if KESTROVA_COUNT_MALLOC
-extern "C" volatile int kestrova_test_counting;
-extern "C" volatile int kestrova_test_allocations;
-#endif
 
 namespace kestrova {
 namespace {
 
-#if KESTROVA_COUNT_MALLOC
-template <class Fn>
-int AllocationsDuring(Fn fn) {
-    kestrova_test_allocations = 0;
-    kestrova_test_counting = 1;
-    fn();
-    kestrova_test_counting = 0;
-    return kestrova_test_allocations;
-}
-#endif
+using testing::AllocationsDuring;
 
 TEST(LookupAllocations, CounterSeesTheListExport) {
 #if KESTROVA_COUNT_MALLOC

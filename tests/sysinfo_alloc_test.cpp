@@ -7,12 +7,10 @@
 #include <new>
 #include <string>
 
+#include "alloc_counter.hpp"
 #include "kestrova.h"
 
-#if KESTROVA_COUNT_MALLOC
-extern "C" volatile int kestrova_test_counting;
-extern "C" volatile int kestrova_test_allocations;
-#else
+#if !KESTROVA_COUNT_MALLOC
 volatile int kestrova_test_counting = 0;
 volatile int kestrova_test_allocations = 0;
 #endif
@@ -53,15 +51,7 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
-// Allocations made while fn runs.
-template <class Fn>
-int AllocationsDuring(Fn fn) {
-    kestrova_test_allocations = 0;
-    kestrova_test_counting = 1;
-    fn();
-    kestrova_test_counting = 0;
-    return kestrova_test_allocations;
-}
+using kestrova::testing::AllocationsDuring;
 
 std::string SixteenChannelText() {
     std::string t = "Model=QN5F63\r\nHostName=recorder\r\nCapVersion=0102\r\n";

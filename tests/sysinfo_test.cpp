@@ -15,9 +15,8 @@
 namespace kestrova::testing {
 namespace {
 
-// The record an empty text leaves in a record filled with fill.
-SysInfo Defaults(unsigned char fill = kHostByte) {
-    SysInfo r = FilledRecord(fill);
+// The fields every parse resets, set as a parse sets them.
+void SetDefaults(SysInfo& r) {
     for (int32_t& p : r.PTZEnabled) p = -1;
     r.CapVersion = -1;
     r.Event = -1;
@@ -26,6 +25,12 @@ SysInfo Defaults(unsigned char fill = kHostByte) {
     r.AudioCodec = 0;
     r.MotionDetectionMethod = 1;
     r.StreamingProtocol = 0;
+}
+
+// The record an empty text leaves in a record filled with fill.
+SysInfo Defaults(unsigned char fill = kHostByte) {
+    SysInfo r = FilledRecord(fill);
+    SetDefaults(r);
     return r;
 }
 
@@ -62,14 +67,7 @@ TEST(ParseSysInfo, SecondParseResetsDefaultsAndKeepsTheRest) {
               0);
     SysInfo expected = r;
     ASSERT_EQ(Kestrova_ParseSysInfo("HostName=second", &r), 0);
-    for (int32_t& p : expected.PTZEnabled) p = -1;
-    expected.CapVersion = -1;
-    expected.Event = -1;
-    expected.CameraNumber = 1;
-    expected.VideoCodec = 0;
-    expected.AudioCodec = 0;
-    expected.MotionDetectionMethod = 1;
-    expected.StreamingProtocol = 0;
+    SetDefaults(expected);
     std::memcpy(expected.HostName, Padded("second", 32).data(), 32);
     EXPECT_TRUE(SameRecord(expected, r));
 }

@@ -60,6 +60,13 @@ void ExplainMapping(const char* id, const MapDecision& d, const char* mapped) {
     }
 }
 
+// The family a friendly name reaches, by the core's own row search; "" for
+// a name that reaches none.
+const char* FamilyOf(const char* name) {
+    const int row = FindFriendlyRow(ActiveCodePage(), name);
+    return row == kNoRow ? "" : FriendlyNameTable[static_cast<size_t>(row)].FamilyName;
+}
+
 void PrintParamText(const ServerParam& p, const char* family) {
     const auto video = VideoCodecNames();
     const auto audio = AudioCodecNames();
@@ -198,13 +205,9 @@ int RunParams(Args args) {
                      id != nullptr ? "device" : "friendly name");
         return kExitUnsupported;
     }
-    // The family's own name is not in the record (Name holds the name that
-    // was asked for); the core's lookup tells which family row was copied.
-    ServerParam scratch;
-    const ParamDecision d = FindParamByFriendlyName(ActiveCodePage(), p.Name, &scratch);
-    const char* family = d.status == KESTROVA_STATUS_OK
-                             ? FamilyParamTable[static_cast<size_t>(d.family_row)].Name
-                             : "";
+    // The family's own name is not in the record: Name holds the name that
+    // was asked for.
+    const char* family = FamilyOf(p.Name);
     if (json) {
         PrintParamJson(p, family);
     } else {
@@ -230,11 +233,7 @@ int RunModels(Args args) {
     }
     if (json) std::printf("[\n");
     for (int32_t i = 0; i < count; ++i) {
-        ServerParam scratch;
-        const ParamDecision d = FindParamByFriendlyName(ActiveCodePage(), list[i], &scratch);
-        const char* family = d.status == KESTROVA_STATUS_OK
-                                 ? FamilyParamTable[static_cast<size_t>(d.family_row)].Name
-                                 : "";
+        const char* family = FamilyOf(list[i]);
         if (json) {
             std::printf("  {\"FriendlyName\": %s, \"Family\": %s}%s\n", JsonString(list[i]).c_str(),
                         JsonString(family).c_str(), i + 1 < count ? "," : "");

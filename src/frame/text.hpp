@@ -76,4 +76,17 @@ constexpr size_t BoundedLength(const char* text, size_t max) {
     return n;
 }
 
+// Length and byte-wise equality of the built-in table texts, for the checks
+// and derived data made of them when the library is built. (Texts from a
+// host go through the code-page helpers above.)
+constexpr size_t TableTextLength(const char* text) {
+    return BoundedLength(text, SIZE_MAX);
+}
+
+constexpr bool TableTextsEqual(const char* a, const char* b) {
+    size_t i = 0;
+    while (a[i] != '\0' && a[i] == b[i]) ++i;
+    return a[i] == b[i];
+}
+
 }  // namespace kestrova

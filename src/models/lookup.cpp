@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "frame/bytes.hpp"
-#include "models/table_checks.hpp"
 #include "models/tables.hpp"
 
 namespace kestrova {
@@ -35,9 +34,9 @@ constexpr std::array<FriendlyIndex, FriendlyNameTable.size()> MakeFriendlyIndex(
     std::array<FriendlyIndex, FriendlyNameTable.size()> index{};
     for (size_t i = 0; i < FriendlyNameTable.size(); ++i) {
         index[i].name_length =
-            static_cast<uint8_t>(table_checks::Length(FriendlyNameTable[i].FriendlyName));
+            static_cast<uint8_t>(TableTextLength(FriendlyNameTable[i].FriendlyName));
         for (size_t f = 0; f < FamilyParamTable.size(); ++f) {
-            if (table_checks::Equal(FriendlyNameTable[i].FamilyName, FamilyParamTable[f].Name)) {
+            if (TableTextsEqual(FriendlyNameTable[i].FamilyName, FamilyParamTable[f].Name)) {
                 index[i].family_row = static_cast<uint8_t>(f);
                 break;
             }
@@ -308,7 +307,7 @@ void CopyKnownBytes(const CodePage& cp, char* dst, const char* src, size_t n) {
 // there; the lengths are the table's, known when the library is built, so
 // each copy is a few fixed moves.
 constexpr size_t TextSize(const char* text) {
-    return table_checks::Length(text) + 1;
+    return TableTextLength(text) + 1;
 }
 
 template <size_t Offset, size_t Size>

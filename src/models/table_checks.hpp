@@ -3,22 +3,10 @@
 
 #include <cstddef>
 
+#include "frame/text.hpp"
 #include "models/tables.hpp"
 
 namespace kestrova::table_checks {
-
-constexpr size_t Length(const char* s) {
-    size_t n = 0;
-    while (s[n] != '\0') ++n;
-    return n;
-}
-
-constexpr bool Equal(const char* a, const char* b) {
-    size_t i = 0;
-    for (; a[i] != '\0' && a[i] == b[i]; ++i) {
-    }
-    return a[i] == b[i];
-}
 
 constexpr bool StartsWith(const char* text, const char* prefix) {
     for (size_t i = 0; prefix[i] != '\0'; ++i) {
@@ -84,20 +72,20 @@ constexpr bool TextFieldsArePadded() {
 
 constexpr bool PrefixLengthsHold() {
     for (const auto& r : ModelPrefixTable) {
-        if (Length(r.LongPrefix) != kLongPrefixLength) return false;
-        if (Length(r.ShortModel) != kShortModelLength) return false;
+        if (TableTextLength(r.LongPrefix) != kLongPrefixLength) return false;
+        if (TableTextLength(r.ShortModel) != kShortModelLength) return false;
     }
     return true;
 }
 
 constexpr bool FriendlyNameLengthsHold() {
     for (const auto& r : FriendlyNameTable) {
-        const size_t n = Length(r.FriendlyName);
+        const size_t n = TableTextLength(r.FriendlyName);
         if (n != kShortModelLength && n != kMappedNameLength) return false;
-        if (Length(r.FamilyName) != kShortModelLength) return false;
+        if (TableTextLength(r.FamilyName) != kShortModelLength) return false;
     }
     for (const auto& p : FamilyParamTable) {
-        if (Length(p.Name) != kShortModelLength) return false;
+        if (TableTextLength(p.Name) != kShortModelLength) return false;
     }
     return true;
 }
@@ -112,8 +100,9 @@ constexpr bool LongerNamesComeFirst() {
             const char* earlier = FriendlyNameTable[i].FriendlyName;
             const char* later = FriendlyNameTable[j].FriendlyName;
             if (!StartsWith(later, earlier)) continue;
-            if (!Equal(later, earlier) ||
-                !Equal(FriendlyNameTable[i].FamilyName, FriendlyNameTable[j].FamilyName)) {
+            if (!TableTextsEqual(later, earlier) ||
+                !TableTextsEqual(FriendlyNameTable[i].FamilyName,
+                                 FriendlyNameTable[j].FamilyName)) {
                 return false;
             }
             ++duplicates;
@@ -125,12 +114,14 @@ constexpr bool LongerNamesComeFirst() {
 constexpr bool FamiliesAreClosed() {
     for (const auto& r : FriendlyNameTable) {
         int named = 0;
-        for (const auto& p : FamilyParamTable) named += Equal(r.FamilyName, p.Name) ? 1 : 0;
+        for (const auto& p : FamilyParamTable)
+            named += TableTextsEqual(r.FamilyName, p.Name) ? 1 : 0;
         if (named != 1) return false;
     }
     for (const auto& p : FamilyParamTable) {
         bool reached = false;
-        for (const auto& r : FriendlyNameTable) reached = reached || Equal(r.FamilyName, p.Name);
+        for (const auto& r : FriendlyNameTable)
+            reached = reached || TableTextsEqual(r.FamilyName, p.Name);
         if (!reached) return false;
     }
     return true;
@@ -140,7 +131,7 @@ constexpr bool ShortModelsAreFriendlyNames() {
     for (const auto& m : ModelPrefixTable) {
         bool found = false;
         for (const auto& r : FriendlyNameTable)
-            found = found || Equal(m.ShortModel, r.FriendlyName);
+            found = found || TableTextsEqual(m.ShortModel, r.FriendlyName);
         if (!found) return false;
     }
     return true;
@@ -162,7 +153,7 @@ constexpr bool PrefixesStandAlone() {
 }
 
 constexpr bool IsRequestPath(const char* path) {
-    const size_t n = Length(path);
+    const size_t n = TableTextLength(path);
     return n == 0 || (path[0] == '/' && n <= 25);
 }
 
@@ -180,7 +171,7 @@ constexpr bool PathsMatchCounts() {
         if ((p.QuadPath[0] != '\0') != (p.CameraNumber == 4)) return false;
         const bool streams = p.DownstreamPath[0] != '\0';
         if (streams != (p.UpstreamPath[0] != '\0')) return false;
-        if (streams != Equal(p.VideoPath, "/cgi-bin/control.cgi")) return false;
+        if (streams != TableTextsEqual(p.VideoPath, "/cgi-bin/control.cgi")) return false;
     }
     return true;
 }
@@ -198,7 +189,7 @@ constexpr bool CodecMasksUseKnownBits() {
 constexpr bool FamilyNamesAreUnique() {
     for (size_t i = 0; i < FamilyParamTable.size(); ++i) {
         for (size_t j = i + 1; j < FamilyParamTable.size(); ++j) {
-            if (Equal(FamilyParamTable[i].Name, FamilyParamTable[j].Name)) return false;
+            if (TableTextsEqual(FamilyParamTable[i].Name, FamilyParamTable[j].Name)) return false;
         }
     }
     return true;

@@ -36,10 +36,6 @@ static_assert(SysInfoKeyTable[kVideoCodec].ValueType == ValueType::FlagList &&
               SysInfoKeyTable[kStreamingProtocol].ValueType == ValueType::FlagList);
 static_assert(SysInfoKeyTable[kCapVersion].ValueType == ValueType::Version);
 
-}  // namespace
-
-namespace {
-
 constexpr PackedFlagTable kVideoFlags = PackFlagTable(VideoCodecTable);
 constexpr PackedFlagTable kAudioFlags = PackFlagTable(AudioCodecTable);
 constexpr PackedFlagTable kStreamingFlags = PackFlagTable(StreamingProtocolTable);
@@ -47,8 +43,7 @@ constexpr PackedFlagTable kStreamingFlags = PackFlagTable(StreamingProtocolTable
 template <size_t N>
 constexpr bool NamesFitThePacking(const std::array<FlagName, N>& table) {
     for (const FlagName& f : table) {
-        size_t length = 0;
-        while (f.Name[length] != '\0') ++length;
+        const size_t length = TableTextLength(f.Name);
         if (length == 0 || length > PackedFlagTable::kMaxNameLength) return false;
     }
     return true;
@@ -65,9 +60,6 @@ static_assert(WordsHoldEveryFourCharacterName(kVideoFlags) &&
               WordsHoldEveryFourCharacterName(kAudioFlags) &&
               WordsHoldEveryFourCharacterName(kStreamingFlags));
 
-// The token's bytes as the two words of a packed name. Sixteen bytes are
-// read at once where the value holds them, the last tokens of a value are
-// read byte by byte.
 // For each token length up to 16, the masks that keep its bytes in the two
 // words: looked up, since the lengths of a list's names alternate.
 struct KeepMask {
@@ -87,6 +79,9 @@ constexpr std::array<KeepMask, PackedFlagTable::kMaxNameLength + 1> MakeKeepByte
 
 constexpr auto kKeepBytes = MakeKeepBytes();
 
+// The token's bytes as the two words of a packed name. Sixteen bytes are
+// read at once where the value holds them, the last tokens of a value are
+// read byte by byte.
 void PackToken(const char* token, size_t length, size_t readable, uint64_t& low, uint64_t& high) {
     if (readable >= 16) {
         low = LoadBytes<8>(token) & kKeepBytes[length].low;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "frame/bytes.hpp"
+#include "frame/text.hpp"
 #include "kestrova.h"
 #include "sysinfo/tables.hpp"
 
@@ -76,16 +77,9 @@ constexpr PackedFlagTable PackFlagTable(const std::array<FlagName, N>& table) {
     packed.word_rows.fill(static_cast<uint8_t>(PackedFlagTable::kNoName));
     for (size_t row = 0; row < N; ++row) {
         const char* name = table[row].Name;
-        size_t length = 0;
-        while (name[length] != '\0') ++length;
-        for (size_t i = 0; i < length; ++i) {
-            const uint64_t byte = static_cast<unsigned char>(name[i]);
-            if (i < 8) {
-                packed.names[row].low |= byte << (8 * i);
-            } else {
-                packed.names[row].high |= byte << (8 * (i - 8));
-            }
-        }
+        const size_t length = TableTextLength(name);
+        packed.names[row].low = PackBytes(name, length < 8 ? length : 8);
+        packed.names[row].high = length > 8 ? PackBytes(name + 8, length - 8) : 0;
         packed.names[row].bit = table[row].Bit;
         packed.by_length[length] = static_cast<uint16_t>(packed.by_length[length] | (1u << row));
         if (length == PackedFlagTable::kWordLength) {

@@ -1,25 +1,14 @@
 // Properties of the parser's tables, checked when the library is built.
 #include "sysinfo/tables.hpp"
 
+#include "frame/text.hpp"
+
 namespace kestrova {
 namespace {
 
-constexpr size_t Length(const char* s) {
-    size_t n = 0;
-    while (s[n] != '\0') ++n;
-    return n;
-}
-
-constexpr bool Equal(const char* a, const char* b) {
-    size_t i = 0;
-    for (; a[i] != '\0' && a[i] == b[i]; ++i) {
-    }
-    return a[i] == b[i];
-}
-
 constexpr bool KeyRowsAreConsistent() {
     for (const SysInfoKey& k : SysInfoKeyTable) {
-        if (static_cast<size_t>(k.NameLength) != Length(k.Name)) return false;
+        if (static_cast<size_t>(k.NameLength) != TableTextLength(k.Name)) return false;
         const bool text = k.ValueType == ValueType::Text;
         const bool numeric = k.ValueType == ValueType::Integer ||
                              k.ValueType == ValueType::Version ||
@@ -34,7 +23,7 @@ constexpr bool KeyRowsAreConsistent() {
         if (SysInfoKeyTable[row].ValueType == ValueType::ModelKey) return false;
     }
     const SysInfoKey& model = SysInfoKeyTable[kModelKeyRow];
-    return Equal(model.Name, "Model") && model.ValueType == ValueType::ModelKey &&
+    return TableTextsEqual(model.Name, "Model") && model.ValueType == ValueType::ModelKey &&
            model.MatchKind == KeyMatchKind::Exact && model.MaxLength == 40;
 }
 
@@ -43,11 +32,13 @@ constexpr bool FlagTableIsSound(const std::array<FlagName, N>& table) {
     for (size_t i = 0; i < N; ++i) {
         const int32_t bit = table[i].Bit;
         if (bit <= 0 || (bit & (bit - 1)) != 0) return false;
-        if (Length(table[i].Name) == 0 || Length(table[i].Name) > kMaxFlagTokenLength) {
+        if (TableTextLength(table[i].Name) == 0 ||
+            TableTextLength(table[i].Name) > kMaxFlagTokenLength) {
             return false;
         }
         for (size_t j = i + 1; j < N; ++j) {
-            if (Equal(table[i].Name, table[j].Name) || table[i].Bit == table[j].Bit) return false;
+            if (TableTextsEqual(table[i].Name, table[j].Name) || table[i].Bit == table[j].Bit)
+                return false;
         }
     }
     return true;
