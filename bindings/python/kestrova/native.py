@@ -37,6 +37,7 @@ __all__ = [
     "ServerParam",
     "SysInfo",
     "LibraryNotFoundError",
+    "EXPORTS",
     "library_candidates",
     "load_library",
     "lib",
@@ -210,7 +211,9 @@ def _uses_stdcall() -> bool:
 def library_candidates() -> List[str]:
     """The names or paths that ``load_library()`` tries, in order: the
     ``KESTROVA_LIBRARY`` environment variable when it is set, then the
-    platform's name for the library, which the system loader looks up."""
+    platform's name for the library, which the system loader looks up
+    (on Windows in the application's and the system's directories and
+    those added with ``os.add_dll_directory()``, not on ``PATH``)."""
     candidates = []
     override = os.environ.get("KESTROVA_LIBRARY")
     if override:
@@ -245,6 +248,7 @@ _PROTOTYPES: Sequence[Tuple[str, object, Sequence[object]]] = (
     ("Kestrova_SetDataFilePath", _c_int32, (ctypes.c_char_p,)),
 )
 
+#: The nine exports, in the order of their ordinals.
 EXPORTS: Tuple[str, ...] = tuple(p[0] for p in _PROTOTYPES)
 
 

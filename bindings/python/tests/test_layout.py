@@ -87,3 +87,40 @@ class Short(ctypes.Structure):
 def test_a_declaration_that_drifts_fails_the_import_check(record, size, offsets, message):
     with pytest.raises(ImportError, match=message):
         native._check_layout(record, size, offsets)
+
+
+MASK_PREFIXES = {
+    "VideoCodec": "KESTROVA_VIDEO_CODEC_",
+    "AudioCodec": "KESTROVA_AUDIO_CODEC_",
+    "StreamingProtocol": "KESTROVA_STREAMING_PROTOCOL_",
+}
+
+
+def test_mask_members_are_the_headers_constants(header, tmp_path):
+    """Where the header names the mask bits, each member is its constant:
+    the same name (with the underscore before a leading digit) and bit."""
+    import kestrova
+
+    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    if compiler is None:
+        pytest.skip("no C compiler to read the header's constants")
+    lines = ["#include <stdio.h>", '#include "kestrova.h"', "int main(void) {"]
+    for type_name, prefix in MASK_PREFIXES.items():
+        for member in getattr(kestrova, type_name):
+            macro = prefix + member.device_name
+            lines += [f"#ifdef {macro}", f'printf("{type_name} {member.name} %ld\\n", (long)({macro}));', "#endif"]
+    lines += ["return 0;", "}"]
+    (tmp_path / "masks.c").write_text("\n".join(lines))
+    subprocess.run(
+        [compiler, "-std=c99", f"-I{header.parent}", str(tmp_path / "masks.c"), "-o", str(tmp_path / "masks")],
+        check=True,
+    )
+    found = {}
+    for line in subprocess.run([str(tmp_path / "masks")], check=True, capture_output=True, text=True).stdout.splitlines():
+        type_name, member, value = line.split()
+        found.setdefault(type_name, {})[member] = int(value)
+    if not found:
+        pytest.skip("the header names no mask bits")
+    for type_name, constants in found.items():
+        flag_type = getattr(kestrova, type_name)
+        assert constants == {m.name: int(m) for m in flag_type}, type_name
