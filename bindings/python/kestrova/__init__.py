@@ -82,7 +82,8 @@ _map_friendly_name.restype = ctypes.c_int32
 class KestrovaError(Exception):
     """A call returned a failure status that the function does not expect.
 
-    ``status`` holds the status as a signed 32-bit number."""
+    ``function`` names the export and ``status`` holds its status as a
+    signed 32-bit number."""
 
     def __init__(self, function: str, status: int) -> None:
         super().__init__(f"{function} returned status {status} (0x{status & 0xFFFFFFFF:08X})")
