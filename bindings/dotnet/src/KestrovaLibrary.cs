@@ -1,0 +1,180 @@
+using System;
+using System.Runtime.InteropServices;
+using System.Text;
+
+namespace Kestrova
+{
+    /// <summary>The kestrova library for .NET hosts: lookups and the system-information
+    /// parser with strings, records and exceptions, over <see cref="Native"/>.</summary>
+    /// <remarks>
+    /// Strings go to the library in the object's <see cref="Encoding"/> (UTF-8 unless
+    /// the constructor was given another), and texts come back decoded the same way,
+    /// bytes that do not decode replaced. A null argument throws
+    /// <see cref="ArgumentNullException"/>, a text with a NUL inside
+    /// <see cref="ArgumentException"/>; the library's out-of-memory status throws
+    /// <see cref="OutOfMemoryException"/>, any other unexpected status
+    /// <see cref="KestrovaException"/>. An unsupported device is no error: the Try
+    /// methods return false. The object holds no native resource; any number of them
+    /// may be used on any threads, except that <see cref="SetDataFilePath"/> must not
+    /// run at the same time as another data-file path call.
+    /// </remarks>
+    public sealed class KestrovaLibrary
+    {
+        /// <summary>A library object with the UTF-8 encoding.</summary>
+        public KestrovaLibrary()
+            : this(new UTF8Encoding(false, false))
+        {
+        }
+
+        /// <summary>A library object whose texts are in the given encoding.</summary>
+        public KestrovaLibrary(Encoding encoding)
+        {
+            if (encoding == null)
+                throw new ArgumentNullException("encoding");
+            Encoding = encoding;
+        }
+
+        // The list calls, replaceable by the tests so that they can make the
+        // list fail or watch it being released.
+        internal delegate int EnumerateCall(out IntPtr list, out int count);
+        internal delegate int FreeCall(ref IntPtr list);
+        internal static EnumerateCall Enumerate = Native.Kestrova_EnumerateSupportingMode;
+        internal static FreeCall Free = Native.Kestrova_FreeFriendlyNameList;
+
+        /// <summary>The encoding of the texts the object hands to and reads from the library.</summary>
+        public Encoding Encoding { get; private set; }
+
+        /// <summary>The library's version, 4.2.0.2.</summary>
+        public Version GetVersion()
+        {
+            byte major, minor, patch, build;
+            Check("Kestrova_GetVersionInfo", Native.Kestrova_GetVersionInfo(out major, out minor, out patch, out build));
+            return new Version(major, minor, patch, build);
+        }
+
+        /// <summary>The 11-character friendly name of a device's identification string,
+        /// or null for a device the library does not support.</summary>
+        public string GetFriendlyName(string id)
+        {
+            string name;
+            return TryGetFriendlyName(id, out name) ? name : null;
+        }
+
+        /// <summary>Maps a device's identification string to its friendly name; false for a
+        /// device the library does not support.</summary>
+        public bool TryGetFriendlyName(string id, out string friendlyName)
+        {
+            byte[] buffer = new byte[Native.FriendlyNameSize];
+            int status = Native.Kestrova_GetMappingFriendlyName(Text.Terminated(id, Encoding, "id"), buffer);
+            friendlyName = Found("Kestrova_GetMappingFriendlyName", status) ? Text.Field(buffer, Encoding) : null;
+            return friendlyName != null;
+        }
+
+        /// <summary>The parameters of the family of the device that an identification string
+        /// names, Name holding its friendly name; false (and null) for a device the library
+        /// does not support.</summary>
+        public bool TryGetParamForServer(string id, out DeviceParameters p)
+        {
+            ServerParam record = ServerParam.Create();
+            int status = Native.Kestrova_GetParamForServer(Text.Terminated(id, Encoding, "id"), ref record);
+            p = Found("Kestrova_GetParamForServer", status) ? new DeviceParameters(record, Encoding) : null;
+            return p != null;
+        }
+
+        /// <summary>The parameters of the family of the first friendly name that begins
+        /// name, Name holding name itself (at most 39 bytes of it); false (and null) when no
+        /// friendly name begins it.</summary>
+        public bool TryGetParamForServerByFriendlyName(string name, out DeviceParameters p)
+        {
+            ServerParam record = ServerParam.Create();
+            int status = Native.Kestrova_GetParamForServerByFriendlyName(Text.Terminated(name, Encoding, "name"), ref record);
+            p = Found("Kestrova_GetParamForServerByFriendlyName", status) ? new DeviceParameters(record, Encoding) : null;
+            return p != null;
+        }
+
+        /// <summary>Every supported friendly name, in the library's table order (91 names;
+        /// one is listed twice). The library's list is released before the method returns,
+        /// also when reading it fails.</summary>
+        public string[] GetSupportedModels()
+        {
+            IntPtr list;
+            int count;
+            int status = Enumerate(out list, out count);
+            try
+            {
+                Check("Kestrova_EnumerateSupportingMode", status);
+                var names = new string[count];
+                var block = new byte[Native.FriendlyNameBlockSize];
+                for (int i = 0; i < count; i++)
+                {
+                    // Each entry is a block of 20 bytes; read it within those bytes.
+                    Marshal.Copy(Marshal.ReadIntPtr(list, i * IntPtr.Size), block, 0, block.Length);
+                    names[i] = Text.Field(block, Encoding);
+                }
+                return names;
+            }
+            finally
+            {
+                if (list != IntPtr.Zero)
+                    Free(ref list);
+            }
+        }
+
+        /// <summary>Parses a device's system-information text (key=value lines), given as
+        /// the bytes the device sent. The parser accepts every text.</summary>
+        public SystemInformation ParseSysInfo(byte[] text)
+        {
+            SysInfo record = SysInfo.Create();
+            Check("Kestrova_ParseSysInfo", Native.Kestrova_ParseSysInfo(Text.Terminated(text, "text"), ref record));
+            return new SystemInformation(record, Encoding);
+        }
+
+        /// <summary>Parses a system-information text given as a string, encoded with
+        /// <see cref="Encoding"/>.</summary>
+        public SystemInformation ParseSysInfo(string text)
+        {
+            SysInfo record = SysInfo.Create();
+            Check("Kestrova_ParseSysInfo", Native.Kestrova_ParseSysInfo(Text.Terminated(text, Encoding, "text"), ref record));
+            return new SystemInformation(record, Encoding);
+        }
+
+        /// <summary>The stored data-file path, or null when none (or only an empty one) was
+        /// stored.</summary>
+        public string GetDataFilePath()
+        {
+            byte[] buffer = new byte[Native.DataFilePathSize];
+            int status = Native.Kestrova_GetDataFilePath(buffer);
+            return Found("Kestrova_GetDataFilePath", status) ? Text.Field(buffer, Encoding) : null;
+        }
+
+        /// <summary>Stores a data-file path for the host. The library never opens it; a path
+        /// of more than 259 bytes is stored cut to its first 259, as the library does.</summary>
+        public void SetDataFilePath(string path)
+        {
+            Check("Kestrova_SetDataFilePath", Native.Kestrova_SetDataFilePath(Text.Terminated(path, Encoding, "path")));
+        }
+
+        private static void Check(string function, int status)
+        {
+            if (status != Native.StatusOk)
+                throw Failure(function, status);
+        }
+
+        // OK: true; not found: false; anything else throws.
+        private static bool Found(string function, int status)
+        {
+            if (status == Native.StatusOk)
+                return true;
+            if (status == Native.StatusNotFound)
+                return false;
+            throw Failure(function, status);
+        }
+
+        private static Exception Failure(string function, int status)
+        {
+            if (status == Native.StatusOutOfMemory)
+                return new OutOfMemoryException(function + ": the library is out of memory");
+            return new KestrovaException(function, status);
+        }
+    }
+}

@@ -1,0 +1,105 @@
+// The raw layer: the nine exports of kestrova.h as P/Invoke declarations,
+// each under the export's own name, with the header's constants. Nothing
+// here converts or checks anything; KestrovaLibrary is built on top.
+using System;
+using System.Runtime.InteropServices;
+
+namespace Kestrova
+{
+    /// <summary>The exports of the kestrova library, declared as the header declares them.</summary>
+    /// <remarks>
+    /// The library is imported as "kestrova": kestrova.dll on Windows, libkestrova.so
+    /// (or whatever a dllmap or resolver maps the name to) elsewhere. The calling
+    /// convention is Winapi: stdcall on 32-bit Windows, which the 32-bit DLL uses, and
+    /// the platform's C convention everywhere else. Text arguments are taken either as
+    /// <c>byte[]</c>, which must end with a NUL byte and go to the library unchanged,
+    /// or as <c>string</c>, which the runtime marshals as an 8-bit ANSI text (the ANSI
+    /// code page on Windows, UTF-8 elsewhere). Output buffers are byte arrays of the
+    /// sizes the constants give; records are passed by reference and must have been
+    /// made with <see cref="ServerParam.Create"/> or <see cref="SysInfo.Create"/>.
+    /// </remarks>
+    public static class Native
+    {
+        /// <summary>The library's name for DllImport.</summary>
+        public const string LibraryName = "kestrova";
+
+        /// <summary>Success.</summary>
+        public const int StatusOk = 0;
+        /// <summary>Not found, not valid, or nothing stored.</summary>
+        public const int StatusNotFound = -1;
+        /// <summary>Out of memory: 0x80000002.</summary>
+        public const int StatusOutOfMemory = unchecked((int)0x80000002);
+
+        /// <summary>The friendly-name buffer: 11 characters and a NUL.</summary>
+        public const int FriendlyNameSize = 12;
+        /// <summary>The data-file path buffer.</summary>
+        public const int DataFilePathSize = 260;
+        /// <summary>The number of entries of the friendly-name list.</summary>
+        public const int FriendlyNameCount = 91;
+        /// <summary>The bytes of each entry of the friendly-name list.</summary>
+        public const int FriendlyNameBlockSize = 20;
+        /// <summary>Channels of a SysInfo record.</summary>
+        public const int SysInfoChannels = 16;
+        /// <summary>Preset slots of each channel of a SysInfo record.</summary>
+        public const int SysInfoPresetSlots = 20;
+
+        /// <summary>Allocates the list of every supported friendly name (ordinal 1).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_EnumerateSupportingMode(out IntPtr list, out int count);
+
+        /// <summary>Releases a list from Kestrova_EnumerateSupportingMode and sets it to null (ordinal 2).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_FreeFriendlyNameList(ref IntPtr list);
+
+        /// <summary>Copies the stored data-file path into a buffer of DataFilePathSize bytes (ordinal 3).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_GetDataFilePath([Out] byte[] buffer);
+
+        /// <summary>Maps an identification string to its friendly name, into FriendlyNameSize bytes (ordinal 4).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_GetMappingFriendlyName([In] byte[] id, [Out] byte[] friendlyName);
+
+        /// <summary>Maps an identification string to its friendly name, into FriendlyNameSize bytes (ordinal 4).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_GetMappingFriendlyName(
+            [MarshalAs(UnmanagedType.LPStr)] string id, [Out] byte[] friendlyName);
+
+        /// <summary>Fills a ServerParam for an identification string (ordinal 5).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_GetParamForServer([In] byte[] id, ref ServerParam param);
+
+        /// <summary>Fills a ServerParam for an identification string (ordinal 5).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_GetParamForServer(
+            [MarshalAs(UnmanagedType.LPStr)] string id, ref ServerParam param);
+
+        /// <summary>Fills a ServerParam for the first friendly name that begins name (ordinal 6).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_GetParamForServerByFriendlyName([In] byte[] name, ref ServerParam param);
+
+        /// <summary>Fills a ServerParam for the first friendly name that begins name (ordinal 6).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_GetParamForServerByFriendlyName(
+            [MarshalAs(UnmanagedType.LPStr)] string name, ref ServerParam param);
+
+        /// <summary>Stores the version 4.2.0.2, one byte through each pointer (ordinal 7).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_GetVersionInfo(out byte major, out byte minor, out byte patch, out byte build);
+
+        /// <summary>Parses a NUL-terminated system-information text into a SysInfo (ordinal 8).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_ParseSysInfo([In] byte[] text, ref SysInfo info);
+
+        /// <summary>Parses a system-information text into a SysInfo (ordinal 8).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_ParseSysInfo([MarshalAs(UnmanagedType.LPStr)] string text, ref SysInfo info);
+
+        /// <summary>Stores a copy of a path, at most 259 bytes of it (ordinal 9).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_SetDataFilePath([In] byte[] path);
+
+        /// <summary>Stores a copy of a path, at most 259 bytes of it (ordinal 9).</summary>
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        public static extern int Kestrova_SetDataFilePath([MarshalAs(UnmanagedType.LPStr)] string path);
+    }
+}

@@ -1,0 +1,88 @@
+using System;
+using System.Collections.Generic;
+using System.Text;
+
+namespace Kestrova
+{
+    /// <summary>What the parser understood of a device's system-information text,
+    /// read from a <see cref="SysInfo"/>.</summary>
+    /// <remarks>The record is cleared before the parse, so a field the text does not set
+    /// holds its default (-1 for PTZEnabled, CapVersion and Event; 1 for CameraNumber and
+    /// MotionDetectionMethod) or zero and empty text. Per-channel properties are indexed
+    /// by channel, 0 to 15; Preset[channel][slot] has 20 slots. <see cref="Raw"/> keeps
+    /// the record as the library filled it.</remarks>
+    public sealed class SystemInformation
+    {
+        internal SystemInformation(SysInfo raw, Encoding encoding)
+        {
+            Raw = raw;
+            Model = Text.Field(raw.Model, encoding);
+            HostName = Text.Field(raw.HostName, encoding);
+            var locations = new string[Native.SysInfoChannels];
+            var presets = new IReadOnlyList<string>[Native.SysInfoChannels];
+            for (int c = 0; c < Native.SysInfoChannels; c++)
+            {
+                locations[c] = Text.Field(raw.Location, c * SysInfo.LocationWidth, SysInfo.LocationWidth, encoding);
+                var slots = new string[Native.SysInfoPresetSlots];
+                for (int p = 0; p < slots.Length; p++)
+                {
+                    int offset = (c * Native.SysInfoPresetSlots + p) * SysInfo.PresetWidth;
+                    slots[p] = Text.Field(raw.Preset, offset, SysInfo.PresetWidth, encoding);
+                }
+                presets[c] = Array.AsReadOnly(slots);
+            }
+            Location = Array.AsReadOnly(locations);
+            Preset = Array.AsReadOnly(presets);
+            RTSPAccessName = Text.Field(raw.RTSPAccessName, encoding);
+            PTZEnabled = Array.AsReadOnly((int[])raw.PTZEnabled.Clone());
+            CapVersion = raw.CapVersion;
+            Event = raw.Event;
+            RTSPPort = raw.RTSPPort;
+            CameraNumber = raw.CameraNumber;
+            UartNumber = raw.UartNumber;
+            DINumber = raw.DINumber;
+            DONumber = raw.DONumber;
+            VideoCodec = (VideoCodec)raw.VideoCodec;
+            AudioCodec = (AudioCodec)raw.AudioCodec;
+            MotionDetectionMethod = raw.MotionDetectionMethod;
+            StreamingProtocol = (StreamingProtocol)raw.StreamingProtocol;
+        }
+
+        /// <summary>The record as the library filled it.</summary>
+        public SysInfo Raw { get; private set; }
+        /// <summary>The model text.</summary>
+        public string Model { get; private set; }
+        /// <summary>The host name.</summary>
+        public string HostName { get; private set; }
+        /// <summary>Each channel's location.</summary>
+        public IReadOnlyList<string> Location { get; private set; }
+        /// <summary>Each channel's 20 preset slots.</summary>
+        public IReadOnlyList<IReadOnlyList<string>> Preset { get; private set; }
+        /// <summary>The RTSP access name.</summary>
+        public string RTSPAccessName { get; private set; }
+        /// <summary>Each channel's PTZ setting; -1 when the text did not set it.</summary>
+        public IReadOnlyList<int> PTZEnabled { get; private set; }
+        /// <summary>major &lt;&lt; 16 | minor; -1 when the text did not set it.</summary>
+        public int CapVersion { get; private set; }
+        /// <summary>-1 when the text did not set it.</summary>
+        public int Event { get; private set; }
+        /// <summary>The RTSP port.</summary>
+        public int RTSPPort { get; private set; }
+        /// <summary>Cameras; 1 when the text did not set it.</summary>
+        public int CameraNumber { get; private set; }
+        /// <summary>Serial ports.</summary>
+        public int UartNumber { get; private set; }
+        /// <summary>Digital inputs.</summary>
+        public int DINumber { get; private set; }
+        /// <summary>Digital outputs.</summary>
+        public int DONumber { get; private set; }
+        /// <summary>Video codecs.</summary>
+        public VideoCodec VideoCodec { get; private set; }
+        /// <summary>Audio codecs.</summary>
+        public AudioCodec AudioCodec { get; private set; }
+        /// <summary>1 when the text did not set it.</summary>
+        public int MotionDetectionMethod { get; private set; }
+        /// <summary>Streaming protocols.</summary>
+        public StreamingProtocol StreamingProtocol { get; private set; }
+    }
+}

@@ -1,0 +1,260 @@
+// KestrovaLibrary: strings in, records and exceptions out.
+using System;
+using System.Text;
+
+namespace Kestrova.Tests
+{
+    public static class LibraryTests
+    {
+        static readonly KestrovaLibrary Lib = new KestrovaLibrary();
+
+        [Test]
+        public static void Version()
+        {
+            Check.Equal(new Version(4, 2, 0, 2), Lib.GetVersion(), "version");
+        }
+
+        [Test]
+        public static void FriendlyNames()
+        {
+            string[,] cases =
+            {
+                { "KD5063-1K0001XY", "QN81630001X" },
+                { "KD5063-1T-MOVA", "QN8167-MOVA" },
+                { "QN5463-ABCDEFGHIJ", "QN5463-ABCD" },
+                { "QN8167-MOVA", "QN8167-MOVA" },
+                { "QN5463", null },
+                { "KD5063-1K000", null },
+                { "", null },
+            };
+            for (int i = 0; i < cases.GetLength(0); i++)
+            {
+                Check.Equal(cases[i, 1], Lib.GetFriendlyName(cases[i, 0]), cases[i, 0]);
+                string name;
+                Check.Equal(cases[i, 1] != null, Lib.TryGetFriendlyName(cases[i, 0], out name), cases[i, 0] + " (Try)");
+                Check.Equal(cases[i, 1], name, cases[i, 0] + " (Try name)");
+            }
+            // The first 11 bytes: a character of two UTF-8 bytes takes two of them.
+            Check.Equal("QN5463-\u00c4BC", Lib.GetFriendlyName("QN5463-\u00c4BCDE"), "UTF-8");
+            var latin1 = new KestrovaLibrary(Encoding.GetEncoding("iso-8859-1"));
+            Check.Equal("QN5463-\u00c4BCD", latin1.GetFriendlyName("QN5463-\u00c4BCDE"), "Latin-1");
+        }
+
+        [Test]
+        public static void TryGetParamForServer()
+        {
+            DeviceParameters p;
+            Check.That(Lib.TryGetParamForServer("KD5063-1K0001XY", out p), "supported");
+            Check.Equal("QN81630001X", p.Name, "Name");
+            Check.Equal(1, p.CameraNumber, "CameraNumber");
+            Check.Equal(VideoCodec.H263, p.VideoCodec, "VideoCodec");
+            Check.Equal(AudioCodec.None, p.AudioCodec, "AudioCodec");
+            Check.Equal("/cgi-bin/video.263", p.VideoPath, "VideoPath");
+            Check.Equal("", p.QuadPath, "QuadPath");
+            Check.Equal("/cgi-bin/senddata.cgi", p.SendDataPath, "SendDataPath");
+            Check.Equal(3, p.FamilyCode, "FamilyCode");
+            Check.Equal("0", p.FamilyText, "FamilyText");
+            Check.Equal("0,0,2,2", string.Join(",", p.FamilyValue), "FamilyValue");
+            Check.Equal(2, p.Raw.VideoCodec, "Raw");
+            Check.That(!Lib.TryGetParamForServer("XX0000-UNKNOWN", out p), "unsupported");
+            Check.That(p == null, "no parameters for an unsupported device");
+        }
+
+        [Test]
+        public static void TryGetParamForServerByFriendlyName()
+        {
+            DeviceParameters p;
+            Check.That(Lib.TryGetParamForServerByFriendlyName("KD4066", out p), "KD4066");
+            Check.Equal(AudioCodec.GAMR, p.AudioCodec, "family KD41x8");
+            Check.That(Lib.TryGetParamForServerByFriendlyName("QN8167-MOVA-EXTRA", out p), "longer name");
+            Check.Equal("QN8167-MOVA-EXTRA", p.Name, "Name is the name asked for");
+            Check.Equal(AudioCodec.G722 | AudioCodec.G729, p.AudioCodec, "family QN816X");
+            foreach (string family in new[] { "QN816X", "KD8191", "RW81xx", "" })
+                Check.That(!Lib.TryGetParamForServerByFriendlyName(family, out p), family);
+        }
+
+        [Test]
+        public static void GetSupportedModels()
+        {
+            string[] names = Lib.GetSupportedModels();
+            Check.Equal(91, names.Length, "count");
+            Check.Equal("QN5463", names[0], "first");
+            Check.Equal("QN8167-MOVA", names[7], "row 7");
+            Check.Equal("KD21x8", names[41], "row 41");
+            Check.Equal("KD21x8", names[45], "row 45");
+            DeviceParameters p;
+            foreach (string name in names)
+                Check.That(Lib.TryGetParamForServerByFriendlyName(name, out p), name);
+        }
+
+        sealed class FailingEncoding : UTF8Encoding
+        {
+            public override string GetString(byte[] bytes, int index, int count)
+            {
+                throw new DecoderFallbackException("no");
+            }
+        }
+
+        [Test]
+        public static void GetSupportedModelsReleasesTheListWhateverHappens()
+        {
+            var released = new System.Collections.Generic.List<IntPtr>();
+            KestrovaLibrary.FreeCall free = KestrovaLibrary.Free;
+            KestrovaLibrary.Free = (ref IntPtr list) =>
+            {
+                int status = free(ref list);
+                released.Add(list);
+                return status;
+            };
+            try
+            {
+                Check.Throws<DecoderFallbackException>(() => new KestrovaLibrary(new FailingEncoding()).GetSupportedModels(), "reading fails");
+                Check.Equal(1, released.Count, "released once after the failure");
+                Check.Equal(IntPtr.Zero, released[0], "the list pointer after the release");
+                Lib.GetSupportedModels();
+                Check.Equal(2, released.Count, "released once after success");
+            }
+            finally
+            {
+                KestrovaLibrary.Free = free;
+            }
+        }
+
+        static void WithEnumerateStatus(int status, Action action)
+        {
+            KestrovaLibrary.EnumerateCall enumerate = KestrovaLibrary.Enumerate;
+            KestrovaLibrary.Enumerate = (out IntPtr list, out int count) =>
+            {
+                list = IntPtr.Zero;
+                count = 0;
+                return status;
+            };
+            try
+            {
+                action();
+            }
+            finally
+            {
+                KestrovaLibrary.Enumerate = enumerate;
+            }
+        }
+
+        [Test]
+        public static void FailureStatusesBecomeExceptions()
+        {
+            WithEnumerateStatus(Native.StatusOutOfMemory, () =>
+                Check.Throws<OutOfMemoryException>(() => Lib.GetSupportedModels(), "out of memory"));
+            WithEnumerateStatus(-7, () =>
+            {
+                var e = Check.Throws<KestrovaException>(() => Lib.GetSupportedModels(), "another status");
+                Check.Equal(-7, e.Status, "Status");
+                Check.Equal("Kestrova_EnumerateSupportingMode", e.Function, "Function");
+            });
+        }
+
+        [Test]
+        public static void BadArgumentsThrow()
+        {
+            DeviceParameters p;
+            string nul = "QN5463-ABCD\0EFGH";
+            Action[] nulls =
+            {
+                () => Lib.GetFriendlyName(null),
+                () => Lib.TryGetParamForServer(null, out p),
+                () => Lib.TryGetParamForServerByFriendlyName(null, out p),
+                () => Lib.ParseSysInfo((byte[])null),
+                () => Lib.ParseSysInfo((string)null),
+                () => Lib.SetDataFilePath(null),
+                () => new KestrovaLibrary(null),
+            };
+            foreach (Action call in nulls)
+                Check.Throws<ArgumentNullException>(call, "null");
+            Action[] nuls =
+            {
+                () => Lib.GetFriendlyName(nul),
+                () => Lib.TryGetParamForServer(nul, out p),
+                () => Lib.TryGetParamForServerByFriendlyName(nul, out p),
+                () => Lib.ParseSysInfo(new byte[] { 0x41, 0, 0x42 }),
+                () => Lib.ParseSysInfo(nul),
+                () => Lib.SetDataFilePath(nul),
+            };
+            foreach (Action call in nuls)
+                Check.Throws<ArgumentException>(call, "NUL inside");
+        }
+
+        const string Sample =
+            "Model = QN5063-4K-R2\r\nHostName= gate-east \r\nLocation0=Lobby\r\nLocation1=Loading bay\r\n" +
+            "PTZEnabled0=0\r\nPTZEnabled2=1\r\nPreset1-3=Door\r\nCapVersion=0200\r\nRTSPPort=8554\r\n" +
+            "RTSPAccessName=live.sdp?stream=a\r\nCameraNumber=4\r\nVideoCodec=JPEG, H263\r\nAudioCodec=G722,MPEG4\r\n" +
+            "StreamingProtocol=SG_JPEG_HTTP,MP_MJPEG_HTTP,3000_AV_TCP\r\n";
+
+        [Test]
+        public static void ParseSysInfo()
+        {
+            SystemInformation info = Lib.ParseSysInfo(Encoding.ASCII.GetBytes(Sample));
+            Check.Equal("QN5463-R2", info.Model, "Model");
+            Check.Equal("gate-east", info.HostName, "HostName");
+            Check.Equal("Lobby", info.Location[0], "Location[0]");
+            Check.Equal("Loading bay", info.Location[1], "Location[1]");
+            Check.Equal("", info.Location[15], "Location[15]");
+            Check.Equal(16, info.Location.Count, "channels");
+            Check.Equal("0,-1,1,-1", string.Join(",", info.PTZEnabled[0], info.PTZEnabled[1], info.PTZEnabled[2], info.PTZEnabled[3]), "PTZEnabled");
+            Check.Equal("Door", info.Preset[1][3], "Preset[1][3]");
+            Check.Equal(20, info.Preset[0].Count, "slots");
+            Check.Equal(2 << 16, info.CapVersion, "CapVersion");
+            Check.Equal(-1, info.Event, "Event");
+            Check.Equal(8554, info.RTSPPort, "RTSPPort");
+            Check.Equal("live.sdp?stream=a", info.RTSPAccessName, "RTSPAccessName");
+            Check.Equal(4, info.CameraNumber, "CameraNumber");
+            Check.Equal(VideoCodec.JPEG | VideoCodec.H263, info.VideoCodec, "VideoCodec");
+            Check.Equal(AudioCodec.G722, info.AudioCodec, "AudioCodec");
+            Check.Equal(StreamingProtocol.SG_JPEG_HTTP | StreamingProtocol.MP_MJPEG_HTTP | StreamingProtocol._3000_AV_TCP,
+                        info.StreamingProtocol, "StreamingProtocol");
+            Check.Equal(1, info.MotionDetectionMethod, "MotionDetectionMethod");
+            Check.Equal(info.Model, Lib.ParseSysInfo(Sample).Model, "string form");
+        }
+
+        [Test]
+        public static void FullWidthTextsReadTheirWholeWidth()
+        {
+            string preset = new string('P', 32), access = new string('a', 256);
+            SystemInformation info = Lib.ParseSysInfo(
+                "Model=QN5463\nPreset0-9=" + preset + "\nPreset0-8=" + preset + "\nRTSPAccessName=" + access + "xyz\n");
+            Check.Equal(preset, info.Preset[0][9], "Preset[0][9]");
+            Check.Equal(preset, info.Preset[0][8], "Preset[0][8]");
+            Check.Equal("", info.Preset[0][10], "Preset[0][10]");
+            Check.Equal(access, info.RTSPAccessName, "RTSPAccessName");
+        }
+
+        [Test]
+        public static void EveryFlagNameSetsItsBit()
+        {
+            foreach (StreamingProtocol bit in Enum.GetValues(typeof(StreamingProtocol)))
+            {
+                if (bit == StreamingProtocol.None)
+                    continue;
+                string name = bit.ToString().TrimStart('_');
+                Check.Equal(bit, Lib.ParseSysInfo("StreamingProtocol=" + name).StreamingProtocol, name);
+            }
+            foreach (VideoCodec bit in Enum.GetValues(typeof(VideoCodec)))
+                if (bit != VideoCodec.None)
+                    Check.Equal(bit, Lib.ParseSysInfo("VideoCodec=" + bit).VideoCodec, bit.ToString());
+            foreach (AudioCodec bit in Enum.GetValues(typeof(AudioCodec)))
+                if (bit != AudioCodec.None)
+                    Check.Equal(bit, Lib.ParseSysInfo("AudioCodec=" + bit).AudioCodec, bit.ToString());
+        }
+
+        [Test]
+        public static void DataFilePath()
+        {
+            Lib.SetDataFilePath("/var/lib/host/devices.dat");
+            Check.Equal("/var/lib/host/devices.dat", Lib.GetDataFilePath(), "stored");
+            Lib.SetDataFilePath(new string('p', 300));
+            Check.Equal(new string('p', 259), Lib.GetDataFilePath(), "cut to 259");
+            Lib.SetDataFilePath("/donn\u00e9es");
+            Check.Equal("/donn\u00e9es", Lib.GetDataFilePath(), "UTF-8");
+            Lib.SetDataFilePath("");
+            Check.Equal(null, Lib.GetDataFilePath(), "empty");
+        }
+    }
+}

@@ -1,0 +1,230 @@
+"""kestrova: what a networked video device can do and how to address it.
+
+A binding of the kestrova shared library on ctypes::
+
+    import kestrova
+    param = kestrova.server_param("KD5063-1K0001XY")
+    if param is not None:
+        print(param.name, param.camera_number, param.video_path)
+    info = kestrova.parse_sysinfo(open("sysinfo.txt", "rb").read())
+
+The library is loaded when the package is imported: the file named by the
+``KESTROVA_LIBRARY`` environment variable when it is set, otherwise
+``libkestrova.so.4`` (``kestrova.dll`` on Windows) through the system
+loader. ``kestrova.native`` is the raw layer, the C interface as ctypes
+declares it.
+
+Texts. The library reads and writes 8-bit text. An identification string,
+friendly name, system-information text or path may be given as ``bytes``,
+which go to the library unchanged, or as ``str``, which is encoded with
+UTF-8 unless the ``encoding`` keyword names another codec. Texts read back
+are decoded with the same encoding, bytes it cannot decode replaced by
+U+FFFD. A text with a NUL character inside raises ``ValueError`` (the
+library would see only what comes before it); any other type raises
+``TypeError``.
+
+Errors. A device or name the library does not know gives ``None``; the
+library's out-of-memory status raises ``MemoryError``, and any other
+failure status ``KestrovaError``.
+"""
+
+from __future__ import annotations
+
+import ctypes
+import os
+from typing import List, Optional, Tuple, Union
+
+from . import native
+from .flags import AudioCodec, StreamingProtocol, VideoCodec
+from .native import LibraryNotFoundError
+from .records import DEFAULT_ENCODING, DEFAULT_ERRORS, ServerParam, SysInfo
+
+__all__ = [
+    "version",
+    "friendly_name",
+    "server_param",
+    "server_param_by_name",
+    "models",
+    "parse_sysinfo",
+    "data_file_path",
+    "set_data_file_path",
+    "ServerParam",
+    "SysInfo",
+    "VideoCodec",
+    "AudioCodec",
+    "StreamingProtocol",
+    "KestrovaError",
+    "LibraryNotFoundError",
+    "DEFAULT_ENCODING",
+    "native",
+]
+
+__version__ = "4.2.0.2"
+
+#: What the functions accept as a text.
+Text = Union[str, bytes]
+
+_lib = native.lib
+_OK = native.STATUS_OK
+_NOT_FOUND = native.STATUS_NOT_FOUND
+_OUT_OF_MEMORY = native.STATUS_OUT_OF_MEMORY
+_FriendlyNameBuffer = ctypes.c_char * native.FRIENDLY_NAME_SIZE
+_DataFilePathBuffer = ctypes.c_char * native.DATA_FILE_PATH_SIZE
+# friendly_name() is the call a host makes per device, so it calls the
+# export through a second function object without argument types: its
+# arguments are always bytes and a char buffer, which ctypes passes as
+# pointers as they stand, and the declared prototype's conversions would
+# cost about a third of the call.
+_map_friendly_name = _lib._FuncPtr(("Kestrova_GetMappingFriendlyName", _lib))
+_map_friendly_name.restype = ctypes.c_int32
+
+
+class KestrovaError(Exception):
+    """A call returned a failure status that the function does not expect.
+
+    ``function`` names the export and ``status`` holds its status as a
+    signed 32-bit number."""
+
+    def __init__(self, function: str, status: int) -> None:
+        super().__init__(f"{function} returned status {status} (0x{status & 0xFFFFFFFF:08X})")
+        self.function = function
+        self.status = status
+
+
+def _fail(function: str, status: int) -> Exception:
+    if status == _OUT_OF_MEMORY:
+        return MemoryError(f"{function}: the library is out of memory")
+    return KestrovaError(function, status)
+
+
+def _text_arg(value: object, encoding: str, what: str) -> bytes:
+    """The bytes that the library is given for a text argument."""
+    if type(value) is bytes:
+        data = value
+    elif isinstance(value, str):
+        data = value.encode(encoding)
+    elif isinstance(value, (bytes, bytearray)):
+        data = bytes(value)
+    else:
+        raise TypeError(f"{what} must be str or bytes, not {type(value).__name__}")
+    if 0 in data:
+        raise ValueError(f"{what} holds a NUL character")
+    return data
+
+
+def version() -> Tuple[int, int, int, int]:
+    """The library's version as (major, minor, patch, build): (4, 2, 0, 2)."""
+    parts = [ctypes.c_uint8() for _ in range(4)]
+    status = _lib.Kestrova_GetVersionInfo(*(ctypes.byref(p) for p in parts))
+    if status != _OK:
+        raise _fail("Kestrova_GetVersionInfo", status)
+    return (parts[0].value, parts[1].value, parts[2].value, parts[3].value)
+
+
+def friendly_name(id: Text, *, encoding: str = DEFAULT_ENCODING) -> Optional[str]:
+    """The 11-character friendly name that a device's identification string
+    maps to, or ``None`` for a device the library does not support."""
+    if type(id) is str:
+        data = id.encode(encoding)
+    elif type(id) is bytes:
+        data = id
+    else:
+        data = _text_arg(id, encoding, "id")
+    if 0 in data:
+        raise ValueError("id holds a NUL character")
+    buffer = _FriendlyNameBuffer()
+    status = _map_friendly_name(data, buffer)
+    if status == _OK:
+        return buffer.value.decode(encoding, DEFAULT_ERRORS)
+    if status == _NOT_FOUND:
+        return None
+    raise _fail("Kestrova_GetMappingFriendlyName", status)
+
+
+def _server_param(function_name: str, text: bytes, encoding: str) -> Optional[ServerParam]:
+    record = native.ServerParam()  # cleared: every byte after a text's NUL stays zero
+    status = getattr(_lib, function_name)(text, ctypes.byref(record))
+    if status == _OK:
+        return ServerParam.from_bytes(bytes(record), encoding=encoding)
+    if status == _NOT_FOUND:
+        return None
+    raise _fail(function_name, status)
+
+
+def server_param(id: Text, *, encoding: str = DEFAULT_ENCODING) -> Optional[ServerParam]:
+    """The parameters of the family of the device that the identification
+    string names, ``name`` holding its friendly name; ``None`` for a device
+    the library does not support."""
+    return _server_param("Kestrova_GetParamForServer", _text_arg(id, encoding, "id"), encoding)
+
+
+def server_param_by_name(name: Text, *, encoding: str = DEFAULT_ENCODING) -> Optional[ServerParam]:
+    """The parameters of the family of the first friendly name that begins
+    ``name`` (``"QN5463"``, ``"KD8101-TRIQ"``), ``name`` itself in the
+    record's ``name`` (at most 39 bytes of it); ``None`` when no friendly
+    name begins it."""
+    return _server_param(
+        "Kestrova_GetParamForServerByFriendlyName", _text_arg(name, encoding, "name"), encoding
+    )
+
+
+def models(*, encoding: str = DEFAULT_ENCODING) -> List[str]:
+    """Every supported friendly name, in the library's table order (91
+    names; one of them is listed twice). Raises ``MemoryError`` when the
+    library cannot allocate the list."""
+    names = ctypes.POINTER(ctypes.c_char_p)()
+    count = ctypes.c_int32()
+    status = _lib.Kestrova_EnumerateSupportingMode(ctypes.byref(names), ctypes.byref(count))
+    try:
+        if status != _OK:
+            raise _fail("Kestrova_EnumerateSupportingMode", status)
+        # Each entry is a block of 20 bytes; read it within those bytes.
+        block = ctypes.c_char * native.FRIENDLY_NAME_BLOCK_SIZE
+        address = ctypes.cast(names, ctypes.POINTER(ctypes.c_void_p))
+        result = []
+        for i in range(count.value):
+            entry = block.from_address(address[i])  # type: ignore[arg-type]
+            result.append(entry.value.decode(encoding, DEFAULT_ERRORS))
+        return result
+    finally:
+        # The list is the library's to release, whatever happened above.
+        if names:
+            _lib.Kestrova_FreeFriendlyNameList(ctypes.byref(names))
+
+
+def parse_sysinfo(text: Text, *, encoding: str = DEFAULT_ENCODING) -> SysInfo:
+    """Parses a device's system-information text (``key=value`` lines) into
+    a ``SysInfo``. The parser accepts every text: lines it cannot use are
+    skipped."""
+    data = _text_arg(text, encoding, "text")
+    record = native.SysInfo()  # cleared, so that keys the text lacks read as zero
+    status = _lib.Kestrova_ParseSysInfo(data, ctypes.byref(record))
+    if status != _OK:
+        raise _fail("Kestrova_ParseSysInfo", status)
+    return SysInfo.from_bytes(bytes(record), encoding=encoding)
+
+
+def data_file_path(*, encoding: str = DEFAULT_ENCODING) -> Optional[str]:
+    """The data-file path stored with ``set_data_file_path()``, or ``None``
+    when none (or only an empty one) was stored."""
+    buffer = _DataFilePathBuffer()
+    status = _lib.Kestrova_GetDataFilePath(buffer)
+    if status == _OK:
+        return buffer.value.decode(encoding, DEFAULT_ERRORS)
+    if status == _NOT_FOUND:
+        return None
+    raise _fail("Kestrova_GetDataFilePath", status)
+
+
+def set_data_file_path(
+    path: Union[Text, "os.PathLike[str]", "os.PathLike[bytes]"], *, encoding: str = DEFAULT_ENCODING
+) -> None:
+    """Stores a data-file path for the host, which ``data_file_path()``
+    returns. The library never opens it; a path of more than 259 bytes is
+    stored cut to its first 259, as the library does. Not to be called at
+    the same time as another path call on another thread."""
+    if isinstance(path, os.PathLike):
+        path = os.fspath(path)
+    status = _lib.Kestrova_SetDataFilePath(_text_arg(path, encoding, "path"))
+    if status != _OK:
+        raise _fail("Kestrova_SetDataFilePath", status)

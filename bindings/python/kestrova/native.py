@@ -1,0 +1,289 @@
+"""The raw layer: the C interface of kestrova.h as ctypes declares it.
+
+Everything here mirrors the header one to one: the status codes and buffer
+sizes, the ``ServerParam`` and ``SysInfo`` records with their C field names,
+and the nine exports with their C prototypes. Nothing is converted or
+checked beyond what ctypes itself does; the package's own functions
+(``kestrova.friendly_name`` and friends) are built on top of this module.
+
+The records' layouts are checked when this module is imported: a record of
+the wrong size, or a field at another offset than the one the library
+writes, would make every call read or write the wrong bytes, so the import
+fails instead.
+"""
+
+from __future__ import annotations
+
+import ctypes
+import os
+import struct
+import sys
+from typing import Dict, List, Optional, Sequence, Tuple
+
+__all__ = [
+    "STATUS_OK",
+    "STATUS_NOT_FOUND",
+    "STATUS_OUT_OF_MEMORY",
+    "FRIENDLY_NAME_SIZE",
+    "FRIENDLY_NAME_BLOCK_SIZE",
+    "FRIENDLY_NAME_COUNT",
+    "DATA_FILE_PATH_SIZE",
+    "SYSINFO_CHANNELS",
+    "SYSINFO_PRESET_SLOTS",
+    "SERVER_PARAM_SIZE",
+    "SYSINFO_SIZE",
+    "SERVER_PARAM_OFFSETS",
+    "SYSINFO_OFFSETS",
+    "ServerParam",
+    "SysInfo",
+    "LibraryNotFoundError",
+    "EXPORTS",
+    "library_candidates",
+    "load_library",
+    "lib",
+]
+
+# Status codes: every export returns one of these as a signed 32-bit value.
+STATUS_OK = 0
+STATUS_NOT_FOUND = -1
+STATUS_OUT_OF_MEMORY = -0x7FFFFFFE  # 0x80000002
+
+# Buffer sizes the caller provides, and the list's shape.
+FRIENDLY_NAME_SIZE = 12  # 11 characters and a NUL
+FRIENDLY_NAME_BLOCK_SIZE = 20  # each entry of the friendly-name list
+FRIENDLY_NAME_COUNT = 91
+DATA_FILE_PATH_SIZE = 260
+
+SYSINFO_CHANNELS = 16
+SYSINFO_PRESET_SLOTS = 20
+
+SERVER_PARAM_SIZE = 496
+SYSINFO_SIZE = 11208
+
+_c_int32 = ctypes.c_int32
+_c_char = ctypes.c_char
+
+
+class ServerParam(ctypes.Structure):
+    """``ServerParam``: a device family's fixed parameters, 496 bytes."""
+
+    _fields_ = [
+        ("Name", _c_char * 40),
+        ("CameraNumber", _c_int32),
+        ("UartNumber", _c_int32),
+        ("DINumber", _c_int32),
+        ("DONumber", _c_int32),
+        ("VideoCodec", _c_int32),
+        ("AudioCodec", _c_int32),
+        ("VideoPath", _c_char * 40),
+        ("DownstreamPath", _c_char * 40),
+        ("UpstreamPath", _c_char * 40),
+        ("QuadPath", _c_char * 40),
+        ("CameraControlPath", _c_char * 40),
+        ("RecallPath", _c_char * 40),
+        ("PresetPath", _c_char * 40),
+        ("GetDIPath", _c_char * 40),
+        ("SetDOPath", _c_char * 40),
+        ("SendDataPath", _c_char * 40),
+        ("FamilyCode", _c_int32),
+        ("FamilyText", _c_char * 12),
+        ("FamilyValue", _c_int32 * 4),
+    ]
+
+
+class SysInfo(ctypes.Structure):
+    """``SysInfo``: what the parser understood of a system-information text,
+    11208 bytes."""
+
+    _fields_ = [
+        ("Model", _c_char * 41),
+        ("HostName", _c_char * 33),
+        ("Location", (_c_char * 33) * SYSINFO_CHANNELS),
+        ("Preset", ((_c_char * 32) * SYSINFO_PRESET_SLOTS) * SYSINFO_CHANNELS),
+        ("RTSPAccessName", _c_char * 256),
+        ("Reserved", _c_char * 2),
+        ("PTZEnabled", _c_int32 * SYSINFO_CHANNELS),
+        ("CapVersion", _c_int32),
+        ("Event", _c_int32),
+        ("RTSPPort", _c_int32),
+        ("CameraNumber", _c_int32),
+        ("UartNumber", _c_int32),
+        ("DINumber", _c_int32),
+        ("DONumber", _c_int32),
+        ("VideoCodec", _c_int32),
+        ("AudioCodec", _c_int32),
+        ("MotionDetectionMethod", _c_int32),
+        ("StreamingProtocol", _c_int32),
+    ]
+
+
+# Every field's byte offset and width as the library writes it, written out
+# here rather than taken from ctypes, so that a ctypes declaration that
+# drifts (a width, an order, padding) is caught.
+SERVER_PARAM_OFFSETS: Dict[str, Tuple[int, int]] = {
+    "Name": (0, 40),
+    "CameraNumber": (40, 4),
+    "UartNumber": (44, 4),
+    "DINumber": (48, 4),
+    "DONumber": (52, 4),
+    "VideoCodec": (56, 4),
+    "AudioCodec": (60, 4),
+    "VideoPath": (64, 40),
+    "DownstreamPath": (104, 40),
+    "UpstreamPath": (144, 40),
+    "QuadPath": (184, 40),
+    "CameraControlPath": (224, 40),
+    "RecallPath": (264, 40),
+    "PresetPath": (304, 40),
+    "GetDIPath": (344, 40),
+    "SetDOPath": (384, 40),
+    "SendDataPath": (424, 40),
+    "FamilyCode": (464, 4),
+    "FamilyText": (468, 12),
+    "FamilyValue": (480, 16),
+}
+
+SYSINFO_OFFSETS: Dict[str, Tuple[int, int]] = {
+    "Model": (0, 41),
+    "HostName": (41, 33),
+    "Location": (74, 16 * 33),
+    "Preset": (602, 16 * 20 * 32),
+    "RTSPAccessName": (10842, 256),
+    "Reserved": (11098, 2),
+    "PTZEnabled": (11100, 64),
+    "CapVersion": (11164, 4),
+    "Event": (11168, 4),
+    "RTSPPort": (11172, 4),
+    "CameraNumber": (11176, 4),
+    "UartNumber": (11180, 4),
+    "DINumber": (11184, 4),
+    "DONumber": (11188, 4),
+    "VideoCodec": (11192, 4),
+    "AudioCodec": (11196, 4),
+    "MotionDetectionMethod": (11200, 4),
+    "StreamingProtocol": (11204, 4),
+}
+
+
+def _check_layout(record: type, size: int, offsets: Dict[str, Tuple[int, int]]) -> None:
+    name = record.__name__
+    if ctypes.sizeof(record) != size:
+        raise ImportError(
+            f"kestrova: ctypes lays out {name} in {ctypes.sizeof(record)} bytes; "
+            f"the library writes {size}"
+        )
+    declared = [f[0] for f in record._fields_]  # type: ignore[attr-defined]
+    if declared != list(offsets):
+        raise ImportError(f"kestrova: {name} declares the fields {declared}")
+    for field, (offset, width) in offsets.items():
+        descriptor = getattr(record, field)
+        if (descriptor.offset, descriptor.size) != (offset, width):
+            raise ImportError(
+                f"kestrova: {name}.{field} is at byte {descriptor.offset} "
+                f"({descriptor.size} bytes); the library has it at byte {offset} "
+                f"({width} bytes)"
+            )
+    # The fields tile the record: no gap and no overlap.
+    end = 0
+    for field, (offset, width) in offsets.items():
+        if offset != end:
+            raise ImportError(f"kestrova: {name}.{field} does not follow the field before it")
+        end = offset + width
+    if end != size:
+        raise ImportError(f"kestrova: {name}'s fields end at byte {end}, not {size}")
+
+
+_check_layout(ServerParam, SERVER_PARAM_SIZE, SERVER_PARAM_OFFSETS)
+_check_layout(SysInfo, SYSINFO_SIZE, SYSINFO_OFFSETS)
+
+
+class LibraryNotFoundError(OSError):
+    """The shared library could not be loaded; the message names every
+    place that was tried and why each failed."""
+
+
+def _uses_stdcall() -> bool:
+    # The 32-bit Windows DLL exports __stdcall functions; everywhere else
+    # the platform's C convention applies.
+    return sys.platform == "win32" and struct.calcsize("P") == 4
+
+
+def library_candidates() -> List[str]:
+    """The names or paths that ``load_library()`` tries, in order: the
+    ``KESTROVA_LIBRARY`` environment variable when it is set, then the
+    platform's name for the library, which the system loader looks up
+    (on Windows in the application's and the system's directories and
+    those added with ``os.add_dll_directory()``, not on ``PATH``)."""
+    candidates = []
+    override = os.environ.get("KESTROVA_LIBRARY")
+    if override:
+        candidates.append(override)
+    if sys.platform == "win32":
+        candidates.append("kestrova.dll")
+    elif sys.platform == "darwin":
+        candidates.append("libkestrova.4.dylib")
+    else:
+        candidates.append("libkestrova.so.4")
+    return candidates
+
+
+# (name, result, argument types), in export-ordinal order.
+_PROTOTYPES: Sequence[Tuple[str, object, Sequence[object]]] = (
+    (
+        "Kestrova_EnumerateSupportingMode",
+        _c_int32,
+        (ctypes.POINTER(ctypes.POINTER(ctypes.c_char_p)), ctypes.POINTER(_c_int32)),
+    ),
+    ("Kestrova_FreeFriendlyNameList", _c_int32, (ctypes.POINTER(ctypes.POINTER(ctypes.c_char_p)),)),
+    ("Kestrova_GetDataFilePath", _c_int32, (ctypes.POINTER(_c_char),)),
+    ("Kestrova_GetMappingFriendlyName", _c_int32, (ctypes.c_char_p, ctypes.POINTER(_c_char))),
+    ("Kestrova_GetParamForServer", _c_int32, (ctypes.c_char_p, ctypes.POINTER(ServerParam))),
+    (
+        "Kestrova_GetParamForServerByFriendlyName",
+        _c_int32,
+        (ctypes.c_char_p, ctypes.POINTER(ServerParam)),
+    ),
+    ("Kestrova_GetVersionInfo", _c_int32, (ctypes.POINTER(ctypes.c_uint8),) * 4),
+    ("Kestrova_ParseSysInfo", _c_int32, (ctypes.c_char_p, ctypes.POINTER(SysInfo))),
+    ("Kestrova_SetDataFilePath", _c_int32, (ctypes.c_char_p,)),
+)
+
+#: The nine exports, in the order of their ordinals.
+EXPORTS: Tuple[str, ...] = tuple(p[0] for p in _PROTOTYPES)
+
+
+def load_library(path: Optional[str] = None) -> ctypes.CDLL:
+    """Loads the library and declares the nine exports' prototypes on it.
+
+    With ``path``, only that file is tried; otherwise the candidates of
+    ``library_candidates()``. Raises ``LibraryNotFoundError`` naming each
+    candidate and the loader's reason when none loads, or when a loaded
+    library lacks one of the nine exports.
+    """
+    loader = ctypes.WinDLL if _uses_stdcall() else ctypes.CDLL  # type: ignore[attr-defined]
+    candidates = [path] if path is not None else library_candidates()
+    failures = []
+    for candidate in candidates:
+        try:
+            library = loader(candidate)
+        except OSError as error:
+            failures.append(f"{candidate}: {error}")
+            continue
+        missing = [name for name in EXPORTS if not hasattr(library, name)]
+        if missing:
+            failures.append(f"{candidate}: lacks {', '.join(missing)}")
+            continue
+        for name, restype, argtypes in _PROTOTYPES:
+            function = getattr(library, name)
+            function.restype = restype
+            function.argtypes = list(argtypes)
+        return library
+    raise LibraryNotFoundError(
+        "kestrova: cannot load the kestrova library; tried "
+        + "; ".join(failures)
+        + " (set KESTROVA_LIBRARY to the library's path)"
+    )
+
+
+#: The library this process uses, loaded when the module is imported.
+lib: ctypes.CDLL = load_library()

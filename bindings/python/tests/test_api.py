@@ -1,0 +1,297 @@
+"""The package's functions and records against what the library answers."""
+
+from __future__ import annotations
+
+import dataclasses
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+import kestrova
+from kestrova import AudioCodec, StreamingProtocol, VideoCodec, native
+
+SAMPLES = pathlib.Path(__file__).resolve().parents[3] / "samples"
+
+
+def test_version():
+    assert kestrova.version() == (4, 2, 0, 2)
+    assert all(type(part) is int for part in kestrova.version())
+
+
+@pytest.mark.parametrize(
+    "device, name",
+    [
+        ("KD5063-1K0001XY", "QN81630001X"),  # a long prefix and the 5 characters after it
+        ("KD5063-1T-MOVA", "QN8167-MOVA"),
+        ("QN5463-ABCDEFGHIJ", "QN5463-ABCD"),  # a friendly name: the first 11 characters
+        ("QN8167-MOVA", "QN8167-MOVA"),  # exactly 11 characters
+        ("QN5463", None),  # a whole friendly name, but shorter than 11
+        ("KD5063-1K000", None),  # a long prefix below 14 characters
+        ("qn5463-abcdefghij", None),  # case matters
+        ("", None),
+    ],
+)
+def test_friendly_name(device, name):
+    assert kestrova.friendly_name(device) == name
+    assert kestrova.friendly_name(device.encode()) == name
+    assert kestrova.friendly_name(bytearray(device.encode())) == name
+
+
+def test_friendly_name_encoding_keyword():
+    # The mapped name is the first 11 bytes: a character of two UTF-8 bytes
+    # takes two of them, one Latin-1 byte only one.
+    assert kestrova.friendly_name("QN5463-\u00c4BCDE", encoding="latin-1") == "QN5463-\u00c4BCD"
+    assert kestrova.friendly_name("QN5463-\u00c4BCDE") == "QN5463-\u00c4BC"
+    # A character cut in two reads as U+FFFD; the bytes went in unchanged.
+    assert kestrova.friendly_name("QN5463-ABC\u00c4D") == "QN5463-ABC\ufffd"
+    with pytest.raises(UnicodeEncodeError):
+        kestrova.friendly_name("QN5463-\u4e2dABCDE", encoding="latin-1")
+
+
+TEXT_CALLS = [
+    ("friendly_name", kestrova.friendly_name),
+    ("server_param", kestrova.server_param),
+    ("server_param_by_name", kestrova.server_param_by_name),
+    ("parse_sysinfo", kestrova.parse_sysinfo),
+    ("set_data_file_path", kestrova.set_data_file_path),
+]
+
+
+@pytest.mark.parametrize("name, call", TEXT_CALLS)
+@pytest.mark.parametrize("text", ["QN5463-ABCD\0EFGHIJ", b"QN5463-ABCDEFGHIJ\0", "\0"])
+def test_a_nul_inside_a_text_raises_value_error(name, call, text):
+    with pytest.raises(ValueError, match="NUL"):
+        call(text)
+
+
+@pytest.mark.parametrize("name, call", TEXT_CALLS)
+@pytest.mark.parametrize("value", [None, 5, 1.5, ["QN5463-ABCDEFGHIJ"], memoryview(b"QN5463-ABCDEFGHIJ")])
+def test_a_wrong_type_raises_type_error(name, call, value):
+    with pytest.raises(TypeError):
+        call(value)
+
+
+def test_server_param_fields():
+    param = kestrova.server_param("KD5063-1K0001XY")
+    assert param is not None
+    assert param.name == "QN81630001X"
+    assert (param.camera_number, param.uart_number, param.di_number, param.do_number) == (1, 1, 1, 1)
+    assert param.video_codec is VideoCodec.H263 and type(param.audio_codec) is AudioCodec
+    assert param.video_path == "/cgi-bin/video.263"
+    assert param.quad_path == "" and param.downstream_path == ""
+    assert param.camera_control_path == "/cgi-bin/camctrl.cgi"
+    assert param.send_data_path == "/cgi-bin/senddata.cgi"
+    assert (param.family_code, param.family_text, param.family_value) == (3, "0", (0, 0, 2, 2))
+    assert len(param.raw) == 496 and param.raw.startswith(b"QN81630001X\0")
+    four = kestrova.server_param(b"QN5463-ABCDEFGHIJ")
+    assert (four.camera_number, four.quad_path) == (4, "/cgi-bin/quad.cgi")
+    assert kestrova.server_param("QN5463") is None
+    assert kestrova.server_param("XX0000-UNKNOWN") is None
+
+
+def test_records_are_frozen():
+    param = kestrova.server_param("QN5463-ABCDEFGHIJ")
+    info = kestrova.parse_sysinfo("")
+    for record, attribute in [(param, "camera_number"), (info, "model"), (info, "raw")]:
+        with pytest.raises(dataclasses.FrozenInstanceError):
+            setattr(record, attribute, 0)
+    assert type(info.location) is tuple and type(info.preset[0]) is tuple
+
+
+@pytest.mark.parametrize(
+    "name, family_ptz_path, audio",
+    [
+        ("KD4066", "", AudioCodec.GAMR),  # a friendly name of family KD41x8, not the family KD4066
+        ("KD81x3-BESK", "", AudioCodec(0)),  # the one way to family KD4066
+        ("QN8167-MOVA-EXTRA", "/cgi-bin/camctrl.cgi", AudioCodec.G722 | AudioCodec.G729),
+    ],
+)
+def test_server_param_by_name(name, family_ptz_path, audio):
+    param = kestrova.server_param_by_name(name)
+    assert param.name == name
+    assert param.camera_control_path == family_ptz_path
+    assert param.audio_codec == audio
+
+
+@pytest.mark.parametrize("name", ["QN816X", "KD8191", "RW81xx", "rw81x7", ""])
+def test_server_param_by_name_unknown(name):
+    assert kestrova.server_param_by_name(name) is None
+
+
+def test_server_param_by_name_keeps_at_most_39_bytes():
+    assert kestrova.server_param_by_name("QN5463" + "x" * 60).name == "QN5463" + "x" * 33
+
+
+def test_models():
+    names = kestrova.models()
+    assert len(names) == native.FRIENDLY_NAME_COUNT
+    assert names[0] == "QN5463" and names[7] == "QN8167-MOVA"
+    assert names[41] == names[45] == "KD21x8"
+    assert names.count("KD21x8") == 2 and len(set(names)) == 90
+    assert all(kestrova.server_param_by_name(n) is not None for n in names)
+
+
+class RecordingLibrary:
+    """Stands in for the loaded library, forwarding every call, and records
+    what the list release was given."""
+
+    def __init__(self, real, enumerate_status=None):
+        self._real = real
+        self._enumerate_status = enumerate_status
+        self.freed = []
+
+    def __getattr__(self, name):
+        return getattr(self._real, name)
+
+    def Kestrova_EnumerateSupportingMode(self, names, count):
+        if self._enumerate_status is not None:
+            return self._enumerate_status
+        return self._real.Kestrova_EnumerateSupportingMode(names, count)
+
+    def Kestrova_FreeFriendlyNameList(self, names):
+        status = self._real.Kestrova_FreeFriendlyNameList(names)
+        self.freed.append(bool(names._obj))  # the list pointer after the release
+        return status
+
+
+def test_models_releases_the_list_when_reading_it_fails(monkeypatch):
+    recorder = RecordingLibrary(native.lib)
+    monkeypatch.setattr(kestrova, "_lib", recorder)
+    with pytest.raises(LookupError):
+        kestrova.models(encoding="no-such-codec")
+    assert recorder.freed == [False]  # released once, and the pointer is null
+    assert kestrova.models()[0] == "QN5463"
+    assert recorder.freed == [False, False]
+
+
+def test_models_out_of_memory(monkeypatch):
+    recorder = RecordingLibrary(native.lib, enumerate_status=native.STATUS_OUT_OF_MEMORY)
+    monkeypatch.setattr(kestrova, "_lib", recorder)
+    with pytest.raises(MemoryError):
+        kestrova.models()
+    assert recorder.freed == []  # nothing was allocated, so nothing is released
+
+
+def test_another_failure_status_raises_kestrova_error(monkeypatch):
+    recorder = RecordingLibrary(native.lib, enumerate_status=-7)
+    monkeypatch.setattr(kestrova, "_lib", recorder)
+    with pytest.raises(kestrova.KestrovaError) as caught:
+        kestrova.models()
+    assert caught.value.status == -7
+
+
+def test_parse_sysinfo_sample():
+    info = kestrova.parse_sysinfo((SAMPLES / "server-4ch.txt").read_bytes())
+    assert info.model == "QN5463-R2" and info.host_name == "gate-east"
+    assert info.location[:3] == ("Lobby", "Loading bay", "")
+    assert info.ptz_enabled[:4] == (0, -1, 1, -1) and len(info.ptz_enabled) == 16
+    assert info.preset[1][3] == "Door" and info.preset[2][0] == "Stairs"
+    assert (len(info.preset), len(info.preset[0])) == (16, 20)
+    assert info.cap_version == 2 << 16 and info.event == -1
+    assert (info.rtsp_port, info.rtsp_access_name) == (8554, "live.sdp?stream=a")
+    assert (info.camera_number, info.uart_number, info.di_number, info.do_number) == (4, 2, 4, 2)
+    assert info.video_codec == VideoCodec.JPEG | VideoCodec.H263
+    assert info.audio_codec is AudioCodec.G722
+    assert info.streaming_protocol == (
+        StreamingProtocol.SG_JPEG_HTTP | StreamingProtocol.MP_MJPEG_HTTP | StreamingProtocol._3000_AV_TCP
+    )
+    assert info.streaming_protocol.device_names == ("SG_JPEG_HTTP", "MP_MJPEG_HTTP", "3000_AV_TCP")
+    assert info.motion_detection_method == 1
+    assert len(info.raw) == 11208
+
+
+def test_parse_sysinfo_defaults_and_cleared_record():
+    info = kestrova.parse_sysinfo(b"")
+    assert info.ptz_enabled == (-1,) * 16
+    assert (info.cap_version, info.event, info.camera_number, info.motion_detection_method) == (-1, -1, 1, 1)
+    assert (info.video_codec, info.audio_codec, info.streaming_protocol) == (0, 0, 0)
+    assert (info.model, info.host_name, info.rtsp_access_name, info.rtsp_port) == ("", "", "", 0)
+    assert info.location == ("",) * 16
+
+
+def test_full_width_texts_read_their_whole_width_and_no_further():
+    preset = "P" * 32
+    access = "a" * 256
+    # A four-channel device: preset keys carry the channel, a dash and the slot.
+    text = f"Model=QN5463\nPreset0-9={preset}\nPreset0-8={preset}\nRTSPAccessName={access}xyz\n"
+    info = kestrova.parse_sysinfo(text)
+    assert info.preset[0][9] == preset and info.preset[0][8] == preset
+    assert info.preset[0][10] == ""
+    assert info.rtsp_access_name == access
+    # The same from a record whose bytes after each full field are not zero.
+    raw = bytearray(info.raw)
+    slot10 = native.SysInfo.Preset.offset + 10 * 32
+    raw[slot10 : slot10 + 4] = b"NEXT"
+    raw[native.SysInfo.Reserved.offset : native.SysInfo.Reserved.offset + 2] = b"RR"
+    again = kestrova.SysInfo.from_bytes(bytes(raw))
+    assert again.preset[0][9] == preset and again.preset[0][10] == "NEXT"
+    assert again.rtsp_access_name == access
+
+
+def test_parse_sysinfo_text_encoding():
+    host = "caf\u00e9-" + "x" * 25 + "\u00e9"  # 33 bytes in UTF-8: the library keeps 32
+    info = kestrova.parse_sysinfo(f"HostName={host}\nLocation0=\u00e9\nModel=QN5463\n")
+    assert info.host_name == host[:-1] + "\ufffd"
+    assert info.raw[41 : 41 + 32] == host.encode()[:32]
+    assert info.location[0] == "\u00e9"
+    latin = kestrova.parse_sysinfo("HostName=caf\u00e9".encode("latin-1"), encoding="latin-1")
+    assert latin.host_name == "caf\u00e9"
+
+
+@pytest.mark.parametrize(
+    "flag_type, key",
+    [(VideoCodec, "VideoCodec"), (AudioCodec, "AudioCodec"), (StreamingProtocol, "StreamingProtocol")],
+)
+def test_every_flag_member_is_the_bit_the_parser_gives_its_device_name(flag_type, key):
+    attribute = {"VideoCodec": "video_codec", "AudioCodec": "audio_codec"}.get(key, "streaming_protocol")
+    members = list(flag_type)
+    assert len(members) == {VideoCodec: 3, AudioCodec: 4, StreamingProtocol: 13}[flag_type]
+    for member in members:
+        info = kestrova.parse_sysinfo(f"{key}={member.device_name}")
+        value = getattr(info, attribute)
+        assert type(value) is flag_type and value is member
+        assert flag_type.from_device_name(member.device_name) is member
+        assert member.name.lstrip("_") == member.device_name
+    everything = ",".join(m.device_name for m in members)
+    assert getattr(kestrova.parse_sysinfo(f"{key}={everything}"), attribute).device_names == tuple(
+        m.device_name for m in members
+    )
+
+
+def test_flag_names():
+    assert [m.name for m in StreamingProtocol][2:8] == [
+        "_3000_V_HTTP", "_3000_AV_TCP", "_3000_AV_UDP", "_6000_AV_HTTP", "_6000_AV_UDP", "_6000_TALK_HTTP",
+    ]
+    assert StreamingProtocol.RTP_MCAST == 4096 and AudioCodec.GAMR == 2048 and AudioCodec.AAC4 == 1024
+    with pytest.raises(KeyError):
+        StreamingProtocol.from_device_name("rtsp_rtp_tcp")
+    with pytest.raises(ValueError):
+        (VideoCodec.JPEG | VideoCodec.H263).device_name
+    assert VideoCodec(1 | 8).device_names == ("JPEG",)  # a bit no name carries is left out
+
+
+def test_data_file_path_never_set():
+    # A fresh process: the library has not stored a path yet.
+    script = "import kestrova; print(repr(kestrova.data_file_path()))"
+    out = subprocess.run([sys.executable, "-c", script], check=True, capture_output=True, text=True)
+    assert out.stdout.strip() == "None"
+
+
+def test_data_file_path(tmp_path):
+    kestrova.set_data_file_path("/var/lib/host/devices.dat")
+    assert kestrova.data_file_path() == "/var/lib/host/devices.dat"
+    kestrova.set_data_file_path(tmp_path)  # a path object
+    assert kestrova.data_file_path() == str(tmp_path)
+    kestrova.set_data_file_path(b"C:\\Program Files\\Host\\d.dat")
+    assert kestrova.data_file_path() == "C:\\Program Files\\Host\\d.dat"
+    kestrova.set_data_file_path("p" * 300)
+    assert kestrova.data_file_path() == "p" * 259
+    kestrova.set_data_file_path("short")
+    assert kestrova.data_file_path() == "short"
+    kestrova.set_data_file_path("")
+    assert kestrova.data_file_path() is None
+    kestrova.set_data_file_path("/donn\u00e9es")
+    assert kestrova.data_file_path() == "/donn\u00e9es"
+    assert kestrova.data_file_path(encoding="latin-1") == "/donn\u00c3\u00a9es"
