@@ -54,6 +54,34 @@
 #define KESTROVA_STATUS_NOT_FOUND ((int32_t)-1)
 #define KESTROVA_STATUS_OUT_OF_MEMORY ((int32_t)(-0x7FFFFFFE)) /* 0x80000002 */
 
+/* The flag bits. A device names its codecs and streaming protocols in its
+ * system-information text ("VideoCodec=JPEG,MP4V"); each name stands for
+ * one bit of SysInfo's VideoCodec, AudioCodec or StreamingProtocol, and the
+ * codec bits are also those of ServerParam's VideoCodec and AudioCodec.
+ * Each constant is the name as a device writes it, after a prefix. */
+#define KESTROVA_VIDEO_CODEC_JPEG 1
+#define KESTROVA_VIDEO_CODEC_H263 2
+#define KESTROVA_VIDEO_CODEC_MP4V 4
+
+#define KESTROVA_AUDIO_CODEC_G722 256
+#define KESTROVA_AUDIO_CODEC_G729 512
+#define KESTROVA_AUDIO_CODEC_AAC4 1024
+#define KESTROVA_AUDIO_CODEC_GAMR 2048
+
+#define KESTROVA_STREAMING_SG_JPEG_HTTP 1
+#define KESTROVA_STREAMING_MP_MJPEG_HTTP 2
+#define KESTROVA_STREAMING_3000_V_HTTP 4
+#define KESTROVA_STREAMING_3000_AV_TCP 8
+#define KESTROVA_STREAMING_3000_AV_UDP 16
+#define KESTROVA_STREAMING_6000_AV_HTTP 32
+#define KESTROVA_STREAMING_6000_AV_UDP 64
+#define KESTROVA_STREAMING_6000_TALK_HTTP 128
+#define KESTROVA_STREAMING_RTSP_RTP_UDP 256
+#define KESTROVA_STREAMING_RTSP_RTP_TCP 512
+#define KESTROVA_STREAMING_RTSP_RTP_HTTP 1024
+#define KESTROVA_STREAMING_RTSP_RTP_MCAST 2048
+#define KESTROVA_STREAMING_RTP_MCAST 4096
+
 /* Buffer sizes the caller provides. */
 #define KESTROVA_FRIENDLY_NAME_SIZE 12 /* 11 characters and a NUL */
 #define KESTROVA_DATA_FILE_PATH_SIZE 260
