@@ -120,6 +120,26 @@ int main(void) {
         check(seen[VIDEO] == 7 && seen[AUDIO] == 0xF00 && seen[STREAMING] == 0x1FFF,
               "every flag bit named");
     }
+    /* A preset or access name that fills its field has no NUL in it; the
+     * bounded reads that the header shows give exactly its characters. */
+    {
+        char line[400];
+        char shown[40];
+        const char* nul;
+        size_t n;
+        memset(&info, 0, sizeof info);
+        strcpy(line, "Model=QN5163\nPreset3=ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\nRTSPAccessName=");
+        n = strlen(line);
+        memset(line + n, 'a', 260);
+        line[n + 260] = '\0';
+        Kestrova_ParseSysInfo(line, &info);
+        check(memchr(info.Preset[0][3], 0, sizeof info.Preset[0][3]) == NULL, "full preset");
+        snprintf(shown, sizeof shown, "%.*s", (int)sizeof info.Preset[0][3], info.Preset[0][3]);
+        check(strcmp(shown, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345") == 0, "full preset read bounded");
+        nul = memchr(info.RTSPAccessName, 0, sizeof info.RTSPAccessName);
+        n = nul ? (size_t)(nul - info.RTSPAccessName) : sizeof info.RTSPAccessName;
+        check(n == 256 && info.Reserved[0] == 0, "full access name read bounded");
+    }
     /* A family's codec masks are in the same bits. */
     check(Kestrova_GetParamForServerByFriendlyName("KD91x8", &param) == KESTROVA_STATUS_OK &&
               param.VideoCodec == (KESTROVA_VIDEO_CODEC_JPEG | KESTROVA_VIDEO_CODEC_MP4V) &&
