@@ -181,10 +181,16 @@ typedef struct ServerParam {
  *     (POSIX's strnlen gives the same n.)
  *     Text limits count bytes: a double-byte character at the limit is cut
  *     after its first byte.
+ *   - The model decides the channel count: the fourth character of Model as
+ *     a hex digit, 1 when it is none, 0 when there is no Model line. A
+ *     single-channel device sends the bare per-channel keys (Location,
+ *     PTZEnabled) and Preset0 to Preset9; a device with several channels
+ *     sends Location0 to LocationF and Preset0-0 to PresetF-9; with 0
+ *     channels no per-channel or preset key is taken.
  *   - Channels are one hex digit, 0 to F, whatever the device's channel
  *     count; presets are one decimal digit, 0 to 9.
- *   - A number is decimal digits only (no sign, no blanks inside); above
- *     2147483647 it is stored as 2147483647.
+ *   - A number is decimal digits only (no sign, no blanks inside; an empty
+ *     value is 0); above 2147483647 it is stored as 2147483647.
  *   - CapVersion is at most four digits: major from the first two, minor
  *     from the next two (0102 is 1.2, stored as major << 16 | minor).
  *   - A flag list is comma-separated names, each trimmed of spaces and
