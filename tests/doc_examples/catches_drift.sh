@@ -11,5 +11,8 @@ echo "$out"
 [ "$status" -ne 0 ] || { echo "the runner passed a drifted example"; exit 1; }
 grep -qxF 'FAIL tests/doc_examples/drift.md:24: $ echo one' <<<"$out" ||
   { echo "the runner did not name the drifted example"; exit 1; }
+# Had the sh block run, its exit would have ended the shell before "echo one".
+grep -qF 'the output differs from what the document shows' <<<"$out" ||
+  { echo "the drifted example was not run and compared"; exit 1; }
 grep -qF 'doc examples: 2 of 3 commands' <<<"$out" ||
   { echo "the runner did not pass the other examples"; exit 1; }
