@@ -3,7 +3,11 @@
 # compares the output that each one shows, so that the documents cannot
 # drift from what the commands do.
 #
-#   run_doc_examples.sh SOURCE_DIR KESTROVA DOC...
+#   run_doc_examples.sh [--update] SOURCE_DIR KESTROVA DOC...
+#
+# With --update, an example whose output differs has the output it shows
+# replaced, in SOURCE_DIR's document, by what the command printed; an
+# example with a "..." line is left for a person to mend.
 #
 # What a document marks, and nothing else, is run:
 #
@@ -24,6 +28,11 @@
 # tool under test. The scratch copy is a clone of the tree's commit with the
 # working tree's changes laid over it, so files keep their committed modes.
 set -uo pipefail
+update=0
+if [ "${1:-}" = "--update" ]; then
+  update=1
+  shift
+fi
 src=$(cd "$1" && pwd)
 tool=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 shift 2
@@ -132,6 +141,7 @@ shows() {
 
 failures=0
 total=0
+updated=0
 for doc in "$@"; do
   dir=$work/$(echo "$doc" | tr '/' '_')
   mkdir -p "$dir"
@@ -171,17 +181,38 @@ for doc in "$@"; do
       sed 's/^/    /' "$dir/actual.$id"
       failures=$((failures + 1))
     elif ! shows "$dir/expected.$id" "$dir/actual.$id"; then
+      if [ "$update" -eq 1 ] && ! grep -qx '\.\.\.' "$dir/expected.$id"; then
+        # The shown lines follow the command's line; later examples are
+        # mended first, so the line numbers still hold.
+        echo "$rest $(wc -l <"$dir/expected.$id") $dir/actual.$id" >>"$dir/mend"
+        echo "updated $where"
+        updated=$((updated + 1))
+        continue
+      fi
       echo "FAIL $where"
       echo "  the output differs from what the document shows:"
       diff -u --label shown --label actual "$dir/expected.$id" "$dir/actual.$id" | sed 's/^/    /'
       failures=$((failures + 1))
     fi
   done <"$dir/steps"
+
+  if [ -f "$dir/mend" ]; then
+    sort -k1,1nr "$dir/mend" | while read -r line count actual; do
+      # The new output without its trailing empty lines, as shows() reads it.
+      awk '{ l[++n] = $0 } END { while (n > 0 && l[n] == "") --n; for (i = 1; i <= n; ++i) print l[i] }' \
+        "$actual" >"$actual.trimmed"
+      awk -v at="$line" -v count="$count" -v with="$actual.trimmed" '
+        FNR == at { print; while ((getline l < with) > 0) print l; skip = count; next }
+        skip > 0 { --skip; next }
+        { print }' "$src/$doc" >"$dir/mended" && cat "$dir/mended" >"$src/$doc"
+    done
+  fi
 done
 
 if [ "$total" -eq 0 ]; then
   echo "doc examples: no \`\`\`console examples found in $*"
   exit 1
 fi
-echo "doc examples: $((total - failures)) of $total commands show what they print ($*)"
+echo "doc examples: $((total - failures - updated)) of $total commands show what they print," \
+  "$updated updated ($*)"
 [ "$failures" -eq 0 ]
