@@ -42,6 +42,7 @@ tree=$work/tree
 
 if git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1; then
   git clone -q --no-hardlinks "$src" "$tree" || exit 1
+  git -C "$tree" checkout -q --detach "$(git -C "$src" rev-parse HEAD)" || exit 1
   # What is changed or new in the working tree, laid over the clone; an
   # existing file keeps its committed mode.
   (cd "$src" && git ls-files -z --modified --others --exclude-standard) |
