@@ -10,9 +10,13 @@
 # version installs beside it rather than replacing it under the hosts that
 # were linked against this one.
 
-set(KESTROVA_PACKAGE_CONTACT "kestrova developers <kestrova-dev@invalid>" CACHE STRING
+set(KESTROVA_PACKAGE_CONTACT "kestrova maintainers <maintainers@kestrova.invalid>" CACHE STRING
     "Maintainer recorded in the packages")
 set(KESTROVA_PACKAGE_RELEASE 1 CACHE STRING "Debian revision of the packages")
+# The date of the revision's changelog entry, fixed so that the packages are
+# the same from build to build; a new revision or version gets a new date.
+set(KESTROVA_PACKAGE_DATE "Wed, 23 Dec 2026 12:00:00 +0000" CACHE STRING
+    "Date of the packages' changelog entry, as Debian changelogs write it")
 
 set(CPACK_PACKAGE_NAME kestrova)
 set(CPACK_PACKAGE_VENDOR "kestrova")
@@ -93,5 +97,48 @@ The kestrova command asks libkestrova${_so} what a video device is and how\n\
 to address it: the friendly name an identification string maps to, the\n\
 family's parameters, the list of supported models, and what a device's\n\
 system-information text holds.")
+
+# What Debian's policy asks of every package, in /usr/share/doc/<package>/:
+# the licence as a machine-readable copyright file, and the changelog,
+# compressed. Only a tree that installs into /usr, the one the packages are
+# made from, carries them.
+if(CPACK_GENERATOR STREQUAL "DEB" AND CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  # The copyright file is written from LICENSE: its holder, and the
+  # permission text as an indented paragraph with " ." for blank lines.
+  file(READ "${PROJECT_SOURCE_DIR}/LICENSE" _license)
+  if(NOT _license MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*)$")
+    message(FATAL_ERROR "LICENSE has no line 'Copyright (c) ...' followed by the permission text")
+  endif()
+  set(KESTROVA_COPYRIGHT "${CMAKE_MATCH_1}")
+  string(STRIP "${CMAKE_MATCH_2}" _text)
+  string(REPLACE "\n\n" "\n.\n" _text "${_text}")
+  string(REPLACE "\n" "\n " _text "${_text}")
+  set(KESTROVA_LICENSE_TEXT " ${_text}")
+  set(KESTROVA_DEB_VERSION "${_deb_version}")
+  set(_debian "${PROJECT_BINARY_DIR}/package/debian")
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in" "${_debian}/copyright" @ONLY)
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/changelog.Debian.in"
+                 "${_debian}/changelog.Debian" @ONLY)
+  find_program(KESTROVA_GZIP gzip REQUIRED)
+  add_custom_command(OUTPUT "${_debian}/changelog.Debian.gz"
+    COMMAND "${KESTROVA_GZIP}" -9n -c "${_debian}/changelog.Debian" > "${_debian}/changelog.Debian.gz"
+    DEPENDS "${_debian}/changelog.Debian" VERBATIM)
+  add_custom_target(kestrova_debian_changelog ALL DEPENDS "${_debian}/changelog.Debian.gz")
+
+  set(_doc_packages Runtime "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME}"
+                    Development "${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME}")
+  if(TARGET kestrova_cli)
+    list(APPEND _doc_packages Tools "${CPACK_DEBIAN_TOOLS_PACKAGE_NAME}")
+  endif()
+  while(_doc_packages)
+    list(POP_FRONT _doc_packages _component _package)
+    install(FILES "${_debian}/copyright" "${_debian}/changelog.Debian.gz"
+            DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/${_package}" COMPONENT ${_component})
+  endwhile()
+  # The one lintian tag the packages carry knowingly, with its reason.
+  install(FILES "${CMAKE_CURRENT_LIST_DIR}/debian/libkestrova${_so}.lintian-overrides"
+          DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
+          RENAME "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME}" COMPONENT Runtime)
+endif()
 
 include(CPack)

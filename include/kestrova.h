@@ -10,6 +10,30 @@
  * This header is C99 and C++ compatible. Every function returns a 32-bit
  * status (KESTROVA_STATUS_*); on failure no output is written. A null
  * pointer argument is refused with KESTROVA_STATUS_NOT_FOUND.
+ *
+ * Threads. The library starts no thread, takes no lock and keeps no state
+ * between calls, except for the one stored data-file path. Any number of
+ * threads may call it at the same time, provided that calls running at the
+ * same time do not share an output record or buffer, and that
+ * Kestrova_SetDataFilePath runs at the same time as no other
+ * Kestrova_SetDataFilePath and no Kestrova_GetDataFilePath (several
+ * Kestrova_GetDataFilePath calls may run together).
+ *
+ * Overlap. As with memcpy, no output record or buffer may overlap an input
+ * text of the same call; if they overlap, what is written is undefined,
+ * even when the call returns KESTROVA_STATUS_OK. For one,
+ * Kestrova_GetMappingFriendlyName with a buffer that lies over the
+ * identification string reports success and writes a name made partly of
+ * its own bytes.
+ *
+ * Texts. Every text is NUL-terminated 8-bit text. On Windows, the
+ * identification strings and names are read under the process's ANSI code
+ * page as it stood when the DLL was loaded (under a double-byte code page a
+ * lead byte and the byte after it are one character); the host's setlocale
+ * or _setmbcp do not reach it. Elsewhere texts are read byte by byte. The
+ * system-information parser's keys, values and flag names are compared and
+ * copied as bytes on every platform; only its test for a long model prefix
+ * reads characters under the code page.
  */
 #ifndef KESTROVA_H
 #define KESTROVA_H
@@ -54,6 +78,34 @@
 #define KESTROVA_STATUS_NOT_FOUND ((int32_t)-1)
 #define KESTROVA_STATUS_OUT_OF_MEMORY ((int32_t)(-0x7FFFFFFE)) /* 0x80000002 */
 
+/* The flag bits. A device names its codecs and streaming protocols in its
+ * system-information text ("VideoCodec=JPEG,MP4V"); each name stands for
+ * one bit of SysInfo's VideoCodec, AudioCodec or StreamingProtocol, and the
+ * codec bits are also those of ServerParam's VideoCodec and AudioCodec.
+ * Each constant is the name as a device writes it, after a prefix. */
+#define KESTROVA_VIDEO_CODEC_JPEG 1
+#define KESTROVA_VIDEO_CODEC_H263 2
+#define KESTROVA_VIDEO_CODEC_MP4V 4
+
+#define KESTROVA_AUDIO_CODEC_G722 256
+#define KESTROVA_AUDIO_CODEC_G729 512
+#define KESTROVA_AUDIO_CODEC_AAC4 1024
+#define KESTROVA_AUDIO_CODEC_GAMR 2048
+
+#define KESTROVA_STREAMING_SG_JPEG_HTTP 1
+#define KESTROVA_STREAMING_MP_MJPEG_HTTP 2
+#define KESTROVA_STREAMING_3000_V_HTTP 4
+#define KESTROVA_STREAMING_3000_AV_TCP 8
+#define KESTROVA_STREAMING_3000_AV_UDP 16
+#define KESTROVA_STREAMING_6000_AV_HTTP 32
+#define KESTROVA_STREAMING_6000_AV_UDP 64
+#define KESTROVA_STREAMING_6000_TALK_HTTP 128
+#define KESTROVA_STREAMING_RTSP_RTP_UDP 256
+#define KESTROVA_STREAMING_RTSP_RTP_TCP 512
+#define KESTROVA_STREAMING_RTSP_RTP_HTTP 1024
+#define KESTROVA_STREAMING_RTSP_RTP_MCAST 2048
+#define KESTROVA_STREAMING_RTP_MCAST 4096
+
 /* Buffer sizes the caller provides. */
 #define KESTROVA_FRIENDLY_NAME_SIZE 12 /* 11 characters and a NUL */
 #define KESTROVA_DATA_FILE_PATH_SIZE 260
@@ -89,9 +141,63 @@ typedef struct ServerParam {
 #define KESTROVA_SYSINFO_PRESET_SLOTS 20
 
 /* What the parser understood of a device's system-information text:
- * 11208 bytes. Fields that Kestrova_ParseSysInfo does not default keep
- * what the caller put there, so clear the record first for defined
- * values. */
+ * 11208 bytes, no padding beyond Reserved. docs/system-information.md
+ * describes the text itself.
+ *
+ * What a parse writes. Every parse first resets these fields, also for an
+ * empty text:
+ *     PTZEnabled[0..15]      -1   (no accepted line for the channel)
+ *     CapVersion             -1   (no accepted line)
+ *     Event                  -1   (no accepted line)
+ *     CameraNumber            1
+ *     MotionDetectionMethod   1
+ *     VideoCodec              0
+ *     AudioCodec              0
+ *     StreamingProtocol       0
+ * Every other field (Model, HostName, Location, Preset, RTSPAccessName,
+ * RTSPPort, UartNumber, DINumber, DONumber) is written only when the text
+ * has an accepted line for it, and otherwise keeps what the caller put
+ * there: clear the record first for defined values. Reserved and preset
+ * slots 10 to 19 of each channel are never written. A number the parser
+ * stores is never negative, so -1 after a parse always means "not sent".
+ *
+ * Limits, as rules of the text:
+ *   - A line ends at CR, at LF and at the NUL. A line of more than 298
+ *     characters is skipped whole; a value therefore has at most 297.
+ *   - A key (trimmed of spaces and tabs) of more than 24 characters matches
+ *     nothing. Keys are case-sensitive.
+ *   - Model takes at most 40 characters: a longer value is ignored, unless
+ *     it begins with a long prefix (QN5063-4K, KD5063-1K, KD5063-1T), whose
+ *     6-character model code is stored with the first 34 characters after
+ *     the prefix.
+ *   - HostName and Location[c] take the first 32 bytes of the value and
+ *     never write their 33rd byte, so they stay NUL-terminated in a cleared
+ *     record. Preset[c][p] (32 bytes) and RTSPAccessName (256 bytes) take
+ *     the first 32 and 256 bytes: a value that fills one completely leaves
+ *     no NUL inside it. Read them bounded:
+ *         printf("%.*s\n", (int)sizeof info.Preset[c][p], info.Preset[c][p]);
+ *         const char* nul = memchr(info.RTSPAccessName, 0, sizeof info.RTSPAccessName);
+ *         size_t n = nul ? (size_t)(nul - info.RTSPAccessName) : sizeof info.RTSPAccessName;
+ *     (POSIX's strnlen gives the same n.)
+ *     Text limits count bytes: a double-byte character at the limit is cut
+ *     after its first byte.
+ *   - The model decides the channel count: the fourth character of Model as
+ *     a hex digit, 1 when it is none, 0 when there is no Model line. A
+ *     single-channel device sends the bare per-channel keys (Location,
+ *     PTZEnabled) and Preset0 to Preset9; a device with several channels
+ *     sends Location0 to LocationF and Preset0-0 to PresetF-9; with 0
+ *     channels no per-channel or preset key is taken.
+ *   - Channels are one hex digit, 0 to F, whatever the device's channel
+ *     count; presets are one decimal digit, 0 to 9.
+ *   - A number is decimal digits only (no sign, no blanks inside; an empty
+ *     value is 0); above 2147483647 it is stored as 2147483647.
+ *   - CapVersion is at most four digits: major from the first two, minor
+ *     from the next two (0102 is 1.2, stored as major << 16 | minor).
+ *   - A flag list is comma-separated names, each trimmed of spaces and
+ *     tabs and compared whole and case-sensitively; unknown names are
+ *     skipped, and a name listed twice or on two lines sets its bit once.
+ * A line or value that breaks a rule is skipped without a trace; the parse
+ * never fails. */
 typedef struct SysInfo {
     char Model[41];                                                /*     0 */
     char HostName[33];                                             /*    41 */
@@ -139,7 +245,8 @@ KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetDataFilePath(char* buffer);
 /* Maps a device's identification string to its 11-character friendly
  * name. friendly_name must hold KESTROVA_FRIENDLY_NAME_SIZE (12) bytes;
  * on success bytes 0 to 11 are written (11 is the NUL), nothing beyond.
- * Returns NOT_FOUND, writing nothing, for an unsupported device. */
+ * friendly_name must not overlap id. Returns NOT_FOUND, writing nothing,
+ * for an unsupported device. */
 KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetMappingFriendlyName(const char* id,
                                                                       char* friendly_name);
 
@@ -163,10 +270,12 @@ KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetVersionInfo(uint8_t* major, ui
                                                               uint8_t* patch, uint8_t* build);
 
 /* Parses a NUL-terminated system-information text (key=value lines) into
- * *info. The defaulted fields are always reset; every other field is
- * written only when the text sets it. A codec or protocol name sets its
- * bit, so a name listed twice counts once. Uses no heap memory. Returns OK
- * for every text. */
+ * *info, as the comment on SysInfo says: the defaulted fields are always
+ * reset, every other field is written only when the text sets it. A codec
+ * or protocol name sets its bit (KESTROVA_VIDEO_CODEC_*,
+ * KESTROVA_AUDIO_CODEC_*, KESTROVA_STREAMING_*), so a name listed twice
+ * counts once. text is read only and must not overlap *info. Uses no heap
+ * memory. Returns OK for every text. */
 KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_ParseSysInfo(const char* text, SysInfo* info);
 
 /* Stores a copy of path (at most 259 bytes; a longer path is cut) for

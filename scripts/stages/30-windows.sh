@@ -37,8 +37,10 @@ for arch in x86_64 i686; do
   prefix="$build/install"
   rm -rf "$prefix"
   cmake --install "$build" --prefix "$prefix" > /dev/null
-  for file in bin/kestrova.dll include/kestrova.h lib/kestrova.def \
-              lib/libkestrova.dll.a lib/kestrova.lib; do
+  # Every file of the install tree that the README's table names.
+  for file in bin/kestrova.dll bin/kestrova.exe include/kestrova.h lib/kestrova.def \
+              lib/libkestrova.dll.a lib/kestrova.lib lib/cmake/kestrova/kestrovaConfig.cmake \
+              lib/pkgconfig/kestrova.pc; do
     if [ ! -s "$prefix/$file" ]; then
       echo "install tree lacks $file" >&2
       exit 1

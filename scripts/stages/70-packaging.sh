@@ -137,6 +137,34 @@ dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./triggers | grep -qx "a
 dpkg-deb -f "$(deb libkestrova-dev)" Depends | grep -qF "libkestrova4 (= ${version}-1)" ||
   fail "libkestrova-dev does not depend on its own libkestrova4"
 
+step "lintian"
+# No error, and no warning but these, each for its reason:
+#   initial-upload-closes-no-bugs  the first revision of a package entering
+#       Debian's own archive closes the bug that announced it; these
+#       packages are built outside the archive and have no such bug.
+# The runtime package overrides one tag itself, with its reason
+# (cmake/debian/libkestrova4.lintian-overrides).
+accepted_warnings="initial-upload-closes-no-bugs"
+lintian_debs=()
+for p in "${packages[@]}"; do lintian_debs+=("$(deb "$p")"); done
+lintian --display-info --show-overrides "${lintian_debs[@]}" 2>&1 |
+  grep -v '^running with root privileges' >"$out/lintian.txt" || true
+# One line a tag and package: the level, the package, the tag, how often.
+awk '/^[EWIO]: / { n[$1 " " $2 " " $3]++ } END { for (k in n) print "  " k, "(" n[k] ")" }' \
+  "$out/lintian.txt" | sort
+unexpected=$(awk -v ok=" $accepted_warnings " '
+  /^E: / || (/^W: / && index(ok, " " $3 " ") == 0)' "$out/lintian.txt")
+[ -z "$unexpected" ] || fail "lintian:"$'\n'"$unexpected"
+grep -q '^O: libkestrova4: maintscript-calls-ldconfig' "$out/lintian.txt" ||
+  fail "lintian no longer sees the ldconfig call that libkestrova4 overrides; drop the override"
+for p in "${packages[@]}"; do
+  dpkg-deb --fsys-tarfile "$(deb "$p")" | tar -xO "./usr/share/doc/$p/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$p has no machine-readable copyright file"
+done
+[ "$(dpkg-deb -f "$(deb libkestrova4)" Maintainer)" = "kestrova maintainers <maintainers@kestrova.invalid>" ] ||
+  fail "the packages name the maintainer $(dpkg-deb -f "$(deb libkestrova4)" Maintainer)"
+
 step "apt-get install the packages"
 remove_packages() {
   apt-get remove -y -q --purge "${packages[@]}" >/dev/null 2>&1 || true

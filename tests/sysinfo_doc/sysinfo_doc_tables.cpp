@@ -1,0 +1,231 @@
+// Writes the tables of docs/system-information.md from the library itself:
+// the keys from the parser's key table, the flag names from its flag
+// tables, and the defaults from what a parse of an empty text leaves in a
+// record. Between each pair of markers
+//
+//   <!-- generated: NAME -->  ...  <!-- end generated: NAME -->
+//
+// the document holds exactly what this program writes for NAME.
+//
+//   sysinfo_doc_tables DOC           rewrites DOC's tables where they differ
+//   sysinfo_doc_tables --check DOC   exit status 1 when any table is stale
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestrova.h"
+// The one internal header: the parser's tables as the library builds them.
+#include "sysinfo/tables.hpp"
+
+namespace {
+
+using kestrova::FlagName;
+using kestrova::KeyMatchKind;
+using kestrova::ValueType;
+
+constexpr const char* kRegenerate = "cmake --build build --target system-information-doc";
+
+std::string Code(std::string_view text) {
+    return "`" + std::string(text) + "`";
+}
+
+// How a device writes the key, by its match kind.
+std::string KeyForms(const kestrova::SysInfoKey& key) {
+    const std::string name = key.Name;
+    switch (key.MatchKind) {
+        case KeyMatchKind::Exact:
+            return Code(name);
+        case KeyMatchKind::PerChannel:
+            return "1 channel: " + Code(name) + "; 2 or more: " + Code(name + "0") + " to " +
+                   Code(name + "F");
+        case KeyMatchKind::ChannelPreset:
+            return "1 channel: " + Code(name + "0") + " to " + Code(name + "9") +
+                   "; 2 or more: " + Code(name + "0-0") + " to " + Code(name + "F-9");
+    }
+    return "";
+}
+
+std::string Field(const kestrova::SysInfoKey& key) {
+    const std::string name = key.Name;
+    switch (key.MatchKind) {
+        case KeyMatchKind::Exact:
+            return Code(name);
+        case KeyMatchKind::PerChannel:
+            return Code(name + "[c]");
+        case KeyMatchKind::ChannelPreset:
+            return Code(name + "[c][p]");
+    }
+    return "";
+}
+
+std::string ValueFormat(const kestrova::SysInfoKey& key) {
+    switch (key.ValueType) {
+        case ValueType::ModelKey:
+            return "model, at most " + std::to_string(key.MaxLength) + " characters";
+        case ValueType::Text:
+            return "text, the first " + std::to_string(key.MaxLength) + " bytes";
+        case ValueType::Integer:
+            return "integer";
+        case ValueType::Version:
+            return "version";
+        case ValueType::FlagList:
+            return "flag list";
+    }
+    return "";
+}
+
+std::string KeysTable() {
+    std::ostringstream out;
+    out << "| Key | Written as | Value | Fills |\n|---|---|---|---|\n";
+    for (size_t row = 0; row < kestrova::SysInfoKeyTable.size(); ++row) {
+        const kestrova::SysInfoKey& key = kestrova::SysInfoKeyTable[row];
+        out << "| " << Code(key.Name) << " | " << KeyForms(key) << " | " << ValueFormat(key)
+            << " | " << Field(key) << " |\n";
+    }
+    return out.str();
+}
+
+template <size_t N>
+std::string FlagTable(const std::array<FlagName, N>& table, const char* prefix) {
+    std::ostringstream out;
+    out << "| Name | Bit | Constant in `kestrova.h` |\n|---|---|---|\n";
+    for (const FlagName& f : table) {
+        out << "| " << Code(f.Name) << " | " << f.Bit << " (0x" << std::hex << f.Bit << std::dec
+            << ") | " << Code(std::string(prefix) + f.Name) << " |\n";
+    }
+    return out.str();
+}
+
+// The record's fields, as the header declares them; Reserved, which no
+// parse writes, aside.
+struct RecordField {
+    const char* name;
+    size_t offset;
+    size_t size;
+    bool integer;
+};
+
+#define KESTROVA_TEXT_FIELD(f) \
+    { #f, offsetof(SysInfo, f), sizeof(SysInfo::f), false }
+#define KESTROVA_INT_FIELD(f) \
+    { #f, offsetof(SysInfo, f), sizeof(SysInfo::f), true }
+const RecordField kFields[] = {
+    KESTROVA_TEXT_FIELD(Model),
+    KESTROVA_TEXT_FIELD(HostName),
+    KESTROVA_TEXT_FIELD(Location),
+    KESTROVA_TEXT_FIELD(Preset),
+    KESTROVA_TEXT_FIELD(RTSPAccessName),
+    KESTROVA_INT_FIELD(PTZEnabled),
+    KESTROVA_INT_FIELD(CapVersion),
+    KESTROVA_INT_FIELD(Event),
+    KESTROVA_INT_FIELD(RTSPPort),
+    KESTROVA_INT_FIELD(CameraNumber),
+    KESTROVA_INT_FIELD(UartNumber),
+    KESTROVA_INT_FIELD(DINumber),
+    KESTROVA_INT_FIELD(DONumber),
+    KESTROVA_INT_FIELD(VideoCodec),
+    KESTROVA_INT_FIELD(AudioCodec),
+    KESTROVA_INT_FIELD(MotionDetectionMethod),
+    KESTROVA_INT_FIELD(StreamingProtocol),
+};
+
+// What every parse writes before it reads the text: the fields that an
+// empty text changes in a record of marker bytes.
+std::string DefaultsTable() {
+    constexpr unsigned char kMarker = 0x55;
+    SysInfo record;
+    std::memset(&record, kMarker, sizeof record);
+    Kestrova_ParseSysInfo("", &record);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    std::ostringstream out;
+    std::string untouched;
+    out << "| Field | After every parse, before the text is read |\n|---|---|\n";
+    for (const RecordField& f : kFields) {
+        bool changed = false;
+        for (size_t i = 0; i < f.size; ++i) changed |= bytes[f.offset + i] != kMarker;
+        if (!changed) {
+            untouched += (untouched.empty() ? "" : ", ") + Code(f.name);
+            continue;
+        }
+        // A defaulted array holds one value in every element.
+        int32_t first;
+        std::memcpy(&first, bytes + f.offset, sizeof first);
+        const std::string value = std::to_string(first);
+        out << "| " << Code(f.name) << " | "
+            << (f.size > sizeof(int32_t)
+                    ? value + " in all " + std::to_string(f.size / sizeof(int32_t))
+                    : value)
+            << " |\n";
+    }
+    out << "\nNot written unless the text sets them: " << untouched << ".\n";
+    return out.str();
+}
+
+struct Section {
+    const char* name;
+    std::string text;
+};
+
+std::vector<Section> Sections() {
+    return {
+        {"keys", KeysTable()},
+        {"video-codecs", FlagTable(kestrova::VideoCodecTable, "KESTROVA_VIDEO_CODEC_")},
+        {"audio-codecs", FlagTable(kestrova::AudioCodecTable, "KESTROVA_AUDIO_CODEC_")},
+        {"streaming-protocols", FlagTable(kestrova::StreamingProtocolTable, "KESTROVA_STREAMING_")},
+        {"defaults", DefaultsTable()},
+    };
+}
+
+// Replaces what stands between the markers of each section; false when a
+// marker is missing.
+bool Fill(std::string& doc, const Section& s) {
+    const std::string begin = std::string("<!-- generated: ") + s.name + " -->\n";
+    const std::string end = std::string("<!-- end generated: ") + s.name + " -->";
+    const size_t b = doc.find(begin);
+    if (b == std::string::npos) return false;
+    const size_t from = b + begin.size();
+    const size_t e = doc.find(end, from);
+    if (e == std::string::npos) return false;
+    doc.replace(from, e - from, s.text);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool check = argc == 3 && std::string_view(argv[1]) == "--check";
+    if (argc != 2 && !check) {
+        std::cerr << "usage: sysinfo_doc_tables [--check] DOC\n";
+        return 2;
+    }
+    const char* path = argv[argc - 1];
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << path << ": cannot be read\n";
+        return 2;
+    }
+    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string doc = old;
+    for (const Section& s : Sections()) {
+        if (!Fill(doc, s)) {
+            std::cerr << path << ": no markers for the generated table \"" << s.name << "\"\n";
+            return 2;
+        }
+    }
+    if (doc == old) return 0;
+    if (check) {
+        std::cerr << path << ": its tables differ from the library's; regenerate them with\n  "
+                  << kRegenerate << "\n";
+        return 1;
+    }
+    std::ofstream(path, std::ios::binary) << doc;
+    std::cout << path << ": tables regenerated\n";
+    return 0;
+}
