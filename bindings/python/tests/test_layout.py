@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import ctypes
+import re
 import shutil
 import subprocess
 
@@ -92,13 +93,13 @@ def test_a_declaration_that_drifts_fails_the_import_check(record, size, offsets,
 MASK_PREFIXES = {
     "VideoCodec": "KESTROVA_VIDEO_CODEC_",
     "AudioCodec": "KESTROVA_AUDIO_CODEC_",
-    "StreamingProtocol": "KESTROVA_STREAMING_PROTOCOL_",
+    "StreamingProtocol": "KESTROVA_STREAMING_",
 }
 
 
 def test_mask_members_are_the_headers_constants(header, tmp_path):
-    """Where the header names the mask bits, each member is its constant:
-    the same name (with the underscore before a leading digit) and bit."""
+    """Each member is the header's constant of the same name (with the
+    underscore before a leading digit) and bit, and every constant has one."""
     import kestrova
 
     compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
@@ -108,7 +109,7 @@ def test_mask_members_are_the_headers_constants(header, tmp_path):
     for type_name, prefix in MASK_PREFIXES.items():
         for member in getattr(kestrova, type_name):
             macro = prefix + member.device_name
-            lines += [f"#ifdef {macro}", f'printf("{type_name} {member.name} %ld\\n", (long)({macro}));', "#endif"]
+            lines += [f'printf("{type_name} {member.name} %ld\\n", (long)({macro}));']
     lines += ["return 0;", "}"]
     (tmp_path / "masks.c").write_text("\n".join(lines))
     subprocess.run(
@@ -119,8 +120,8 @@ def test_mask_members_are_the_headers_constants(header, tmp_path):
     for line in subprocess.run([str(tmp_path / "masks")], check=True, capture_output=True, text=True).stdout.splitlines():
         type_name, member, value = line.split()
         found.setdefault(type_name, {})[member] = int(value)
-    if not found:
-        pytest.skip("the header names no mask bits")
     for type_name, constants in found.items():
         flag_type = getattr(kestrova, type_name)
         assert constants == {m.name: int(m) for m in flag_type}, type_name
+    defined = re.findall(r"^#define (KESTROVA_(?:VIDEO_CODEC|AUDIO_CODEC|STREAMING)_\w+)", header.read_text(), re.M)
+    assert len(defined) == sum(len(constants) for constants in found.values())
