@@ -20,8 +20,9 @@
 
 #include "fuzz_common.hpp"
 #include "kestrova.h"
-#include "models/tables.hpp"
-#include "sysinfo/tables.hpp"
+#include "model_tables.hpp"
+#include "flag_name_tables.hpp"
+#include "sysinfo_key_table.hpp"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;

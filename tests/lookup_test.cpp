@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kestrova.h"
-#include "models/lookup.hpp"
-#include "models/tables.hpp"
+#include "model_lookups.hpp"
+#include "model_tables.hpp"
 #include "test_support.hpp"
 
 namespace kestrova {

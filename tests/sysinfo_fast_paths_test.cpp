@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/text.hpp"
+#include "text_helpers.hpp"
 #include "kestrova.h"
-#include "sysinfo/scanner.hpp"
+#include "flag_name_tables.hpp"
+#include "scan_sysinfo.hpp"
 #include "sysinfo_support.hpp"
 
 namespace kestrova::testing {

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "kestrova.h"
-#include "sysinfo/tables.hpp"
+#include "flag_name_tables.hpp"
+#include "sysinfo_key_table.hpp"
 #include "sysinfo_support.hpp"
 
 namespace kestrova::testing {

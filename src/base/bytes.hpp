@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fast_paths.hpp"
+
 namespace kestrova {
 
 // The first n bytes of text as one number, byte i in bits 8i to 8i+7.
@@ -48,9 +50,15 @@ uint64_t LoadBytes(const char* text) {
     }
 }
 
-// Whether a[0, n) and b[0, n) hold the same bytes, for 4 <= n; the last
-// word overlaps the one before it rather than reading past n.
+// Whether a[0, n) and b[0, n) hold the same bytes, for 4 <= n.
 inline bool SameBytes(const char* a, const char* b, size_t n) {
+    if constexpr (!kWordPaths) return std::memcmp(a, b, n) == 0;  // the plain path
+    // Fast path: words of four or eight bytes.
+    //   On entry: 4 <= n; a[0, n) and b[0, n) are readable.
+    //   On return: the same answer as memcmp; no byte past n is read, as
+    //     the last word overlaps the one before it.
+    //   Held equal to the plain path by Scanner.VerdictOnEveryLine and
+    //   SysInfoReference.EveryRecordByteAgreesWithAPlainParser.
     if (n < 8) {
         return LoadBytes<4>(a) == LoadBytes<4>(b) &&
                LoadBytes<4>(a + n - 4) == LoadBytes<4>(b + n - 4);

@@ -1,19 +1,12 @@
-// Compile-time checks over the model tables (see tables.cpp).
+// Compile-time checks over the model tables (asserted in model_tables.cpp).
 #pragma once
 
 #include <cstddef>
 
-#include "frame/text.hpp"
-#include "models/tables.hpp"
+#include "model_tables.hpp"
+#include "table_text.hpp"
 
 namespace kestrova::table_checks {
-
-constexpr bool StartsWith(const char* text, const char* prefix) {
-    for (size_t i = 0; prefix[i] != '\0'; ++i) {
-        if (text[i] != prefix[i]) return false;
-    }
-    return true;
-}
 
 template <size_t N>
 constexpr bool IsAscii(const char (&field)[N]) {
@@ -99,7 +92,7 @@ constexpr bool LongerNamesComeFirst() {
         for (size_t j = i + 1; j < FriendlyNameTable.size(); ++j) {
             const char* earlier = FriendlyNameTable[i].FriendlyName;
             const char* later = FriendlyNameTable[j].FriendlyName;
-            if (!StartsWith(later, earlier)) continue;
+            if (!TableTextStartsWith(later, earlier)) continue;
             if (!TableTextsEqual(later, earlier) ||
                 !TableTextsEqual(FriendlyNameTable[i].FamilyName,
                                  FriendlyNameTable[j].FamilyName)) {
@@ -140,11 +133,11 @@ constexpr bool ShortModelsAreFriendlyNames() {
 constexpr bool PrefixesStandAlone() {
     for (size_t i = 0; i < ModelPrefixTable.size(); ++i) {
         for (const auto& r : FriendlyNameTable) {
-            if (StartsWith(ModelPrefixTable[i].LongPrefix, r.FriendlyName)) return false;
+            if (TableTextStartsWith(ModelPrefixTable[i].LongPrefix, r.FriendlyName)) return false;
         }
         for (size_t j = 0; j < ModelPrefixTable.size(); ++j) {
-            if (i != j &&
-                StartsWith(ModelPrefixTable[i].LongPrefix, ModelPrefixTable[j].LongPrefix)) {
+            if (i != j && TableTextStartsWith(ModelPrefixTable[i].LongPrefix,
+                                              ModelPrefixTable[j].LongPrefix)) {
                 return false;
             }
         }
@@ -157,21 +150,30 @@ constexpr bool IsRequestPath(const char* path) {
     return n == 0 || (path[0] == '/' && n <= 25);
 }
 
+// One family's request paths: each is empty or a path of at most 25
+// characters, and a path is set exactly where the family has the hardware
+// it addresses (serial ports, inputs, outputs, four cameras), or streams
+// both ways.
+constexpr bool FamilyPathsMatchCounts(const ServerParam& p) {
+    const bool paths_ok = IsRequestPath(p.VideoPath) && IsRequestPath(p.DownstreamPath) &&
+                          IsRequestPath(p.UpstreamPath) && IsRequestPath(p.QuadPath) &&
+                          IsRequestPath(p.CameraControlPath) && IsRequestPath(p.RecallPath) &&
+                          IsRequestPath(p.PresetPath) && IsRequestPath(p.GetDIPath) &&
+                          IsRequestPath(p.SetDOPath) && IsRequestPath(p.SendDataPath);
+    if (!paths_ok || p.VideoPath[0] == '\0') return false;
+    if ((p.SendDataPath[0] != '\0') != (p.UartNumber != 0)) return false;
+    if ((p.GetDIPath[0] != '\0') != (p.DINumber != 0)) return false;
+    if ((p.SetDOPath[0] != '\0') != (p.DONumber != 0)) return false;
+    if ((p.QuadPath[0] != '\0') != (p.CameraNumber == 4)) return false;
+    const bool streams = p.DownstreamPath[0] != '\0';
+    if (streams != (p.UpstreamPath[0] != '\0')) return false;
+    if (streams != TableTextsEqual(p.VideoPath, "/cgi-bin/control.cgi")) return false;
+    return true;
+}
+
 constexpr bool PathsMatchCounts() {
     for (const auto& p : FamilyParamTable) {
-        const bool paths_ok = IsRequestPath(p.VideoPath) && IsRequestPath(p.DownstreamPath) &&
-                              IsRequestPath(p.UpstreamPath) && IsRequestPath(p.QuadPath) &&
-                              IsRequestPath(p.CameraControlPath) && IsRequestPath(p.RecallPath) &&
-                              IsRequestPath(p.PresetPath) && IsRequestPath(p.GetDIPath) &&
-                              IsRequestPath(p.SetDOPath) && IsRequestPath(p.SendDataPath);
-        if (!paths_ok || p.VideoPath[0] == '\0') return false;
-        if ((p.SendDataPath[0] != '\0') != (p.UartNumber != 0)) return false;
-        if ((p.GetDIPath[0] != '\0') != (p.DINumber != 0)) return false;
-        if ((p.SetDOPath[0] != '\0') != (p.DINumber != 0)) return false;
-        if ((p.QuadPath[0] != '\0') != (p.CameraNumber == 4)) return false;
-        const bool streams = p.DownstreamPath[0] != '\0';
-        if (streams != (p.UpstreamPath[0] != '\0')) return false;
-        if (streams != TableTextsEqual(p.VideoPath, "/cgi-bin/control.cgi")) return false;
+        if (!FamilyPathsMatchCounts(p)) return false;
     }
     return true;
 }

@@ -1,0 +1,28 @@
+// Which fast paths this build compiles. Every fast path of the library sits
+// beside the plain loop that it replaces and gives the same result; a
+// portable build (KESTROVA_PORTABLE, a CMake option) compiles the plain
+// loops alone, so that they are built and tested on every platform too.
+//
+// - KESTROVA_VECTOR_PATHS: the sixteen-byte SSE2 searches and comparisons,
+//   where the compiler targets SSE2 (every x86-64).
+// - kWordPaths: the eight-byte searches and comparisons of a word at a
+//   time, and the lookups' hash over packed names, on little-endian
+//   machines, where byte i of a loaded word is bits 8i to 8i+7.
+#pragma once
+
+#include <bit>
+
+#if !defined(KESTROVA_PORTABLE) && defined(__SSE2__)
+#define KESTROVA_VECTOR_PATHS 1
+#include <emmintrin.h>
+#endif
+
+namespace kestrova {
+
+#if defined(KESTROVA_PORTABLE)
+inline constexpr bool kWordPaths = false;
+#else
+inline constexpr bool kWordPaths = std::endian::native == std::endian::little;
+#endif
+
+}  // namespace kestrova
