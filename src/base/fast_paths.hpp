@@ -17,6 +17,16 @@
 #include <emmintrin.h>
 #endif
 
+// For the few helpers of a fast path that have more than one caller and
+// must still be inlined into each, as a call would cost more than the work.
+#if defined(__GNUC__)
+#define KESTROVA_ALWAYS_INLINE [[gnu::always_inline]] inline
+#define KESTROVA_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define KESTROVA_ALWAYS_INLINE inline
+#define KESTROVA_INLINE_LAMBDA
+#endif
+
 namespace kestrova {
 
 #if defined(KESTROVA_PORTABLE)

@@ -17,19 +17,40 @@ namespace {
 // TextCopyBytes of n bytes from a text known to hold at least n characters
 // before its terminator. Single-byte, that is a plain copy, unless the two
 // buffers overlap (a host may pass one buffer for both), where the helper's
-// byte order decides what is read.
-void CopyKnownBytes(const CodePage& cp, char* dst, const char* src, size_t n) {
+// byte order decides what is read. kApart: the caller knows them apart.
+template <bool kApart>
+KESTROVA_ALWAYS_INLINE void CopyKnownBytes(const CodePage& cp, char* dst, const char* src,
+                                           size_t n) {
     const auto d = reinterpret_cast<uintptr_t>(dst);
     const auto s = reinterpret_cast<uintptr_t>(src);
-    if (!cp.double_byte && (d + n <= s || s + n <= d)) {
+    if (!cp.double_byte && (kApart || d + n <= s || s + n <= d)) {
         std::memcpy(dst, src, n);
     } else {
         TextCopyBytes(cp, dst, src, n);
     }
 }
 
+// The mapped name that d (status OK) decided for id, in out[0..11].
+template <bool kApart = false>
+KESTROVA_ALWAYS_INLINE void WriteName(const CodePage& cp, const char* id, const MapDecision& d,
+                                      char* out) {
+    if (d.prefix_row != kNoRow) {
+        // The short model code, then the five characters behind the prefix.
+        const ModelPrefix& m = ModelPrefixTable[static_cast<size_t>(d.prefix_row)];
+        std::memcpy(out, m.ShortModel, kShortModelLength + 1);
+        CopyKnownBytes<kApart>(cp, out + kShortModelLength, id + kLongPrefixLength,
+                               kPrefixTailLength);
+        out[kShortModelLength + kPrefixTailLength] = '\0';
+        return;
+    }
+    // The id's own first eleven characters.
+    CopyKnownBytes<kApart>(cp, out, id, kMappedNameLength);
+    out[kMappedNameLength] = '\0';
+}
+
 // The family row that the mapped name of d reaches, or kNoRow.
-int MappedNameFamily(const CodePage& cp, const char* id, const MapDecision& d, bool bytewise) {
+KESTROVA_ALWAYS_INLINE int MappedNameFamily(const CodePage& cp, const char* id,
+                                            const MapDecision& d, bool bytewise) {
     int name_row;
     if (bytewise && !cp.double_byte) {
         // Fast path: the mapped name's row, found without writing the name.
@@ -53,15 +74,16 @@ int MappedNameFamily(const CodePage& cp, const char* id, const MapDecision& d, b
     } else {
         // The plain path: the name is written, then looked up.
         char name[kMappedNameLength + 1];
-        WriteMappedName(cp, id, d, name);
+        WriteName(cp, id, d, name);
         name_row = FindFriendlyRow(cp, name);
     }
     return name_row == kNoRow ? kNoRow : kFriendlyIndex[static_cast<size_t>(name_row)].family_row;
 }
 
-}  // namespace
-
-MapDecision ResolveFriendlyName(const CodePage& cp, const char* id) {
+// The mapping of id; with kFamily also the family of the mapped name,
+// which the friendly-name export does not need.
+template <bool kFamily>
+KESTROVA_ALWAYS_INLINE MapDecision Resolve(const CodePage& cp, const char* id) {
     MapDecision d;
     d.length = BoundedLength(id, kPrefixedIdMinLength);
     const bool bytewise = EntriesReadBytewise(cp);
@@ -76,51 +98,54 @@ MapDecision ResolveFriendlyName(const CodePage& cp, const char* id) {
         if (d.friendly_row == kNoRow) return d;
     }
     d.status = KESTROVA_STATUS_OK;
-    d.family_row = MappedNameFamily(cp, id, d, bytewise);
+    if constexpr (kFamily) d.family_row = MappedNameFamily(cp, id, d, bytewise);
     return d;
+}
+
+}  // namespace
+
+MapDecision ResolveFriendlyName(const CodePage& cp, const char* id) {
+    return Resolve<true>(cp, id);
 }
 
 void WriteMappedName(const CodePage& cp, const char* id, const MapDecision& d, char* out) {
-    if (d.prefix_row != kNoRow) {
-        // The short model code, then the five characters behind the prefix.
-        const ModelPrefix& m = ModelPrefixTable[static_cast<size_t>(d.prefix_row)];
-        std::memcpy(out, m.ShortModel, kShortModelLength + 1);
-        CopyKnownBytes(cp, out + kShortModelLength, id + kLongPrefixLength, kPrefixTailLength);
-        out[kShortModelLength + kPrefixTailLength] = '\0';
-        return;
-    }
-    // The id's own first eleven characters.
-    CopyKnownBytes(cp, out, id, kMappedNameLength);
-    out[kMappedNameLength] = '\0';
+    WriteName(cp, id, d, out);
 }
 
 MapDecision MapFriendlyName(const CodePage& cp, const char* id, char* out) {
-    const MapDecision d = ResolveFriendlyName(cp, id);
-    if (d.status == KESTROVA_STATUS_OK) WriteMappedName(cp, id, d, out);
-    return d;
+    const auto map = [id, out](const CodePage& page) KESTROVA_INLINE_LAMBDA {
+        const MapDecision d = Resolve<false>(page, id);
+        if (d.status == KESTROVA_STATUS_OK) WriteName(page, id, d, out);
+        return d;
+    };
+    // Single-byte, every helper reads as under kSingleByteCodePage, which
+    // is named so that the compiler drops the double-byte branches.
+    return cp.double_byte ? map(cp) : map(kSingleByteCodePage);
 }
 
 int32_t FindParamForServer(const CodePage& cp, const char* id, ServerParam* param) {
-    const MapDecision d = ResolveFriendlyName(cp, id);
-    if (d.status != KESTROVA_STATUS_OK || d.family_row == kNoRow) {
-        return KESTROVA_STATUS_NOT_FOUND;
-    }
     const auto id_at = reinterpret_cast<uintptr_t>(id);
     const auto name_at = reinterpret_cast<uintptr_t>(param->Name);
     const bool apart =
         name_at + kMappedNameLength + 1 <= id_at || id_at + kPrefixedIdMinLength <= name_at;
     if (!cp.double_byte && apart) {
-        // Single-byte, and the id does not lie in Name: the mapped name
-        // goes straight into Name, with nothing waiting for a buffer to be
+        // Single-byte, and the id does not lie in Name: every helper reads
+        // as under kSingleByteCodePage, which this path names so that the
+        // compiler drops the double-byte branches, and the mapped name goes
+        // straight into Name, with nothing waiting for a buffer to be
         // written and read back.
-        WriteMappedName(cp, id, d, param->Name);
+        const MapDecision d = Resolve<true>(kSingleByteCodePage, id);
+        if (d.family_row == kNoRow) return KESTROVA_STATUS_NOT_FOUND;
+        WriteName<true>(kSingleByteCodePage, id, d, param->Name);
         CopyFamilyParams(static_cast<size_t>(d.family_row), param);
         return KESTROVA_STATUS_OK;
     }
     // Through a buffer of its own first, as the mapped name may be cut or
     // the id may lie in the host's Name.
+    const MapDecision d = Resolve<true>(cp, id);
+    if (d.family_row == kNoRow) return KESTROVA_STATUS_NOT_FOUND;
     char name[kMappedNameLength + 1];
-    WriteMappedName(cp, id, d, name);
+    WriteName(cp, id, d, name);
     FillParam(static_cast<size_t>(d.family_row), name, param);
     return KESTROVA_STATUS_OK;
 }
