@@ -69,25 +69,26 @@ inline bool SameBytes(const char* a, const char* b, size_t n) {
     return LoadBytes<8>(a + n - 8) == LoadBytes<8>(b + n - 8);
 }
 
+// Copies n bytes, W <= n <= 2W, as two moves of W bytes that overlap; both
+// are read before either is written.
+template <size_t W>
+void CopyTwoWords(char* dst, const char* src, size_t n) {
+    char head[W];
+    char tail[W];
+    std::memcpy(head, src, W);
+    std::memcpy(tail, src + n - W, W);
+    std::memcpy(dst, head, W);
+    std::memcpy(dst + n - W, tail, W);
+}
+
 // Copies n bytes, n <= 32, in at most two overlapping moves of one width.
 inline void CopySmall(char* dst, const char* src, size_t n) {
-    char a[16];
-    char b[16];
     if (n >= 16) {
-        std::memcpy(a, src, 16);
-        std::memcpy(b, src + n - 16, 16);
-        std::memcpy(dst, a, 16);
-        std::memcpy(dst + n - 16, b, 16);
+        CopyTwoWords<16>(dst, src, n);
     } else if (n >= 8) {
-        std::memcpy(a, src, 8);
-        std::memcpy(b, src + n - 8, 8);
-        std::memcpy(dst, a, 8);
-        std::memcpy(dst + n - 8, b, 8);
+        CopyTwoWords<8>(dst, src, n);
     } else if (n >= 4) {
-        std::memcpy(a, src, 4);
-        std::memcpy(b, src + n - 4, 4);
-        std::memcpy(dst, a, 4);
-        std::memcpy(dst + n - 4, b, 4);
+        CopyTwoWords<4>(dst, src, n);
     } else {
         for (size_t i = 0; i < n; ++i) dst[i] = src[i];
     }

@@ -37,30 +37,27 @@ constexpr bool ForEachFamilyText(const ServerParam& p, F check) {
            check(p.SendDataPath) && check(p.FamilyText);
 }
 
-constexpr bool AllTextIsAscii() {
+// Whether check holds for every text field of the three tables.
+template <typename F>
+constexpr bool EveryTableText(F check) {
     for (const auto& r : ModelPrefixTable) {
-        if (!IsAscii(r.LongPrefix) || !IsAscii(r.ShortModel)) return false;
+        if (!check(r.LongPrefix) || !check(r.ShortModel)) return false;
     }
     for (const auto& r : FriendlyNameTable) {
-        if (!IsAscii(r.FriendlyName) || !IsAscii(r.FamilyName)) return false;
+        if (!check(r.FriendlyName) || !check(r.FamilyName)) return false;
     }
     for (const auto& p : FamilyParamTable) {
-        if (!ForEachFamilyText(p, [](const auto& f) { return IsAscii(f); })) return false;
+        if (!ForEachFamilyText(p, check)) return false;
     }
     return true;
 }
 
+constexpr bool AllTextIsAscii() {
+    return EveryTableText([](const auto& field) { return IsAscii(field); });
+}
+
 constexpr bool TextFieldsArePadded() {
-    for (const auto& r : ModelPrefixTable) {
-        if (!IsPadded(r.LongPrefix) || !IsPadded(r.ShortModel)) return false;
-    }
-    for (const auto& r : FriendlyNameTable) {
-        if (!IsPadded(r.FriendlyName) || !IsPadded(r.FamilyName)) return false;
-    }
-    for (const auto& p : FamilyParamTable) {
-        if (!ForEachFamilyText(p, [](const auto& f) { return IsPadded(f); })) return false;
-    }
-    return true;
+    return EveryTableText([](const auto& field) { return IsPadded(field); });
 }
 
 constexpr bool PrefixLengthsHold() {
@@ -104,28 +101,36 @@ constexpr bool LongerNamesComeFirst() {
     return duplicates == 1;
 }
 
+// How many rows of table satisfy pred.
+template <typename Table, typename F>
+constexpr int CountRows(const Table& table, F pred) {
+    int n = 0;
+    for (const auto& row : table) n += pred(row) ? 1 : 0;
+    return n;
+}
+
 constexpr bool FamiliesAreClosed() {
     for (const auto& r : FriendlyNameTable) {
-        int named = 0;
-        for (const auto& p : FamilyParamTable)
-            named += TableTextsEqual(r.FamilyName, p.Name) ? 1 : 0;
-        if (named != 1) return false;
+        const auto named = [&r](const ServerParam& p) {
+            return TableTextsEqual(r.FamilyName, p.Name);
+        };
+        if (CountRows(FamilyParamTable, named) != 1) return false;
     }
     for (const auto& p : FamilyParamTable) {
-        bool reached = false;
-        for (const auto& r : FriendlyNameTable)
-            reached = reached || TableTextsEqual(r.FamilyName, p.Name);
-        if (!reached) return false;
+        const auto names = [&p](const FriendlyNameRow& r) {
+            return TableTextsEqual(r.FamilyName, p.Name);
+        };
+        if (CountRows(FriendlyNameTable, names) == 0) return false;
     }
     return true;
 }
 
 constexpr bool ShortModelsAreFriendlyNames() {
     for (const auto& m : ModelPrefixTable) {
-        bool found = false;
-        for (const auto& r : FriendlyNameTable)
-            found = found || TableTextsEqual(m.ShortModel, r.FriendlyName);
-        if (!found) return false;
+        const auto is_model = [&m](const FriendlyNameRow& r) {
+            return TableTextsEqual(m.ShortModel, r.FriendlyName);
+        };
+        if (CountRows(FriendlyNameTable, is_model) == 0) return false;
     }
     return true;
 }

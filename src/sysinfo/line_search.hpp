@@ -19,6 +19,24 @@ constexpr bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
+#if defined(KESTROVA_VECTOR_PATHS)
+// The line ends and the equals signs of the sixteen bytes at p, one bit a
+// byte.
+struct SixteenMarks {
+    unsigned ends;
+    unsigned equals;
+};
+
+inline SixteenMarks MarkSixteen(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    const __m128i equals = _mm_cmpeq_epi8(v, _mm_set1_epi8('='));
+    return {static_cast<unsigned>(_mm_movemask_epi8(ends)),
+            static_cast<unsigned>(_mm_movemask_epi8(equals))};
+}
+#endif
+
 // The first carriage return or line feed in [p, end), or end; with
 // kEquals also the first equals sign.
 template <bool kEquals>
@@ -31,14 +49,9 @@ inline const char* FindLineEnd(const char* p, const char* end) {
     //   Held equal to the plain loop by
     //   SysInfoReference.EveryRecordByteAgreesWithAPlainParser and
     //   ScannerFastPaths.LinesAroundTheLimitAcrossBlockBoundaries.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i eq = _mm_set1_epi8('=');
     for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
-        if constexpr (kEquals) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, eq));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        const SixteenMarks marks = MarkSixteen(p);
+        const unsigned mask = kEquals ? marks.ends | marks.equals : marks.ends;
         if (mask != 0) return p + std::countr_zero(mask);
     }
 #endif
@@ -123,16 +136,10 @@ class LineMarks {
         //   Held equal to it by
         //   SysInfoReference.EveryRecordByteAgreesWithAPlainParser and
         //   ScannerFastPaths.TheTextEndsAtEveryPlaceOfItsLastBlock.
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i eq = _mm_set1_epi8('=');
         for (size_t i = 0; i < kBlock; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            const auto end_bits = static_cast<uint16_t>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
-            const auto eq_bits = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, eq)));
-            ends_ |= uint64_t{end_bits} << i;
-            equals_ |= uint64_t{eq_bits} << i;
+            const SixteenMarks marks = MarkSixteen(bytes + i);
+            ends_ |= uint64_t{marks.ends} << i;
+            equals_ |= uint64_t{marks.equals} << i;
         }
 #else
         // The plain loop.

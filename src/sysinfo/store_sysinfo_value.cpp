@@ -36,12 +36,7 @@ StoreReport StoreVersionValue(std::string_view value, SysInfo* record) {
         report.result = StoreResult::TooLong;
         return report;
     }
-    const size_t bad = FirstNonDigit(value);
-    if (bad != value.size()) {
-        report.result = StoreResult::NotDigit;
-        report.position = static_cast<uint16_t>(bad);
-        return report;
-    }
+    if (!AllDigits(value, report)) return report;
     // Major from the first two digits, minor from the next two.
     const size_t split = value.size() < 2 ? value.size() : 2;
     const int32_t major = DigitsToInt32(value.substr(0, split));

@@ -48,6 +48,16 @@ inline size_t FirstNonDigit(std::string_view value) {
     return i;
 }
 
+// Whether value is decimal digits alone; if not, report says so and where
+// the first other character stands.
+inline bool AllDigits(std::string_view value, StoreReport& report) {
+    const size_t bad = FirstNonDigit(value);
+    if (bad == value.size()) return true;
+    report.result = StoreResult::NotDigit;
+    report.position = static_cast<uint16_t>(bad);
+    return false;
+}
+
 // The decimal number of a run of digits; what the standard conversion
 // gives for it, saturating at INT32_MAX.
 inline int32_t DigitsToInt32(std::string_view digits) {
@@ -155,12 +165,7 @@ inline StoreReport StoreSysInfoValue(int row, std::string_view value, int32_t ch
             report.result = StoreResult::Stored;
             return report;
         case ValueType::Integer: {
-            const size_t bad = FirstNonDigit(value);
-            if (bad != value.size()) {
-                report.result = StoreResult::NotDigit;
-                report.position = static_cast<uint16_t>(bad);
-                return report;
-            }
+            if (!AllDigits(value, report)) return report;
             *SysInfoIntegerField(row, channel_index, record) = DigitsToInt32(value);
             report.result = StoreResult::Stored;
             return report;
