@@ -30,7 +30,7 @@ constexpr std::array<int8_t, 256> MakeHexDigitValues() {
     std::array<int8_t, 256> values{};
     for (unsigned b = 0; b < 256; ++b) {
         int v = -1;
-        if (b >= '0' && b <= '9') v = static_cast<int>(b - '0');
+        if (IsDecimalDigit(static_cast<char>(b))) v = static_cast<int>(b - '0');
         if (b >= 'A' && b <= 'F') v = static_cast<int>(b - 'A' + 10);
         if (b >= 'a' && b <= 'f') v = static_cast<int>(b - 'a' + 10);
         values[b] = static_cast<int8_t>(v);

@@ -18,6 +18,10 @@ namespace {
 // before its terminator. Single-byte, that is a plain copy, unless the two
 // buffers overlap (a host may pass one buffer for both), where the helper's
 // byte order decides what is read. kApart: the caller knows them apart.
+//   On entry: src holds n characters or more before its terminator.
+//   On return: dst[0, n) as TextCopyBytes leaves it.
+//   Held equal to it by LookupEquivalence.OverlappingBuffersGiveThePlainReadingsBytes
+//   and LookupEquivalence.MappingAgreesWithThePlainReading.
 template <bool kApart>
 KESTROVA_ALWAYS_INLINE void CopyKnownBytes(const CodePage& cp, char* dst, const char* src,
                                            size_t n) {
@@ -129,11 +133,17 @@ int32_t FindParamForServer(const CodePage& cp, const char* id, ServerParam* para
     const bool apart =
         name_at + kMappedNameLength + 1 <= id_at || id_at + kPrefixedIdMinLength <= name_at;
     if (!cp.double_byte && apart) {
-        // Single-byte, and the id does not lie in Name: every helper reads
-        // as under kSingleByteCodePage, which this path names so that the
-        // compiler drops the double-byte branches, and the mapped name goes
-        // straight into Name, with nothing waiting for a buffer to be
-        // written and read back.
+        // Fast path: the mapped name goes straight into Name, with nothing
+        // waiting for a buffer to be written and read back.
+        //   On entry: single-byte, so every helper reads as under
+        //     kSingleByteCodePage, which this path names so that the
+        //     compiler drops the double-byte branches; the id's first 14
+        //     bytes and the first 12 of Name do not overlap.
+        //   On return: the record that the road through a buffer below
+        //     leaves.
+        //   Held equal to it by
+        //   LookupEquivalence.ParamForServerIsTheMappingThenTheParamsOfTheMappedName
+        //   and LookupEquivalence.OverlappingBuffersGiveThePlainReadingsBytes.
         const MapDecision d = Resolve<true>(kSingleByteCodePage, id);
         if (d.family_row == kNoRow) return KESTROVA_STATUS_NOT_FOUND;
         WriteName<true>(kSingleByteCodePage, id, d, param->Name);

@@ -18,13 +18,16 @@
 namespace kestrova {
 
 // How a mapping was decided. The exports read the status and the family;
-// the tool's explain mode reads the rest.
+// the tool's explain mode reads the rows.
 struct MapDecision {
     int32_t status = KESTROVA_STATUS_NOT_FOUND;
     size_t length = 0;          // the id's length, counted up to the 14 that matter
     int prefix_row = kNoRow;    // ModelPrefixTable row that matched
     int friendly_row = kNoRow;  // FriendlyNameTable row that begins an id without a long prefix
-    int family_row = kNoRow;    // FamilyParamTable row of the mapped name, when it reaches one
+    // FamilyParamTable row of the mapped name, when it reaches one; decided
+    // by ResolveFriendlyName, and left kNoRow by MapFriendlyName, which the
+    // friendly-name export calls and which needs no family.
+    int family_row = kNoRow;
 };
 
 // Decides the mapping of id, reading only the id's first 14 bytes at most
