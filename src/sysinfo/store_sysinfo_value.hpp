@@ -2,8 +2,6 @@
 // as text, integer, version or flag list, by its row's ValueType.
 #pragma once
 
-#include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
