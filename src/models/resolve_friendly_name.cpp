@@ -84,8 +84,10 @@ KESTROVA_ALWAYS_INLINE int MappedNameFamily(const CodePage& cp, const char* id,
     return name_row == kNoRow ? kNoRow : kFriendlyIndex[static_cast<size_t>(name_row)].family_row;
 }
 
-// The mapping of id; with kFamily also the family of the mapped name,
-// which the friendly-name export does not need.
+// The resolver: the mapping of id, reading only its first 14 bytes at most
+// and writing nothing; with kFamily also the family of the mapped name,
+// which the friendly-name export does not need. Both lookups below go
+// through it.
 template <bool kFamily>
 KESTROVA_ALWAYS_INLINE MapDecision Resolve(const CodePage& cp, const char* id) {
     MapDecision d;
@@ -107,14 +109,6 @@ KESTROVA_ALWAYS_INLINE MapDecision Resolve(const CodePage& cp, const char* id) {
 }
 
 }  // namespace
-
-MapDecision ResolveFriendlyName(const CodePage& cp, const char* id) {
-    return Resolve<true>(cp, id);
-}
-
-void WriteMappedName(const CodePage& cp, const char* id, const MapDecision& d, char* out) {
-    WriteName(cp, id, d, out);
-}
 
 MapDecision MapFriendlyName(const CodePage& cp, const char* id, char* out) {
     const auto map = [id, out](const CodePage& page) KESTROVA_INLINE_LAMBDA {

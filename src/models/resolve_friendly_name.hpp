@@ -24,18 +24,10 @@ struct MapDecision {
     size_t length = 0;          // the id's length, counted up to the 14 that matter
     int prefix_row = kNoRow;    // ModelPrefixTable row that matched
     int friendly_row = kNoRow;  // FriendlyNameTable row that begins an id without a long prefix
-    // FamilyParamTable row of the mapped name, when it reaches one; decided
-    // by ResolveFriendlyName, and left kNoRow by MapFriendlyName, which the
-    // friendly-name export calls and which needs no family.
+    // FamilyParamTable row of the mapped name, when it reaches one; left
+    // kNoRow by MapFriendlyName, which needs no family.
     int family_row = kNoRow;
 };
-
-// Decides the mapping of id, reading only the id's first 14 bytes at most
-// and writing nothing.
-MapDecision ResolveFriendlyName(const CodePage& cp, const char* id);
-
-// Writes the mapped name that d (status OK) decided for id into out[0..11].
-void WriteMappedName(const CodePage& cp, const char* id, const MapDecision& d, char* out);
 
 // Maps an identification string to its friendly name in out[0..11]; writes
 // nothing unless the status is OK.
