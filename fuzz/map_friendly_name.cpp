@@ -5,11 +5,11 @@
 // bytes 0 to 11, failure none.
 #include <cstring>
 
-#include "text_helpers.hpp"
 #include "fuzz_common.hpp"
 #include "kestrova.h"
-#include "model_reference.hpp"
 #include "model_lookups.hpp"
+#include "model_reference.hpp"
+#include "text_helpers.hpp"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "text_helpers.hpp"
 #include "kestrova.h"
 #include "model_tables.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova::fuzz {
 

@@ -4,11 +4,11 @@
 // terminator as the host had it; failure writes nothing.
 #include <cstring>
 
-#include "text_helpers.hpp"
 #include "fuzz_common.hpp"
 #include "kestrova.h"
-#include "model_reference.hpp"
 #include "model_lookups.hpp"
+#include "model_reference.hpp"
+#include "text_helpers.hpp"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;

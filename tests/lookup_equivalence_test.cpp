@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "text_helpers.hpp"
 #include "model_lookups.hpp"
 #include "model_tables.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova {
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "text_helpers.hpp"
-#include "kestrova.h"
 #include "flag_name_tables.hpp"
+#include "kestrova.h"
 #include "scan_sysinfo.hpp"
 #include "sysinfo_support.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova::testing {
 namespace {

@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
-#include "text_helpers.hpp"
 #include "kestrova.h"
 #include "scan_sysinfo.hpp"
 #include "sysinfo_reference.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova {
 namespace {

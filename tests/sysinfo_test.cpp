@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrova.h"
 #include "flag_name_tables.hpp"
+#include "kestrova.h"
 #include "sysinfo_key_table.hpp"
 #include "sysinfo_support.hpp"
 

@@ -14,13 +14,13 @@
 #endif
 
 #include "commands.hpp"
-#include "text_helpers.hpp"
+#include "flag_name_tables.hpp"
 #include "kestrova.h"
 #include "model_tables.hpp"
 #include "scan_sysinfo.hpp"
 #include "store_sysinfo_value.hpp"
-#include "flag_name_tables.hpp"
 #include "sysinfo_key_table.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova::cli {
 namespace {
