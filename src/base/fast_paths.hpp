@@ -3,6 +3,11 @@
 // portable build (KESTROVA_PORTABLE, a CMake option) compiles the plain
 // loops alone, so that they are built and tested on every platform too.
 //
+// Each fast path opens with a short block: what it assumes "On entry", what
+// holds "On return", and the test by which it is "Held equal" to the plain
+// path. A new one follows the same form, and is switched by one of the two
+// below.
+//
 // - KESTROVA_VECTOR_PATHS: the sixteen-byte SSE2 searches and comparisons,
 //   where the compiler targets SSE2 (every x86-64).
 // - kWordPaths: the eight-byte searches and comparisons of a word at a
