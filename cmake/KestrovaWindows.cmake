@@ -14,10 +14,10 @@ if(MINGW)
 endif()
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(KESTROVA_DEF_FILE "${PROJECT_SOURCE_DIR}/win32/kestrova-x86.def")
+  set(KESTROVA_DEF_FILE "${PROJECT_SOURCE_DIR}/src/api/kestrova-x86.def")
   set(_kestrova_dlltool_machine i386)
 else()
-  set(KESTROVA_DEF_FILE "${PROJECT_SOURCE_DIR}/win32/kestrova.def")
+  set(KESTROVA_DEF_FILE "${PROJECT_SOURCE_DIR}/src/api/kestrova.def")
   set(_kestrova_dlltool_machine i386:x86-64)
 endif()
 
@@ -40,7 +40,7 @@ endif()
 # kestrova_windows_dll(target): makes target kestrova.dll.
 function(kestrova_windows_dll target)
   set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "lib")
-  target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src/frame/dllmain.cpp")
+  target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src/api/dllmain.cpp")
 
   # The module-definition file alone decides what is exported; the header
   # marks nothing dllexport in the library build, so nothing is exported
@@ -64,12 +64,12 @@ function(kestrova_windows_dll target)
   target_link_options(${target} PRIVATE "LINKER:--no-undefined")
 
   # The resource compiler gets none of the C++ compile options.
-  add_library(${target}_version_resource OBJECT "${PROJECT_SOURCE_DIR}/win32/kestrova.rc")
+  add_library(${target}_version_resource OBJECT "${PROJECT_SOURCE_DIR}/src/api/kestrova.rc")
   target_include_directories(${target}_version_resource PRIVATE "${PROJECT_SOURCE_DIR}/include")
   target_sources(${target} PRIVATE $<TARGET_OBJECTS:${target}_version_resource>)
 
   if(KESTROVA_DLLTOOL)
-    set(_lib "${CMAKE_CURRENT_BINARY_DIR}/kestrova.lib")
+    set(_lib "${PROJECT_BINARY_DIR}/kestrova.lib")
     set(_kill_at "")
     if(CMAKE_SIZEOF_VOID_P EQUAL 4)
       set(_kill_at -k)
@@ -82,7 +82,7 @@ function(kestrova_windows_dll target)
       COMMENT "Making the MSVC import library kestrova.lib"
       VERBATIM)
     add_custom_target(${target}_msvc_import_library ALL DEPENDS "${_lib}")
-    set(KESTROVA_MSVC_IMPORT_LIBRARY "${_lib}" PARENT_SCOPE)
+    set(KESTROVA_MSVC_IMPORT_LIBRARY "${_lib}" CACHE INTERNAL "kestrova.lib, for the link test")
     install(FILES "${_lib}" DESTINATION lib COMPONENT Development)
   endif()
 

@@ -5,11 +5,11 @@
 // bytes 0 to 11, failure none.
 #include <cstring>
 
-#include "frame/text.hpp"
 #include "fuzz_common.hpp"
 #include "kestrova.h"
+#include "model_lookups.hpp"
 #include "model_reference.hpp"
-#include "models/lookup.hpp"
+#include "text_helpers.hpp"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "frame/text.hpp"
 #include "kestrova.h"
-#include "models/tables.hpp"
+#include "model_tables.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova::fuzz {
 
@@ -135,11 +135,11 @@ inline const std::array<CodePage, 5>& DoubleByteCodePages() {
     static constexpr LeadByteRange k950[] = {{0x81, 0xFE}};
     static constexpr LeadByteRange k1361[] = {{0x84, 0xD3}, {0xD8, 0xDE}, {0xE0, 0xF9}};
     static const std::array<CodePage, 5> pages{
-        MakeDoubleByteCodePage(932, k932, std::size(k932)),
-        MakeDoubleByteCodePage(936, k936, std::size(k936)),
-        MakeDoubleByteCodePage(949, k949, std::size(k949)),
-        MakeDoubleByteCodePage(950, k950, std::size(k950)),
-        MakeDoubleByteCodePage(1361, k1361, std::size(k1361)),
+        MakeDoubleByteCodePage(k932, std::size(k932)),
+        MakeDoubleByteCodePage(k936, std::size(k936)),
+        MakeDoubleByteCodePage(k949, std::size(k949)),
+        MakeDoubleByteCodePage(k950, std::size(k950)),
+        MakeDoubleByteCodePage(k1361, std::size(k1361)),
     };
     return pages;
 }

@@ -18,10 +18,11 @@
 #include <string>
 #include <string_view>
 
+#include "flag_name_tables.hpp"
 #include "fuzz_common.hpp"
 #include "kestrova.h"
-#include "models/tables.hpp"
-#include "sysinfo/tables.hpp"
+#include "model_tables.hpp"
+#include "sysinfo_key_table.hpp"
 
 using namespace kestrova;
 using namespace kestrova::fuzz;

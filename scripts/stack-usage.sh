@@ -10,8 +10,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMA
   -DKESTROVA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target kestrova >/dev/null
 # The library calls through a pointer in two places only: the lookups call
-# a family's copy routine, the list export its allocator.
-rules='FillParamFromFriendlyRow|FindParamForServer:CopyFamily<'
+# a family's copy routine (the export by friendly name inlines its lookup),
+# the list export its allocator.
+rules='Kestrova_GetParamForServerByFriendlyName|FindParamForServer:CopyFamily<'
 rules+=';EnumerateFriendlyNames|FreeFriendlyNames:HeapAllocateZeroed|HeapRelease'
 find "$build" -name '*.ci' -print0 | xargs -0 cat |
   awk -v indirect="$rules" -f scripts/stack-usage.awk

@@ -38,7 +38,7 @@ struct Answers {
     std::array<ServerParam, std::size(kIds)> by_id;
     std::array<int32_t, std::size(kNames)> name_status;
     std::array<ServerParam, std::size(kNames)> by_name;
-    std::array<char, 20 * 91> list;
+    std::array<char, 20 * KESTROVA_FRIENDLY_NAME_COUNT> list;
     int32_t list_status;
     int32_t count;
     std::array<uint8_t, 4> version;
@@ -63,7 +63,7 @@ void Compute(Answers& a) {
     char** list = nullptr;
     a.list_status = Kestrova_EnumerateSupportingMode(&list, &a.count);
     if (a.list_status == KESTROVA_STATUS_OK) {
-        for (int32_t i = 0; i < a.count && i < 91; ++i) {
+        for (int32_t i = 0; i < a.count && i < KESTROVA_FRIENDLY_NAME_COUNT; ++i) {
             std::memcpy(a.list.data() + 20 * i, list[i], 20);
         }
         Kestrova_FreeFriendlyNameList(&list);

@@ -10,7 +10,7 @@
 
 #include "alloc_counter.hpp"
 #include "kestrova.h"
-#include "models/tables.hpp"
+#include "model_tables.hpp"
 
 namespace kestrova {
 namespace {

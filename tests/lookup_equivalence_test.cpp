@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/text.hpp"
-#include "models/lookup.hpp"
-#include "models/tables.hpp"
+#include "model_lookups.hpp"
+#include "model_tables.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova {
 namespace {
@@ -71,7 +71,7 @@ ParamDecision ReferenceParam(const CodePage& cp, const char* name, ServerParam* 
     }
     for (size_t f = 0; f < FamilyParamTable.size(); ++f) {
         const ServerParam& p = FamilyParamTable[f];
-        if (!TextEquals(cp, p.Name, family)) continue;
+        if (std::strcmp(p.Name, family) != 0) continue;
         // Name takes at most 39 characters and a terminator.
         size_t i = 0;
         for (; i < sizeof out->Name - 1 && name[i] != '\0'; ++i) out->Name[i] = name[i];
@@ -118,9 +118,9 @@ std::vector<NamedCodePage> CodePages() {
     static constexpr LeadByteRange kTableLetters[] = {
         {'-', '-'}, {'1', '1'}, {'K', 'K'}, {'x', 'x'}, {0xA1, 0xFE}};
     return {{"single-byte", kSingleByteCodePage},
-            {"932", MakeDoubleByteCodePage(932, k932, 2)},
-            {"936", MakeDoubleByteCodePage(936, k936, 1)},
-            {"table-letters", MakeDoubleByteCodePage(0, kTableLetters, 5)}};
+            {"932", MakeDoubleByteCodePage(k932, 2)},
+            {"936", MakeDoubleByteCodePage(k936, 1)},
+            {"table-letters", MakeDoubleByteCodePage(kTableLetters, 5)}};
 }
 
 // Table entries, their cut forms, forms with one byte altered and forms

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kestrova.h"
-#include "models/lookup.hpp"
-#include "models/tables.hpp"
+#include "model_lookups.hpp"
+#include "model_tables.hpp"
 #include "test_support.hpp"
 
 namespace kestrova {
@@ -223,7 +223,8 @@ TEST(FriendlyNameList, HoldsEveryNameInTableOrder) {
     char** list = nullptr;
     int32_t count = 0;
     ASSERT_EQ(Kestrova_EnumerateSupportingMode(&list, &count), KESTROVA_STATUS_OK);
-    ASSERT_EQ(count, 91);
+    ASSERT_EQ(count, KESTROVA_FRIENDLY_NAME_COUNT);
+    ASSERT_EQ(static_cast<size_t>(count), FriendlyNameTable.size());
     ASSERT_NE(list, nullptr);
     for (int32_t i = 0; i < count; ++i) {
         const char* block = list[i];
@@ -269,7 +270,9 @@ struct FailingAllocator {
 };
 
 TEST(FriendlyNameList, EachFailedAllocationReleasesEverythingAndWritesNothing) {
-    for (int fail_at = 1; fail_at <= 92; ++fail_at) {
+    // One block a name, and the array of their pointers.
+    constexpr int kAllocations = static_cast<int>(FriendlyNameTable.size()) + 1;
+    for (int fail_at = 1; fail_at <= kAllocations; ++fail_at) {
         SCOPED_TRACE(fail_at);
         FailingAllocator alloc;
         alloc.fail_at = fail_at;
@@ -286,8 +289,8 @@ TEST(FriendlyNameList, EachFailedAllocationReleasesEverythingAndWritesNothing) {
     char** list = nullptr;
     int32_t count = 0;
     ASSERT_EQ(EnumerateFriendlyNames(alloc.Seam(), &list, &count), KESTROVA_STATUS_OK);
-    EXPECT_EQ(alloc.calls, 92);
-    EXPECT_EQ(alloc.live.size(), 92u);
+    EXPECT_EQ(alloc.calls, kAllocations);
+    EXPECT_EQ(alloc.live.size(), static_cast<size_t>(kAllocations));
     FreeFriendlyNames(alloc.Seam(), &list);
     EXPECT_TRUE(alloc.live.empty());
     EXPECT_EQ(list, nullptr);

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/text.hpp"
+#include "flag_name_tables.hpp"
 #include "kestrova.h"
-#include "sysinfo/scanner.hpp"
+#include "scan_sysinfo.hpp"
 #include "sysinfo_support.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova::testing {
 namespace {

@@ -9,10 +9,10 @@
 #include <random>
 #include <string>
 
-#include "frame/text.hpp"
 #include "kestrova.h"
-#include "sysinfo/scanner.hpp"
+#include "scan_sysinfo.hpp"
 #include "sysinfo_reference.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova {
 namespace {
@@ -227,7 +227,7 @@ static_assert(sizeof(SysInfo) % sizeof(uint64_t) == 0);
 TEST(SysInfoReference, EveryRecordByteAgreesWithAPlainParser) {
     rng.seed(20261222);
     static constexpr LeadByteRange k932[] = {{0x81, 0x9F}, {0xE0, 0xFC}};
-    const CodePage dbcs = MakeDoubleByteCodePage(932, k932, std::size(k932));
+    const CodePage dbcs = MakeDoubleByteCodePage(k932, std::size(k932));
     reference::RefCP ref_single;
     reference::RefCP ref_double;
     ref_double.dbcs = true;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/text.hpp"
 #include "kestrova.h"
-#include "sysinfo/scanner.hpp"
+#include "scan_sysinfo.hpp"
 #include "sysinfo_support.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova::testing {
 namespace {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "flag_name_tables.hpp"
 #include "kestrova.h"
-#include "sysinfo/tables.hpp"
+#include "sysinfo_key_table.hpp"
 #include "sysinfo_support.hpp"
 
 namespace kestrova::testing {

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <climits>
 #include <cstring>
 #include <string>
 
-#include "frame/text.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova {
 namespace {
@@ -24,11 +23,11 @@ struct NamedCodePage {
 };
 
 const std::array<NamedCodePage, 5> kDoubleByte{{
-    {"932", MakeDoubleByteCodePage(932, k932, std::size(k932))},
-    {"936", MakeDoubleByteCodePage(936, k936, std::size(k936))},
-    {"949", MakeDoubleByteCodePage(949, k949, std::size(k949))},
-    {"950", MakeDoubleByteCodePage(950, k950, std::size(k950))},
-    {"1361", MakeDoubleByteCodePage(1361, k1361, std::size(k1361))},
+    {"932", MakeDoubleByteCodePage(k932, std::size(k932))},
+    {"936", MakeDoubleByteCodePage(k936, std::size(k936))},
+    {"949", MakeDoubleByteCodePage(k949, std::size(k949))},
+    {"950", MakeDoubleByteCodePage(k950, std::size(k950))},
+    {"1361", MakeDoubleByteCodePage(k1361, std::size(k1361))},
 }};
 
 // Copies into a buffer of n bytes followed by guard bytes, returning all of it.
@@ -38,11 +37,8 @@ std::string Copy(const CodePage& cp, const char* src, size_t n) {
     return buf;
 }
 
-TEST(TextSingleByte, EqualsAndPrefixAreTheStandardComparisons) {
+TEST(TextSingleByte, PrefixIsTheStandardComparison) {
     const CodePage& cp = kSingleByteCodePage;
-    EXPECT_TRUE(TextEquals(cp, "QN5463", "QN5463"));
-    EXPECT_FALSE(TextEquals(cp, "QN5463", "QN546"));
-    EXPECT_FALSE(TextEquals(cp, "A\x88", "A"));
     EXPECT_TRUE(TextPrefixEquals(cp, "QN5463-ABC", "QN5463", 6));
     EXPECT_FALSE(TextPrefixEquals(cp, "QN546", "QN5463", 6));
     EXPECT_TRUE(TextPrefixEquals(cp, "AB", "AB", 6));  // both end at the same place
@@ -79,8 +75,6 @@ TEST(TextDoubleByte, LeadByteBeforeTerminatorReadsAsTerminator) {
     for (const auto& [name, cp] : kDoubleByte) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Copy(cp, "A\x88", 4), std::string("A\0\0\0####", 8));
-        EXPECT_TRUE(TextEquals(cp, "A\x88", "A"));
-        EXPECT_FALSE(TextEquals(cp, "A\x88", "A\x88\x40"));
         EXPECT_TRUE(TextPrefixEquals(cp, "A\x88", "A", 3));
     }
 }
@@ -88,8 +82,6 @@ TEST(TextDoubleByte, LeadByteBeforeTerminatorReadsAsTerminator) {
 TEST(TextDoubleByte, CharactersCompareWhole) {
     for (const auto& [name, cp] : kDoubleByte) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(TextEquals(cp, "\x88\x40X", "\x88\x40X"));
-        EXPECT_FALSE(TextEquals(cp, "\x88\x40", "\x88\x41"));
         // A trail byte may be ASCII; it belongs to its lead byte.
         EXPECT_TRUE(TextPrefixEquals(cp,
                                      "\x88"
@@ -133,38 +125,8 @@ TEST(TextActiveCodePage, IsByteWiseOffWindows) {
     EXPECT_FALSE(ActiveCodePage().double_byte);
 #endif
     char buf[4];
-    TextCopyBytes(buf, "AB", 4);
+    TextCopyBytes(ActiveCodePage(), buf, "AB", 4);
     EXPECT_EQ(std::string(buf, 4), std::string("AB\0\0", 4));
-}
-
-TEST(DecimalToInt32, ConvertsAndSaturates) {
-    struct Case {
-        const char* text;
-        int32_t value;
-    };
-    const Case cases[] = {
-        {"42", 42},
-        {"0004", 4},
-        {"", 0},
-        {"abc", 0},
-        {"-", 0},
-        {"- 5", 0},
-        {"--5", 0},
-        {"+5", 5},
-        {"  -17x", -17},
-        {"\t\n\v\f\r 7", 7},
-        {"12 34", 12},
-        {"2147483647", INT32_MAX},
-        {"2147483648", INT32_MAX},
-        {"99999999999999999999999", INT32_MAX},
-        {"-2147483648", INT32_MIN},
-        {"-2147483649", INT32_MIN},
-        {"-99999999999999999999999", INT32_MIN},
-        {"00000000000000000000000012", 12},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(DecimalToInt32(c.text), c.value) << '"' << c.text << '"';
-    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "sysinfo/tables.hpp"
+#include "flag_name_tables.hpp"
+#include "sysinfo_key_table.hpp"
 
 namespace kestrova::cli {
 

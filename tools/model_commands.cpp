@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "commands.hpp"
-#include "frame/text.hpp"
 #include "kestrova.h"
-#include "models/lookup.hpp"
-#include "models/tables.hpp"
+#include "model_lookups.hpp"
+#include "model_tables.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova::cli {
 namespace {

@@ -14,12 +14,13 @@
 #endif
 
 #include "commands.hpp"
-#include "frame/text.hpp"
+#include "flag_name_tables.hpp"
 #include "kestrova.h"
-#include "models/tables.hpp"
-#include "sysinfo/scanner.hpp"
-#include "sysinfo/store.hpp"
-#include "sysinfo/tables.hpp"
+#include "model_tables.hpp"
+#include "scan_sysinfo.hpp"
+#include "store_sysinfo_value.hpp"
+#include "sysinfo_key_table.hpp"
+#include "text_helpers.hpp"
 
 namespace kestrova::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "kestrova.h"
-#include "sysinfo/tables.hpp"
+#include "flag_name_tables.hpp"
 
 namespace kestrova {
 namespace {

@@ -22,7 +22,8 @@
 
 #include "kestrova.h"
 // The one internal header: the parser's tables as the library builds them.
-#include "sysinfo/tables.hpp"
+#include "flag_name_tables.hpp"
+#include "sysinfo_key_table.hpp"
 
 namespace {
 

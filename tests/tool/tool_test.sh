@@ -65,7 +65,10 @@ expect 1 params QN5463 && has "$err" "not a supported device"
 expect 1 params --name QN816X && has "$err" "not a supported friendly name"
 
 expect 0 models
-[ "$(wc -l <"$out")" -eq 91 ] || { echo "FAIL: models lists $(wc -l <"$out") names"; failures=$((failures + 1)); }
+# As many names as the header's count of supported friendly names.
+name_count=$(sed -n 's/^#define KESTROVA_FRIENDLY_NAME_COUNT \([0-9]*\).*/\1/p' "$fixtures/../../include/kestrova.h")
+[ -n "$name_count" ] && [ "$(wc -l <"$out")" -eq "$name_count" ] ||
+  { echo "FAIL: models lists $(wc -l <"$out") names, not ${name_count:-?}"; failures=$((failures + 1)); }
 has "$out" "KD4066         KD41x8"
 expect 0 models --json && has "$out" '{"FriendlyName": "KD81x3-BESK", "Family": "KD4066"},'
 

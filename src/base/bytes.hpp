@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fast_paths.hpp"
+
 namespace kestrova {
 
 // The first n bytes of text as one number, byte i in bits 8i to 8i+7.
@@ -48,9 +50,15 @@ uint64_t LoadBytes(const char* text) {
     }
 }
 
-// Whether a[0, n) and b[0, n) hold the same bytes, for 4 <= n; the last
-// word overlaps the one before it rather than reading past n.
+// Whether a[0, n) and b[0, n) hold the same bytes, for 4 <= n.
 inline bool SameBytes(const char* a, const char* b, size_t n) {
+    if constexpr (!kWordPaths) return std::memcmp(a, b, n) == 0;  // the plain path
+    // Fast path: words of four or eight bytes.
+    //   On entry: 4 <= n; a[0, n) and b[0, n) are readable.
+    //   On return: the same answer as memcmp; no byte past n is read, as
+    //     the last word overlaps the one before it.
+    //   Held equal to the plain path by Scanner.VerdictOnEveryLine and
+    //   SysInfoReference.EveryRecordByteAgreesWithAPlainParser.
     if (n < 8) {
         return LoadBytes<4>(a) == LoadBytes<4>(b) &&
                LoadBytes<4>(a + n - 4) == LoadBytes<4>(b + n - 4);
@@ -61,25 +69,26 @@ inline bool SameBytes(const char* a, const char* b, size_t n) {
     return LoadBytes<8>(a + n - 8) == LoadBytes<8>(b + n - 8);
 }
 
+// Copies n bytes, W <= n <= 2W, as two moves of W bytes that overlap; both
+// are read before either is written.
+template <size_t W>
+void CopyTwoWords(char* dst, const char* src, size_t n) {
+    char head[W];
+    char tail[W];
+    std::memcpy(head, src, W);
+    std::memcpy(tail, src + n - W, W);
+    std::memcpy(dst, head, W);
+    std::memcpy(dst + n - W, tail, W);
+}
+
 // Copies n bytes, n <= 32, in at most two overlapping moves of one width.
 inline void CopySmall(char* dst, const char* src, size_t n) {
-    char a[16];
-    char b[16];
     if (n >= 16) {
-        std::memcpy(a, src, 16);
-        std::memcpy(b, src + n - 16, 16);
-        std::memcpy(dst, a, 16);
-        std::memcpy(dst + n - 16, b, 16);
+        CopyTwoWords<16>(dst, src, n);
     } else if (n >= 8) {
-        std::memcpy(a, src, 8);
-        std::memcpy(b, src + n - 8, 8);
-        std::memcpy(dst, a, 8);
-        std::memcpy(dst + n - 8, b, 8);
+        CopyTwoWords<8>(dst, src, n);
     } else if (n >= 4) {
-        std::memcpy(a, src, 4);
-        std::memcpy(b, src + n - 4, 4);
-        std::memcpy(dst, a, 4);
-        std::memcpy(dst + n - 4, b, 4);
+        CopyTwoWords<4>(dst, src, n);
     } else {
         for (size_t i = 0; i < n; ++i) dst[i] = src[i];
     }

@@ -1,9 +1,9 @@
 // Properties of the model tables that the lookups and the model pass rely
 // on, checked when the library is built: an edited table that breaks one of
 // them does not compile.
-#include "models/tables.hpp"
+#include "model_tables.hpp"
 
-#include "models/table_checks.hpp"
+#include "model_table_checks.hpp"
 
 namespace kestrova {
 
@@ -25,5 +25,7 @@ static_assert(table_checks::PathsMatchCounts(),
               "request paths are set exactly where the family has the matching hardware");
 static_assert(table_checks::CodecMasksUseKnownBits(), "codec masks use only the codec bits");
 static_assert(table_checks::FamilyNamesAreUnique(), "no two family rows share a name");
+static_assert(FriendlyNameTable.size() == KESTROVA_FRIENDLY_NAME_COUNT,
+              "the header's count of friendly names is the table's");
 
 }  // namespace kestrova

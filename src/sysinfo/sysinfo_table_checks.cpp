@@ -1,7 +1,7 @@
 // Properties of the parser's tables, checked when the library is built.
-#include "sysinfo/tables.hpp"
-
-#include "frame/text.hpp"
+#include "flag_name_tables.hpp"
+#include "sysinfo_key_table.hpp"
+#include "table_text.hpp"
 
 namespace kestrova {
 namespace {
@@ -9,11 +9,8 @@ namespace {
 constexpr bool KeyRowsAreConsistent() {
     for (const SysInfoKey& k : SysInfoKeyTable) {
         if (static_cast<size_t>(k.NameLength) != TableTextLength(k.Name)) return false;
+        if (static_cast<size_t>(k.NameLength) >= kMaxSysInfoKeyLength) return false;
         const bool text = k.ValueType == ValueType::Text;
-        const bool numeric = k.ValueType == ValueType::Integer ||
-                             k.ValueType == ValueType::Version ||
-                             k.ValueType == ValueType::FlagList;
-        if (k.IsNumeric != (numeric ? 1 : 0)) return false;
         if (!text && k.ValueType != ValueType::ModelKey && k.MaxLength != -1) return false;
         if (text && k.MaxLength <= 0) return false;
     }
@@ -51,7 +48,7 @@ constexpr bool StreamingBitsFollowRows() {
     return true;
 }
 
-static_assert(KeyRowsAreConsistent(), "key rows: NameLength, IsNumeric and MaxLength agree");
+static_assert(KeyRowsAreConsistent(), "key rows: NameLength and MaxLength agree");
 static_assert(FlagTableIsSound(VideoCodecTable));
 static_assert(FlagTableIsSound(AudioCodecTable));
 static_assert(FlagTableIsSound(StreamingProtocolTable));

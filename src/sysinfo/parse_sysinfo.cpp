@@ -1,7 +1,7 @@
-#include "sysinfo/parser.hpp"
+#include "parse_sysinfo.hpp"
 
-#include "frame/text.hpp"
-#include "sysinfo/scanner.hpp"
+#include "code_page.hpp"
+#include "scan_sysinfo.hpp"
 
 namespace kestrova {
 

@@ -3,11 +3,11 @@
 // with NOT_FOUND before anything is written.
 #include <cstdint>
 
-#include "frame/data_path.hpp"
-#include "frame/text.hpp"
+#include "code_page.hpp"
+#include "data_path.hpp"
 #include "kestrova.h"
-#include "models/lookup.hpp"
-#include "sysinfo/parser.hpp"
+#include "model_lookups.hpp"
+#include "parse_sysinfo.hpp"
 
 using namespace kestrova;
 

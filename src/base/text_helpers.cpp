@@ -1,6 +1,5 @@
-#include "frame/text.hpp"
+#include "text_helpers.hpp"
 
-#include <climits>
 #include <cstring>
 
 namespace kestrova {
@@ -25,17 +24,6 @@ Char ReadChar(const CodePage& cp, const char* s, size_t pos, size_t limit) {
 }
 
 }  // namespace
-
-bool TextEquals(const CodePage& cp, const char* a, const char* b) {
-    if (!cp.double_byte) return std::strcmp(a, b) == 0;
-    for (size_t pos = 0;;) {
-        const Char ca = ReadChar(cp, a, pos, SIZE_MAX);
-        const Char cb = ReadChar(cp, b, pos, SIZE_MAX);
-        if (ca.value != cb.value) return false;
-        if (ca.value == 0) return true;
-        pos += ca.width;  // equal values have equal widths
-    }
-}
 
 bool TextPrefixEquals(const CodePage& cp, const char* a, const char* b, size_t n) {
     if (!cp.double_byte) return std::strncmp(a, b, n) == 0;
@@ -78,26 +66,6 @@ void TextCopyBytes(const CodePage& cp, char* dst, const char* src, size_t n) {
         }
     }
     for (; pos < n; ++pos) dst[pos] = '\0';
-}
-
-int32_t DecimalToInt32(const char* text) {
-    const char* p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    // Accumulate as a negative number so that INT32_MIN is reachable.
-    int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 - (*p - '0');
-        if (value < INT32_MIN) {
-            return negative ? INT32_MIN : INT32_MAX;
-        }
-    }
-    if (negative) return static_cast<int32_t>(value);
-    return value < -int64_t{INT32_MAX} ? INT32_MAX : static_cast<int32_t>(-value);
 }
 
 }  // namespace kestrova

@@ -1,19 +1,12 @@
-// Compile-time checks over the model tables (see tables.cpp).
+// Compile-time checks over the model tables (asserted in model_tables.cpp).
 #pragma once
 
 #include <cstddef>
 
-#include "frame/text.hpp"
-#include "models/tables.hpp"
+#include "model_tables.hpp"
+#include "table_text.hpp"
 
 namespace kestrova::table_checks {
-
-constexpr bool StartsWith(const char* text, const char* prefix) {
-    for (size_t i = 0; prefix[i] != '\0'; ++i) {
-        if (text[i] != prefix[i]) return false;
-    }
-    return true;
-}
 
 template <size_t N>
 constexpr bool IsAscii(const char (&field)[N]) {
@@ -44,30 +37,27 @@ constexpr bool ForEachFamilyText(const ServerParam& p, F check) {
            check(p.SendDataPath) && check(p.FamilyText);
 }
 
-constexpr bool AllTextIsAscii() {
+// Whether check holds for every text field of the three tables.
+template <typename F>
+constexpr bool EveryTableText(F check) {
     for (const auto& r : ModelPrefixTable) {
-        if (!IsAscii(r.LongPrefix) || !IsAscii(r.ShortModel)) return false;
+        if (!check(r.LongPrefix) || !check(r.ShortModel)) return false;
     }
     for (const auto& r : FriendlyNameTable) {
-        if (!IsAscii(r.FriendlyName) || !IsAscii(r.FamilyName)) return false;
+        if (!check(r.FriendlyName) || !check(r.FamilyName)) return false;
     }
     for (const auto& p : FamilyParamTable) {
-        if (!ForEachFamilyText(p, [](const auto& f) { return IsAscii(f); })) return false;
+        if (!ForEachFamilyText(p, check)) return false;
     }
     return true;
 }
 
+constexpr bool AllTextIsAscii() {
+    return EveryTableText([](const auto& field) { return IsAscii(field); });
+}
+
 constexpr bool TextFieldsArePadded() {
-    for (const auto& r : ModelPrefixTable) {
-        if (!IsPadded(r.LongPrefix) || !IsPadded(r.ShortModel)) return false;
-    }
-    for (const auto& r : FriendlyNameTable) {
-        if (!IsPadded(r.FriendlyName) || !IsPadded(r.FamilyName)) return false;
-    }
-    for (const auto& p : FamilyParamTable) {
-        if (!ForEachFamilyText(p, [](const auto& f) { return IsPadded(f); })) return false;
-    }
-    return true;
+    return EveryTableText([](const auto& field) { return IsPadded(field); });
 }
 
 constexpr bool PrefixLengthsHold() {
@@ -99,7 +89,7 @@ constexpr bool LongerNamesComeFirst() {
         for (size_t j = i + 1; j < FriendlyNameTable.size(); ++j) {
             const char* earlier = FriendlyNameTable[i].FriendlyName;
             const char* later = FriendlyNameTable[j].FriendlyName;
-            if (!StartsWith(later, earlier)) continue;
+            if (!TableTextStartsWith(later, earlier)) continue;
             if (!TableTextsEqual(later, earlier) ||
                 !TableTextsEqual(FriendlyNameTable[i].FamilyName,
                                  FriendlyNameTable[j].FamilyName)) {
@@ -111,28 +101,36 @@ constexpr bool LongerNamesComeFirst() {
     return duplicates == 1;
 }
 
+// How many rows of table satisfy pred.
+template <typename Table, typename F>
+constexpr int CountRows(const Table& table, F pred) {
+    int n = 0;
+    for (const auto& row : table) n += pred(row) ? 1 : 0;
+    return n;
+}
+
 constexpr bool FamiliesAreClosed() {
     for (const auto& r : FriendlyNameTable) {
-        int named = 0;
-        for (const auto& p : FamilyParamTable)
-            named += TableTextsEqual(r.FamilyName, p.Name) ? 1 : 0;
-        if (named != 1) return false;
+        const auto named = [&r](const ServerParam& p) {
+            return TableTextsEqual(r.FamilyName, p.Name);
+        };
+        if (CountRows(FamilyParamTable, named) != 1) return false;
     }
     for (const auto& p : FamilyParamTable) {
-        bool reached = false;
-        for (const auto& r : FriendlyNameTable)
-            reached = reached || TableTextsEqual(r.FamilyName, p.Name);
-        if (!reached) return false;
+        const auto names = [&p](const FriendlyNameRow& r) {
+            return TableTextsEqual(r.FamilyName, p.Name);
+        };
+        if (CountRows(FriendlyNameTable, names) == 0) return false;
     }
     return true;
 }
 
 constexpr bool ShortModelsAreFriendlyNames() {
     for (const auto& m : ModelPrefixTable) {
-        bool found = false;
-        for (const auto& r : FriendlyNameTable)
-            found = found || TableTextsEqual(m.ShortModel, r.FriendlyName);
-        if (!found) return false;
+        const auto is_model = [&m](const FriendlyNameRow& r) {
+            return TableTextsEqual(m.ShortModel, r.FriendlyName);
+        };
+        if (CountRows(FriendlyNameTable, is_model) == 0) return false;
     }
     return true;
 }
@@ -140,11 +138,11 @@ constexpr bool ShortModelsAreFriendlyNames() {
 constexpr bool PrefixesStandAlone() {
     for (size_t i = 0; i < ModelPrefixTable.size(); ++i) {
         for (const auto& r : FriendlyNameTable) {
-            if (StartsWith(ModelPrefixTable[i].LongPrefix, r.FriendlyName)) return false;
+            if (TableTextStartsWith(ModelPrefixTable[i].LongPrefix, r.FriendlyName)) return false;
         }
         for (size_t j = 0; j < ModelPrefixTable.size(); ++j) {
-            if (i != j &&
-                StartsWith(ModelPrefixTable[i].LongPrefix, ModelPrefixTable[j].LongPrefix)) {
+            if (i != j && TableTextStartsWith(ModelPrefixTable[i].LongPrefix,
+                                              ModelPrefixTable[j].LongPrefix)) {
                 return false;
             }
         }
@@ -157,21 +155,30 @@ constexpr bool IsRequestPath(const char* path) {
     return n == 0 || (path[0] == '/' && n <= 25);
 }
 
+// One family's request paths: each is empty or a path of at most 25
+// characters, and a path is set exactly where the family has the hardware
+// it addresses (serial ports, inputs, outputs, four cameras), or streams
+// both ways.
+constexpr bool FamilyPathsMatchCounts(const ServerParam& p) {
+    const bool paths_ok = IsRequestPath(p.VideoPath) && IsRequestPath(p.DownstreamPath) &&
+                          IsRequestPath(p.UpstreamPath) && IsRequestPath(p.QuadPath) &&
+                          IsRequestPath(p.CameraControlPath) && IsRequestPath(p.RecallPath) &&
+                          IsRequestPath(p.PresetPath) && IsRequestPath(p.GetDIPath) &&
+                          IsRequestPath(p.SetDOPath) && IsRequestPath(p.SendDataPath);
+    if (!paths_ok || p.VideoPath[0] == '\0') return false;
+    if ((p.SendDataPath[0] != '\0') != (p.UartNumber != 0)) return false;
+    if ((p.GetDIPath[0] != '\0') != (p.DINumber != 0)) return false;
+    if ((p.SetDOPath[0] != '\0') != (p.DONumber != 0)) return false;
+    if ((p.QuadPath[0] != '\0') != (p.CameraNumber == 4)) return false;
+    const bool streams = p.DownstreamPath[0] != '\0';
+    if (streams != (p.UpstreamPath[0] != '\0')) return false;
+    if (streams != TableTextsEqual(p.VideoPath, "/cgi-bin/control.cgi")) return false;
+    return true;
+}
+
 constexpr bool PathsMatchCounts() {
     for (const auto& p : FamilyParamTable) {
-        const bool paths_ok = IsRequestPath(p.VideoPath) && IsRequestPath(p.DownstreamPath) &&
-                              IsRequestPath(p.UpstreamPath) && IsRequestPath(p.QuadPath) &&
-                              IsRequestPath(p.CameraControlPath) && IsRequestPath(p.RecallPath) &&
-                              IsRequestPath(p.PresetPath) && IsRequestPath(p.GetDIPath) &&
-                              IsRequestPath(p.SetDOPath) && IsRequestPath(p.SendDataPath);
-        if (!paths_ok || p.VideoPath[0] == '\0') return false;
-        if ((p.SendDataPath[0] != '\0') != (p.UartNumber != 0)) return false;
-        if ((p.GetDIPath[0] != '\0') != (p.DINumber != 0)) return false;
-        if ((p.SetDOPath[0] != '\0') != (p.DINumber != 0)) return false;
-        if ((p.QuadPath[0] != '\0') != (p.CameraNumber == 4)) return false;
-        const bool streams = p.DownstreamPath[0] != '\0';
-        if (streams != (p.UpstreamPath[0] != '\0')) return false;
-        if (streams != TableTextsEqual(p.VideoPath, "/cgi-bin/control.cgi")) return false;
+        if (!FamilyPathsMatchCounts(p)) return false;
     }
     return true;
 }

@@ -1,4 +1,4 @@
-#include "sysinfo/store.hpp"
+#include "sysinfo_defaults.hpp"
 
 namespace kestrova {
 

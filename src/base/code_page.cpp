@@ -1,7 +1,7 @@
 // The code page of the text helpers, taken once when the library loads and
 // never changed while it stays loaded. The host's locale settings do not
 // reach it: the helpers never consult the C runtime's multibyte state.
-#include "frame/text.hpp"
+#include "code_page.hpp"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -19,7 +19,6 @@ namespace {
 CodePage CaptureProcessCodePage() {
     const UINT acp = GetACP();
     CodePage cp;
-    cp.id = acp;
     CPINFO info{};
     if (GetCPInfo(acp, &info) == 0 || info.MaxCharSize > 2) return cp;
     for (int i = 0; i + 1 < MAX_LEADBYTES; i += 2) {

@@ -1,4 +1,4 @@
-#include "frame/data_path.hpp"
+#include "data_path.hpp"
 
 #include <cstring>
 
