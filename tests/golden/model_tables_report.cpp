@@ -170,8 +170,8 @@ ModelTables ReadModelTables() {
         tables.friendly_names.push_back({name, family});
 
         Family* known = nullptr;
-        for (Family& f : tables.families) {
-            if (f.name == family) known = &f;
+        for (Family& candidate : tables.families) {
+            if (candidate.name == family) known = &candidate;
         }
         if (known == nullptr) {
             tables.families.push_back({family, reached.row, record, {}});
@@ -220,8 +220,8 @@ std::string Dump(const ModelTables& tables) {
     line("#   " KESTROVA_REGENERATE_COMMAND);
     line("");
     line("identification prefixes " + std::to_string(tables.prefixes.size()));
-    for (const Prefix& p : tables.prefixes) {
-        line("  " + Quoted(p.long_prefix) + " -> " + Quoted(p.model));
+    for (const Prefix& prefix : tables.prefixes) {
+        line("  " + Quoted(prefix.long_prefix) + " -> " + Quoted(prefix.model));
     }
     line("");
     line("friendly names " + std::to_string(tables.friendly_names.size()));
@@ -234,27 +234,27 @@ std::string Dump(const ModelTables& tables) {
     }
     line("");
     line("families " + std::to_string(tables.families.size()));
-    for (const Family& f : tables.families) {
-        const ServerParam& r = f.record;
+    for (const Family& family : tables.families) {
+        const ServerParam& record = family.record;
         line("");
-        line("family " + std::to_string(f.row) + " " + Quoted(f.name));
-        field("Name", Quoted(f.name));
-        field("CameraNumber", std::to_string(r.CameraNumber));
-        field("UartNumber", std::to_string(r.UartNumber));
-        field("DINumber", std::to_string(r.DINumber));
-        field("DONumber", std::to_string(r.DONumber));
-        field("VideoCodec", std::to_string(r.VideoCodec));
-        field("AudioCodec", std::to_string(r.AudioCodec));
-        for (const auto& [name, path] : Paths(r)) field(name, Quoted(path));
-        field("FamilyCode", std::to_string(r.FamilyCode));
-        field("FamilyText", Quoted(FieldText(r.FamilyText)));
+        line("family " + std::to_string(family.row) + " " + Quoted(family.name));
+        field("Name", Quoted(family.name));
+        field("CameraNumber", std::to_string(record.CameraNumber));
+        field("UartNumber", std::to_string(record.UartNumber));
+        field("DINumber", std::to_string(record.DINumber));
+        field("DONumber", std::to_string(record.DONumber));
+        field("VideoCodec", std::to_string(record.VideoCodec));
+        field("AudioCodec", std::to_string(record.AudioCodec));
+        for (const auto& [name, path] : Paths(record)) field(name, Quoted(path));
+        field("FamilyCode", std::to_string(record.FamilyCode));
+        field("FamilyText", Quoted(FieldText(record.FamilyText)));
         std::string values;
-        for (const int32_t value : r.FamilyValue) {
+        for (const int32_t value : record.FamilyValue) {
             values += (values.empty() ? "" : " ") + std::to_string(value);
         }
         field("FamilyValue", values);
         std::string names;
-        for (const std::string& name : f.friendly_names) {
+        for (const std::string& name : family.friendly_names) {
             names += (names.empty() ? "" : " ") + Quoted(name);
         }
         field("friendly names", names);
@@ -316,8 +316,8 @@ std::string FamilyOfId(const std::string& id) {
 }
 
 const FriendlyName* FirstNameOfLength(const ModelTables& tables, size_t length) {
-    for (const FriendlyName& f : tables.friendly_names) {
-        if (f.name.size() == length) return &f;
+    for (const FriendlyName& friendly : tables.friendly_names) {
+        if (friendly.name.size() == length) return &friendly;
     }
     return nullptr;
 }
@@ -382,26 +382,27 @@ std::string Markdown(const ModelTables& tables) {
     line("");
     line("| Long prefix | Model code | Example string | Friendly name | Family |");
     line("|---|---|---|---|---|");
-    for (const Prefix& p : tables.prefixes) {
-        const std::string id = p.long_prefix + device_characters;
-        line("| " + Code(p.long_prefix) + " | " + Code(p.model) + " | " + Code(id) + " | " +
-             MappingOf(id) + " | " + FamilyOfId(id) + " |");
+    for (const Prefix& prefix : tables.prefixes) {
+        const std::string id = prefix.long_prefix + device_characters;
+        line("| " + Code(prefix.long_prefix) + " | " + Code(prefix.model) + " | " + Code(id) +
+             " | " + MappingOf(id) + " | " + FamilyOfId(id) + " |");
     }
     line("");
     const std::string short_prefixed =
         tables.prefixes.front().long_prefix + device_characters.substr(0, 2);
     // A model code that begins a longer friendly name: the characters
     // after the prefix can complete that name.
-    for (const Prefix& p : tables.prefixes) {
-        for (const FriendlyName& f : tables.friendly_names) {
-            if (f.name.size() != kMappedLength || f.name.compare(0, p.model.size(), p.model) != 0) {
+    for (const Prefix& prefix : tables.prefixes) {
+        for (const FriendlyName& friendly : tables.friendly_names) {
+            if (friendly.name.size() != kMappedLength ||
+                friendly.name.compare(0, prefix.model.size(), prefix.model) != 0) {
                 continue;
             }
-            const std::string id = p.long_prefix + f.name.substr(p.model.size());
+            const std::string id = prefix.long_prefix + friendly.name.substr(prefix.model.size());
             line("The characters after the prefix may complete a longer friendly name: " +
                  Code(id) + " maps to " + MappingOf(id) + ", of family " + FamilyOfId(id) +
-                 ", while " + Code(p.long_prefix + device_characters) + " reaches family " +
-                 FamilyOfId(p.long_prefix + device_characters) + ".");
+                 ", while " + Code(prefix.long_prefix + device_characters) + " reaches family " +
+                 FamilyOfId(prefix.long_prefix + device_characters) + ".");
             line("");
         }
     }
@@ -468,8 +469,9 @@ std::string Markdown(const ModelTables& tables) {
     line("| # | Friendly name | Family |");
     line("|---|---|---|");
     for (size_t slot = 0; slot < tables.friendly_names.size(); ++slot) {
-        const FriendlyName& f = tables.friendly_names[slot];
-        line("| " + std::to_string(slot) + " | " + Code(f.name) + " | " + f.family + " |");
+        const FriendlyName& friendly = tables.friendly_names[slot];
+        line("| " + std::to_string(slot) + " | " + Code(friendly.name) + " | " + friendly.family +
+             " |");
     }
     line("");
 
@@ -487,17 +489,17 @@ std::string Markdown(const ModelTables& tables) {
         "| Family | Friendly names | Channels | Serial ports | Digital inputs | Digital outputs "
         "| Video codecs | Audio codecs |");
     line("|---|---|---|---|---|---|---|---|");
-    for (const Family& f : tables.families) {
-        const ServerParam& r = f.record;
+    for (const Family& family : tables.families) {
+        const ServerParam& record = family.record;
         std::string names;
-        for (const std::string& name : f.friendly_names) {
+        for (const std::string& name : family.friendly_names) {
             names += (names.empty() ? "" : ", ") + Code(name);
         }
-        line("| " + f.name + " | " + names + " | " + std::to_string(r.CameraNumber) + " | " +
-             std::to_string(r.UartNumber) + " | " + std::to_string(r.DINumber) + " | " +
-             std::to_string(r.DONumber) + " | " +
-             CodecNames(r.VideoCodec, kestrova::VideoCodecTable) + " | " +
-             CodecNames(r.AudioCodec, kestrova::AudioCodecTable) + " |");
+        line("| " + family.name + " | " + names + " | " + std::to_string(record.CameraNumber) +
+             " | " + std::to_string(record.UartNumber) + " | " + std::to_string(record.DINumber) +
+             " | " + std::to_string(record.DONumber) + " | " +
+             CodecNames(record.VideoCodec, kestrova::VideoCodecTable) + " | " +
+             CodecNames(record.AudioCodec, kestrova::AudioCodecTable) + " |");
     }
     line("");
 
@@ -518,9 +520,9 @@ std::string Markdown(const ModelTables& tables) {
     }
     line(header);
     line(rule);
-    for (const Family& f : tables.families) {
-        std::string row = "| " + f.name + " |";
-        for (const auto& [name, path] : Paths(f.record)) row += path.empty() ? " |" : " yes |";
+    for (const Family& family : tables.families) {
+        std::string row = "| " + family.name + " |";
+        for (const auto& [name, path] : Paths(family.record)) row += path.empty() ? " |" : " yes |";
         line(row);
     }
     return out;
