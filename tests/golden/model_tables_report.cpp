@@ -406,8 +406,9 @@ std::string Markdown(const ModelTables& tables) {
             line("");
         }
     }
-    line("A string that begins with a long prefix but is shorter than " +
-         std::to_string(kPrefixedMinLength) + " characters is not supported: " +
+    line("A string that begins with a long prefix but has fewer than " +
+         std::to_string(kPrefixedMinLength) +
+         " characters takes neither shape, as no friendly name begins a long prefix: " +
          Code(short_prefixed) + " (" + std::to_string(short_prefixed.size()) + " characters) is " +
          MappingOf(short_prefixed) + ".");
     line("");
