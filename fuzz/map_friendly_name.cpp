@@ -1,6 +1,6 @@
 // Identification string to friendly name, through the export (the code
 // page the library loaded with) and through the core under each double-byte
-// code page a host may run with, held to a plain reading of the rules. The
+// code page a host may run with, held to the plain model oracle. The
 // friendly name goes into a buffer of exactly 12 bytes: success writes
 // bytes 0 to 11, failure none.
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "fuzz_common.hpp"
 #include "kestrova.h"
 #include "model_lookups.hpp"
-#include "model_reference.hpp"
+#include "oracles/model_lookups.hpp"
 #include "text_helpers.hpp"
 
 using namespace kestrova;
@@ -16,10 +16,11 @@ using namespace kestrova::fuzz;
 
 namespace {
 
-void CheckMapping(int32_t status, const HeapBuffer& out, const ExpectedMapping& expected) {
-    FUZZ_CHECK(status == expected.status);
+void CheckMapping(int32_t status, const HeapBuffer& out, const CodePage& page, const char* id) {
+    char expected[KESTROVA_FRIENDLY_NAME_SIZE] = {};
+    FUZZ_CHECK(status == oracle::MapPlainly(page, id, expected).status);
     if (status == KESTROVA_STATUS_OK) {
-        FUZZ_CHECK(std::memcmp(out.bytes(), expected.name, KESTROVA_FRIENDLY_NAME_SIZE) == 0);
+        FUZZ_CHECK(std::memcmp(out.bytes(), expected, KESTROVA_FRIENDLY_NAME_SIZE) == 0);
     } else {
         FUZZ_CHECK(out.Unchanged());
     }
@@ -32,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         HeapBuffer out(KESTROVA_FRIENDLY_NAME_SIZE, data, size);
         const int32_t status = Kestrova_GetMappingFriendlyName(id.c_str(), out.chars());
-        CheckMapping(status, out, ReferenceMapping(ActiveCodePage(), id.c_str()));
+        CheckMapping(status, out, ActiveCodePage(), id.c_str());
     }
-    for (const CodePage& cp : DoubleByteCodePages()) {
+    for (const oracle::NamedCodePage& page : oracle::kDoubleByteCodePages) {
         HeapBuffer out(KESTROVA_FRIENDLY_NAME_SIZE, data, size);
-        const MapDecision d = MapFriendlyName(cp, id.c_str(), out.chars());
-        CheckMapping(d.status, out, ReferenceMapping(cp, id.c_str()));
+        const MapDecision decision = MapFriendlyName(page.page, id.c_str(), out.chars());
+        CheckMapping(decision.status, out, page.page, id.c_str());
     }
     return 0;
 }

@@ -1,6 +1,7 @@
-// The parser against a second, plainly written one, on texts made from a
-// grammar of realistic and hostile lines: every byte of the record must
-// agree, under the byte-wise rules and under a double-byte code page.
+// The parser against the plain parser oracle (oracles/sysinfo_parser.hpp),
+// on texts made from a grammar of realistic and hostile lines: every byte of
+// the record must agree, under the byte-wise rules and under a double-byte
+// code page.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,8 +11,8 @@
 #include <string>
 
 #include "kestrova.h"
+#include "oracles/sysinfo_parser.hpp"
 #include "scan_sysinfo.hpp"
-#include "sysinfo_reference.hpp"
 #include "text_helpers.hpp"
 
 namespace kestrova {
@@ -226,13 +227,7 @@ static_assert(sizeof(SysInfo) % sizeof(uint64_t) == 0);
 
 TEST(SysInfoReference, EveryRecordByteAgreesWithAPlainParser) {
     rng.seed(20261222);
-    static constexpr LeadByteRange k932[] = {{0x81, 0x9F}, {0xE0, 0xFC}};
-    const CodePage dbcs = MakeDoubleByteCodePage(k932, std::size(k932));
-    reference::RefCP ref_single;
-    reference::RefCP ref_double;
-    ref_double.dbcs = true;
-    for (int b = 0; b < 256; ++b)
-        ref_double.lead[b] = dbcs.IsLeadByte(static_cast<unsigned char>(b));
+    const CodePage& double_byte_page = oracle::kCodePage932;
 
     auto expected = std::make_unique<SysInfo>();
     auto actual = std::make_unique<SysInfo>();
@@ -250,10 +245,11 @@ TEST(SysInfoReference, EveryRecordByteAgreesWithAPlainParser) {
                 std::memcpy(bytes + b, &word, sizeof word);
             }
             std::memcpy(actual.get(), expected.get(), sizeof(SysInfo));
-            reference::Parse(double_byte ? ref_double : ref_single, exact.get(), expected.get());
+            oracle::ParsePlainly(double_byte ? double_byte_page : kSingleByteCodePage, exact.get(),
+                                 *expected);
             if (double_byte) {
                 SilentScan silent;
-                ScanSysInfo(dbcs, exact.get(), actual.get(), silent);
+                ScanSysInfo(double_byte_page, exact.get(), actual.get(), silent);
             } else {
                 ASSERT_EQ(Kestrova_ParseSysInfo(exact.get(), actual.get()), KESTROVA_STATUS_OK);
             }

@@ -6,29 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "oracles/code_pages.hpp"
 #include "text_helpers.hpp"
 
 namespace kestrova {
 namespace {
 
-constexpr LeadByteRange k932[] = {{0x81, 0x9F}, {0xE0, 0xFC}};
-constexpr LeadByteRange k936[] = {{0x81, 0xFE}};
-constexpr LeadByteRange k949[] = {{0x81, 0xFE}};
-constexpr LeadByteRange k950[] = {{0x81, 0xFE}};
-constexpr LeadByteRange k1361[] = {{0x84, 0xD3}, {0xD8, 0xDE}, {0xE0, 0xF9}};
-
-struct NamedCodePage {
-    const char* name;
-    CodePage cp;
-};
-
-const std::array<NamedCodePage, 5> kDoubleByte{{
-    {"932", MakeDoubleByteCodePage(k932, std::size(k932))},
-    {"936", MakeDoubleByteCodePage(k936, std::size(k936))},
-    {"949", MakeDoubleByteCodePage(k949, std::size(k949))},
-    {"950", MakeDoubleByteCodePage(k950, std::size(k950))},
-    {"1361", MakeDoubleByteCodePage(k1361, std::size(k1361))},
-}};
+const std::array<oracle::NamedCodePage, 5>& kDoubleByte = oracle::kDoubleByteCodePages;
 
 // Copies into a buffer of n bytes followed by guard bytes, returning all of it.
 std::string Copy(const CodePage& cp, const char* src, size_t n) {
@@ -108,15 +92,15 @@ TEST(TextDoubleByte, LeadByteSetsDifferBetweenCodePages) {
     // 0xD5 is a single-byte character in 932 (half-width katakana) and in a
     // gap of 1361's lead ranges, a lead byte in 936, 949 and 950.
     const char* src = "\xD5\xA1";
-    EXPECT_EQ(Copy(kDoubleByte[0].cp, src, 1), "\xD5####");
-    EXPECT_EQ(Copy(kDoubleByte[1].cp, src, 1), std::string("\0####", 5));
-    EXPECT_EQ(Copy(kDoubleByte[2].cp, src, 1), std::string("\0####", 5));
-    EXPECT_EQ(Copy(kDoubleByte[3].cp, src, 1), std::string("\0####", 5));
-    EXPECT_EQ(Copy(kDoubleByte[4].cp, src, 1), "\xD5####");
-    EXPECT_EQ(Copy(kDoubleByte[4].cp, "\xD8\xA1", 1), std::string("\0####", 5));
-    EXPECT_FALSE(kDoubleByte[0].cp.IsLeadByte(0x80));
-    EXPECT_FALSE(kDoubleByte[0].cp.IsLeadByte(0xFD));
-    EXPECT_TRUE(kDoubleByte[0].cp.IsLeadByte(0xFC));
+    EXPECT_EQ(Copy(kDoubleByte[0].page, src, 1), "\xD5####");
+    EXPECT_EQ(Copy(kDoubleByte[1].page, src, 1), std::string("\0####", 5));
+    EXPECT_EQ(Copy(kDoubleByte[2].page, src, 1), std::string("\0####", 5));
+    EXPECT_EQ(Copy(kDoubleByte[3].page, src, 1), std::string("\0####", 5));
+    EXPECT_EQ(Copy(kDoubleByte[4].page, src, 1), "\xD5####");
+    EXPECT_EQ(Copy(kDoubleByte[4].page, "\xD8\xA1", 1), std::string("\0####", 5));
+    EXPECT_FALSE(kDoubleByte[0].page.IsLeadByte(0x80));
+    EXPECT_FALSE(kDoubleByte[0].page.IsLeadByte(0xFD));
+    EXPECT_TRUE(kDoubleByte[0].page.IsLeadByte(0xFC));
     EXPECT_FALSE(kSingleByteCodePage.IsLeadByte(0x88));
 }
 
