@@ -1,5 +1,6 @@
-// A second parser, written as plainly as the rules read: a 300-byte line
-// buffer, a 25-byte key and a 300-byte value for every line. The
+// A second parser, written as plainly as possible, one step after the other
+// with no fast path: a 300-byte line buffer, a 25-byte key and a 300-byte
+// value for every line. The
 // differential test holds the library's parser to it byte for byte.
 #pragma once
 #include <climits>
@@ -14,7 +15,8 @@ struct RefCP {
     bool lead[256] = {};
 };
 
-// TextPrefixEquals from the description.
+// TextPrefixEquals, character by character: under a double-byte code page a
+// lead byte and its trail byte compare as one character.
 inline bool PrefixEq(const RefCP& cp, const char* a, const char* b, size_t n) {
     if (!cp.dbcs) return strncmp(a, b, n) == 0;
     size_t i = 0;
