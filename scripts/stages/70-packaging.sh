@@ -61,6 +61,10 @@ quiet local-configure.log cmake -S . -B "$out/local" -DCMAKE_BUILD_TYPE=RelWithD
 quiet local-build.log cmake --build "$out/local" -j"$jobs"
 prefix=$out/prefix
 quiet install.log cmake --install "$out/local" --prefix "$prefix"
+# Each file once: a tree configured in one of this tree's own folders (its
+# bench/ or fuzz/) would add its whole install to this one's.
+twice=$(sed -n 's/^-- \(Installing\|Up-to-date\): //p' "$out/install.log" | sort | uniq -d)
+[ -z "$twice" ] || fail "cmake --install installed these more than once:"$'\n'"$twice"
 libdir=$prefix/$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$out/local/CMakeCache.txt")
 for f in "$libdir/libkestrova.so.4" "$libdir/libkestrova.so" "$prefix/include/kestrova.h" \
          "$libdir/cmake/kestrova/kestrovaConfig.cmake" \
