@@ -1,8 +1,8 @@
 // Identification string to friendly name, through the export (the code
 // page the library loaded with) and through the core under each double-byte
-// code page a host may run with, held to a plain reading of the rules. The
-// friendly name goes into a buffer of exactly 12 bytes: success writes
-// bytes 0 to 11, failure none.
+// code page a host may run with, held to a plain lookup that walks the
+// tables row by row (model_reference.hpp). The friendly name goes into a
+// buffer of exactly 12 bytes: success writes bytes 0 to 11, failure none.
 #include <cstring>
 
 #include "frame/text.hpp"
