@@ -18,7 +18,7 @@ else
   for name in "$@"; do
     list=scripts/packages/$name.txt
     if [ ! -f "$list" ]; then
-      echo "setup: no package list $list (lists: $(basename -a -s .txt scripts/packages/*.txt | tr '\n' ' '))" >&2
+      echo "setup: no package list $list (lists: $(basename -a -s .txt scripts/packages/*.txt | paste -sd ' '))" >&2
       exit 2
     fi
     lists+=("$list")
