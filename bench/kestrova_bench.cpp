@@ -7,8 +7,11 @@
 //   Kestrova_<lookup>/<case>       the model lookups
 //   Ref_RecordCopy/<how>           a 496-byte copy of a ServerParam
 //
-// The texts: the two shipped device texts, three pathological texts of
-// 1 MiB, and the 16-channel text tiled to sizes from 512 bytes to 1 MiB.
+// The texts: the device texts shipped in bench/data (a single-channel
+// camera, a camera with long values and twenty presets, a 16-channel server,
+// a 16-channel server that sends every key in every form, flag lists of
+// every length), three pathological texts of 1 MiB, and the 16-channel text
+// tiled to sizes from 512 bytes to 1 MiB.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -33,6 +36,9 @@ std::vector<NamedText> MakeTexts() {
     std::vector<NamedText> texts;
     texts.push_back({"camera_1ch", LoadFixture("camera_1ch.txt")});
     texts.push_back({"server_16ch", LoadFixture("server_16ch.txt")});
+    texts.push_back({"camera_presets_lf", LoadFixture("camera_presets_lf.txt")});
+    texts.push_back({"server_16ch_every_key", LoadFixture("server_16ch_every_key.txt")});
+    texts.push_back({"flag_lists_every_length", LoadFixture("flag_lists_every_length.txt")});
     texts.push_back({"one_line_1MiB", MakeOneLine(kPathologicalSize)});
     texts.push_back({"terminators_1MiB", MakeTerminators(kPathologicalSize)});
     texts.push_back({"flag_lists_1MiB", MakeFlagLists(kPathologicalSize)});

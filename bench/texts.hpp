@@ -1,4 +1,4 @@
-// The texts the benchmarks parse: the two shipped device texts, the
+// The texts the benchmarks parse: the device texts shipped in bench/data, the
 // pathological texts of about 1 MiB, and realistic texts of chosen sizes.
 #pragma once
 

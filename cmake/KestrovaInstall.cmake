@@ -8,7 +8,6 @@
 #                CMake package and kestrova.pc
 #   Tools        the kestrova tool and kestrova(1)
 
-option(KESTROVA_INSTALL "Generate install rules and packaging" ${PROJECT_IS_TOP_LEVEL})
 if(NOT KESTROVA_INSTALL)
   return()
 endif()
@@ -74,9 +73,7 @@ if(TARGET kestrova_cli)
   # Outside the system's own library directories the tool finds the library
   # beside it, relative to where it lies, so the tree can be moved whole.
   # In /usr (the Debian packages) the loader needs no help.
-  set(KESTROVA_INSTALL_RPATH AUTO CACHE STRING
-      "Give the installed tool a relative run path to the library (AUTO: unless the library directory is a system one)")
-  set_property(CACHE KESTROVA_INSTALL_RPATH PROPERTY STRINGS AUTO ON OFF)
+  # KESTROVA_INSTALL_RPATH (top-level CMakeLists.txt) decides.
   set(_rpath "${KESTROVA_INSTALL_RPATH}")
   if(_rpath STREQUAL "AUTO")
     set(_rpath ON)

@@ -193,8 +193,9 @@ void CheckChannels(const Parsed& p, int channel_count) {
     }
 }
 
-// A flag field is a sum of its table's bits, each added once per matching
-// name in the text; with no name listed twice, it is their union.
+// A flag field is the OR of the bits of the names its lines list: only bits
+// of its table, each of a name that stands somewhere in the text, however
+// often it is listed.
 template <size_t N>
 void CheckFlags(const Parsed& p, int32_t value, const std::array<FlagName, N>& table,
                 const char* key) {
@@ -205,18 +206,16 @@ void CheckFlags(const Parsed& p, int32_t value, const std::array<FlagName, N>& t
     FUZZ_CHECK(value >= 0);
     int64_t bound = 0;
     int32_t named_bits = 0;
-    bool any_twice = false;
     int32_t lowest_bit = INT32_MAX;
     for (const FlagName& f : table) {
         const size_t n = Occurrences(p.text(), f.Name);
         bound += static_cast<int64_t>(n) * f.Bit;
         if (n != 0) named_bits |= f.Bit;
-        any_twice = any_twice || n > 1;
         lowest_bit = std::min(lowest_bit, f.Bit);
     }
     FUZZ_CHECK(value <= bound);
     FUZZ_CHECK(value % lowest_bit == 0);
-    if (!any_twice) FUZZ_CHECK((value & ~named_bits) == 0);
+    FUZZ_CHECK((value & ~named_bits) == 0);
 }
 
 void CheckRecord(const Parsed& p, const unsigned char* before) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release), runs the suite with JSON output and
+# Builds the benchmarks (preset bench: Release, in a tree of its own,
+# out/bench), runs the suite with JSON output and
 # prints the ratios that the performance targets are set in: per text,
 # parse/floor and inih/parse and, for the 1 MiB texts, cost per byte
 # against the 16-channel text; per lookup, lookup/record copy. Then writes
@@ -20,12 +21,12 @@ cd "$(dirname "$0")/.."
 
 smoke=0
 if [ "${1:-}" = "--smoke" ]; then smoke=1; fi
-build=${BUILD_DIR:-build/bench}
+build=out/bench
 out=${OUT_DIR:-$build/results}
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BUILD_BENCH=ON \
-  -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_TOOLS=OFF -DKESTROVA_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kestrova_bench >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"${JOBS:-$(nproc)}" >/dev/null
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 mkdir -p "$out"
 json="$out/bench.json"
 
@@ -66,8 +67,9 @@ awk -F'\t' '
   END {
     print "| Ratio | This run | Target | Met |"
     print "|---|---:|---|---|"
-    split("camera_1ch server_16ch one_line_1MiB terminators_1MiB flag_lists_1MiB", texts, " ")
-    for (i = 1; i <= 5; i++) {
+    split("camera_1ch camera_presets_lf server_16ch server_16ch_every_key flag_lists_every_length " \
+          "one_line_1MiB terminators_1MiB flag_lists_1MiB", texts, " ")
+    for (i = 1; i in texts; i++) {
       x = texts[i]
       p = t("Kestrova_ParseSysInfo/" x)
       r = p / t("Ref_Floor/" x)
@@ -77,7 +79,7 @@ awk -F'\t' '
       row("inih / parse, " x, r, target, r >= (x == "server_16ch" ? 12 : 8))
     }
     base = t("Kestrova_ParseSysInfo/server_16ch") / size["Kestrova_ParseSysInfo/server_16ch"]
-    for (i = 3; i <= 5; i++) {
+    for (i = 6; i in texts; i++) {
       x = texts[i]
       r = (t("Kestrova_ParseSysInfo/" x) / size["Kestrova_ParseSysInfo/" x]) / base
       row("parse cost per byte, " x " / server_16ch", r, "<= 1.5", r <= 1.5)
@@ -135,17 +137,24 @@ awk -F'\t' '
     for (i = 1; i <= m; i++) { n = list[i]; printf "%d %.1f %.1f %.1f\n", n, parse[n], inih[n], floor_[n] }
   }' "$figures" >"$series"
 
+cpu=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1)
+compiler=$(c++ --version | head -1)
+when=$(date -u +%Y-%m-%d)
+
+# The chart names its run, and its axes are fixed, so that two runs' charts
+# can be laid side by side.
 mkdir -p docs
 terminal="pngcairo size 900,560 font 'sans,10'"
 gnuplot -e 'set terminal pngcairo' 2>/dev/null || terminal="png size 900,560"
 gnuplot <<EOF
 set terminal $terminal
 set output 'docs/throughput.png'
-set title 'System-information text: throughput against size (the 16-channel text tiled)'
+set title "System-information text: throughput against size (the 16-channel text tiled)\n$when, ${cpu//\"/}, $build_type build" noenhanced
 set xlabel 'text size, bytes'
 set ylabel 'throughput, MB/s'
 set logscale xy
 set xrange [256:2097152]
+set yrange [10:30000]
 set grid
 set key top left
 set format x '%.0s %cB'
@@ -154,12 +163,27 @@ plot '$series' using 1:4 with linespoints title 'floor: two-pass memchr line sca
      '' using 1:3 with linespoints title 'inih ini\_parse\_string + handler'
 EOF
 
+# The device texts of bench/data, one list item each, for the page.
+describe_texts() {
+  local f name what ends
+  for f in bench/data/*.txt; do
+    name=$(basename "$f" .txt)
+    if grep -q $'\r' "$f"; then ends="CR LF"; else ends="LF"; fi
+    case $name in
+      camera_1ch) what="a single-channel camera, short values, three presets" ;;
+      camera_presets_lf) what="a single-channel camera with long values (a 196-character RTSP access name, a location longer than its 32 characters) and twenty presets, of which the parser reaches the first ten" ;;
+      server_16ch) what="a 16-channel video server: every per-channel key and all ten presets of each channel" ;;
+      server_16ch_every_key) what="a 16-channel video server that sends every key in every form it has: blanks around equals signs and after commas, lower-case channel digits, every flag name, presets of up to 32 characters" ;;
+      flag_lists_every_length) what="the three flag-list keys with every number of names, from none to all of their table, in turns and with two kinds of spacing" ;;
+      *) what="a device text" ;;
+    esac
+    echo "- \`$name\` ($(wc -c <"$f") bytes, $(wc -l <"$f") lines, $ends): $what."
+  done
+}
+
 stack="$out/stack.md"
 bash scripts/stack-usage.sh >"$stack"
 
-cpu=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1)
-compiler=$(c++ --version | head -1)
-when=$(date -u +%Y-%m-%d)
 {
   cat <<EOF
 # Performance
@@ -178,9 +202,11 @@ on a noisy machine where absolute times do not.
 - \`Ref_Floor/<text>\`: the floor. Two passes over the same bytes, each
   finding every line end with \`memchr\` and touching the first byte of
   each line. The parser reads the text twice as well, and must also find
-  the equals sign, trim, match keys and store values; no two-pass parser
-  can go below this. The floor is given the text's length; the parser
-  finds the terminator itself.
+  the equals sign, trim, match keys and store values; a parser that visits
+  every line in both passes cannot go below this. The floor is given the
+  text's length; the parser finds the terminator itself. On a text of
+  empty lines the parser does go below it; "The floor and empty lines"
+  below says why.
 - \`Ref_Inih/<text>\`: inih's \`ini_parse_string\` (Debian libinih-dev,
   release 55, default settings) with a handler that recognises the same
   17 keys, per-channel and preset suffixes included, and stores their
@@ -198,26 +224,32 @@ on a noisy machine where absolute times do not.
 - \`Kestrova_EnumerateSupportingMode+Free\`: the list export and its release
   (92 allocations and 92 releases; no target).
 
-The texts: \`camera_1ch\` (bench/data/camera_1ch.txt, a single-channel
-camera, 538 bytes, LF), \`server_16ch\` (bench/data/server_16ch.txt, a video
-server with every per-channel key and all ten presets of 16 channels,
-7849 bytes, CR LF), and three pathological texts of 1 MiB made by the
-benchmark: \`one_line_1MiB\` (one line and no terminator), \`terminators_1MiB\`
-(nothing but CR LF pairs), \`flag_lists_1MiB\` (flag-list lines of 298
-characters, known names and unknown ones). Both fixtures carry keys that
-no table row knows, as devices send them. The chart's texts are the
-16-channel text tiled to sizes from 512 bytes to 1 MiB.
+The device texts, in bench/data/:
+
+EOF
+  describe_texts
+  cat <<EOF
+
+\`camera_1ch\`, \`camera_presets_lf\` and \`server_16ch\` also carry keys
+that no table row knows, as devices send them. Three pathological texts of
+1 MiB are made by the benchmark: \`one_line_1MiB\` (one line and no
+terminator), \`terminators_1MiB\` (nothing but CR LF pairs),
+\`flag_lists_1MiB\` (flag-list lines of 298 characters, known names and
+unknown ones). The chart's texts are the 16-channel text tiled to sizes
+from 512 bytes to 1 MiB.
 
 Every figure is the fastest of ${REPETITIONS:-9} repetitions of at least
 ${MIN_TIME:-0.1} s each, interleaved at random. Load on a shared machine
 only ever adds time, so the fastest repetition is the nearest to what the
 code costs, for the references as much as for the library; the ratios
 are taken between these.
-\`bash scripts/bench.sh\` reproduces the run and rewrites this page.
+\`bash scripts/bench.sh\` reproduces the run and rewrites this page and the
+chart; the chart's title carries the date, the processor and the build
+type, and its axes keep the same range from run to run.
 
 ## This run
 
-$when; $cpu; $(nproc) cores; $compiler; Release build.
+$when; $cpu; $(nproc) cores; $compiler; $build_type build.
 
 EOF
   cat "$table"
@@ -233,15 +265,15 @@ EOF
 
 ## What bounds the figures
 
-- The parse reads the text twice, as its rules require (the model line
-  decides how every line is read, also the lines above it), so the floor
-  is two passes too. It locates lines 64 bytes at a time by bit masks of
-  line ends and equals signs, passes over runs of empty lines at once,
-  finds the model key by its first two bytes and keeps the value store
-  inline; what remains per line is the key match against the 16 names,
-  the channel and preset suffix checks and the zero-filled 32-byte copy of
-  every preset and location. On the 16-channel text that is about
-  20 ns a line, 1.6 to 2 times the floor.
+- The parse reads the text twice: the model line decides how every line
+  is read, also the lines above it, so it is found before any other key
+  is matched, and the floor is two passes too. The parse locates lines
+  64 bytes at a time by bit masks of line ends and equals signs, passes
+  over runs of empty lines at once, finds the model key by its first two
+  bytes and keeps the value store inline; what remains per line is the
+  key match against the 16 names, the channel and preset suffix checks and
+  the zero-filled 32-byte copy of every preset and location. On the
+  16-channel text that is about 20 ns a line, 1.6 to 2 times the floor.
 - inih is itself a fast single-pass parser: on lines this short its cost
   is close to ours per line, and the ratio settles at 10 to 12 on the
   16-channel text, depending on the run.
@@ -261,6 +293,39 @@ EOF
   characters and a family copy of fixed moves, whatever the row: the
   first and the last row cost the same, under two C-library copies of the
   record.
+
+## The floor and empty lines
+
+On \`terminators_1MiB\` the parse takes a fraction of the floor's time. The
+floor visits every line: one \`memchr\` call per line and pass, and on this
+text a line (its CR, then its LF) is two bytes long, so the floor makes a
+million calls, each costing a call's fixed set-up for two bytes of work.
+The parse does not visit lines that cannot matter. Its model pass
+searches the whole text for the model key's first two bytes, a block at
+a time, and looks only at the lines where they stand, here none. Its key
+pass finds a line end where a line should begin and passes over the
+whole run of line ends at once, from the bit mask of line ends of each
+64-byte block, since an empty line has no equals sign and can change
+nothing. Both passes cost per byte here, the floor per line. The floor
+is the least a parser that visits every line of both passes can spend;
+on texts made of real lines, every line holds a key that the key pass
+must read, and the parse stays above the floor.
+
+## Google Benchmark's DEBUG warning
+
+The benchmark prints \`***WARNING*** Library was built as DEBUG. Timings
+may be affected.\` Debian's libbenchmark-dev is compiled without
+\`NDEBUG\`, and the library reports that of itself. It concerns the
+framework's own compiled code only: the runner that picks the number of
+iterations, starts and stops the timers between batches, gathers the
+repetitions and writes the reports, all outside the timed loop or paid
+once per batch of many iterations. The timed loop (\`for (auto _ :
+state)\`) is inline code from the header, compiled into
+\`kestrova_bench\` with this build's flags, and the measured code, the
+library and the references, is built by this project with the flags of
+the build type above. The warning does not change how the library or the
+references are optimised, and it touches the library's figures and the
+references' alike, so the ratios stand.
 
 ## Heap and stack
 

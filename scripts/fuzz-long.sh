@@ -6,7 +6,7 @@
 # usage: scripts/fuzz-long.sh [SECONDS] [TARGET...]   (default 1800 seconds)
 #
 # To fold what a long run found back into the committed seeds, keep them
-# few: `build/fuzz/fuzz/fuzz_<target> -merge=1 NEWDIR build/fuzz-corpus/<target>`
+# few: `out/fuzz/fuzz/fuzz_<target> -merge=1 NEWDIR build/fuzz-corpus/<target>`
 # gives a minimal set, of which only small, telling inputs are worth adding.
 set -euo pipefail
 cd "$(dirname "$0")/.."

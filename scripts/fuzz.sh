@@ -3,9 +3,10 @@
 # UndefinedBehaviorSanitizer; leaks are caught too) and fuzzes every target
 # at the same time for a bounded time, on top of its seed corpus. A crash,
 # leak, timeout or running out of memory fails the run; the input that did
-# it is left in BUILD/artifacts/<target>/, and `BUILD/fuzz/fuzz_<target>
+# it is left in out/fuzz/artifacts/<target>/, and `out/fuzz/fuzz/fuzz_<target>
 # FILE` replays it. Copied into fuzz/regressions/<target>/, it becomes part
-# of the test suite.
+# of the test suite. The programs build in a tree of their own, out/fuzz
+# (preset fuzz).
 #
 # usage: scripts/fuzz.sh [--seconds N] [--workers N] [--corpus DIR] [TARGET...]
 #   --seconds N   fuzzing time of each target (default 60)
@@ -34,11 +35,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-build=${FUZZ_BUILD_DIR:-build/fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR=ON \
-  -DKESTROVA_SANITIZE=address,undefined -DKESTROVA_FUZZ=ON \
-  -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_TOOLS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_all >/dev/null
+build=out/fuzz
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"${JOBS:-$(nproc)}" >/dev/null
 
 if [ ${#targets[@]} -eq 0 ]; then
   for seeds in "$build"/fuzz/*.seeds; do targets+=("$(basename "$seeds" .seeds)"); done

@@ -2,12 +2,32 @@
 # Installs the Debian packages the project needs (as root, on Debian 12).
 # Each list in scripts/packages/ belongs to one part of the build; a list
 # may say "# arch: i386" on a line of its own to need that architecture.
+#
+#   scripts/setup.sh              every list: what the whole test suite needs
+#   scripts/setup.sh LIST...      only these lists, by name (e.g. base)
+#
+# scripts/run-samples.sh asks for base alone, which builds and runs the
+# tool; scripts/test.sh asks for every list.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+lists=()
+if [ $# -eq 0 ]; then
+  lists=(scripts/packages/*.txt)
+else
+  for name in "$@"; do
+    list=scripts/packages/$name.txt
+    if [ ! -f "$list" ]; then
+      echo "setup: no package list $list (lists: $(basename -a -s .txt scripts/packages/*.txt | paste -sd ' '))" >&2
+      exit 2
+    fi
+    lists+=("$list")
+  done
+fi
+
 want=()
 arches=()
-for list in scripts/packages/*.txt; do
+for list in "${lists[@]}"; do
   while read -r line; do
     case "$line" in
       "# arch: "*) arches+=("${line#\# arch: }") ;;

@@ -7,9 +7,10 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
-#include <latch>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,30 @@ struct Answers {
     std::array<char, KESTROVA_DATA_FILE_PATH_SIZE> path;
 };
 
+// Holds every thread until all have arrived, so that they run the exports
+// at the same time. Not std::latch: libstdc++ 12 builds it, where there is
+// no futex (Windows), on a condition variable that the last thread to
+// arrive signals without taking its mutex, so a waiting thread can miss
+// the signal and wait for ever. Under Wine about one start in 2000 hung.
+class StartGate {
+  public:
+    explicit StartGate(int threads) : waiting_(threads) {}
+
+    void ArriveAndWait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (--waiting_ == 0) {
+            open_.notify_all();
+            return;
+        }
+        open_.wait(lock, [this] { return waiting_ == 0; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable open_;
+    int waiting_;
+};
+
 bool operator==(const Answers& a, const Answers& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -82,12 +107,12 @@ TEST(ConcurrencyTest, EveryExportButThePathSetterRunsOnManyThreadsAtOnce) {
     ASSERT_STREQ(expected->path.data(), kPath);
 
     std::atomic<int> mismatches{0};
-    std::latch start(kThreads);
+    StartGate start(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
             auto mine = std::make_unique<Answers>();
-            start.arrive_and_wait();
+            start.ArriveAndWait();
             for (int round = 0; round < kRounds; ++round) {
                 Compute(*mine);
                 if (!(*mine == *expected)) mismatches.fetch_add(1);

@@ -183,7 +183,11 @@ TEST(ParamByFriendlyName, LongNameIsCutToTheNameField) {
     EXPECT_EQ(Text(p.Name), exact);
 }
 
-TEST(ParamForServer, WorkedExamples) {
+// One identification string of each shape: a long prefix with the device's
+// own characters behind it, a friendly name with its tail, and a bare
+// friendly name, which is too short for an identification string but is a
+// friendly name.
+TEST(ParamForServer, IdentificationStringsOfEachShape) {
     ServerParam p{};
     ASSERT_EQ(Kestrova_GetParamForServer("KD5063-1K0001XY", &p), KESTROVA_STATUS_OK);
     EXPECT_EQ(Text(p.Name), "QN81630001X");

@@ -313,7 +313,9 @@ const ModelCase kModelCases[] = {
 INSTANTIATE_TEST_SUITE_P(Model, ModelCaseTest, ::testing::ValuesIn(kModelCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// The first worked example: four channels, CR LF endings.
+// A four-channel server's text with CR LF endings: blanks around a key and
+// a value, per-channel and preset keys that four channels accept or refuse,
+// a longer word that begins with a key, and a value of blanks alone.
 const char* const kFourChannelLines[] = {
     "Model = QN5063-4K-R2", "HostName= gate-east ",
     "Location0=Lobby",      "Location=Hall",

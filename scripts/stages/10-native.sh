@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# The native build with warnings as errors, and the whole test suite.
+# The native build with warnings as errors, and the whole test suite
+# (preset native, in out/native).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${BUILD_DIR:-build/ci-native}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR=ON
-cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" -j"$(nproc)" --output-on-failure
+jobs=${JOBS:-$(nproc)}
+cmake --preset native
+cmake --build --preset native -j"$jobs"
+ctest --preset native -j"$jobs"
+
+# Every test has a time limit, whichever CMakeLists.txt added it, so that a
+# hang fails its test instead of stopping the run.
+unlimited=$(ctest --test-dir out/native --show-only=json-v1 |
+  jq -r '.tests[] | select([.properties[]? | select(.name == "TIMEOUT")] | length == 0) | .name')
+if [ -n "$unlimited" ]; then
+  echo "tests without a TIMEOUT:" $unlimited >&2
+  exit 1
+fi

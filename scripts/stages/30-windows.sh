@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build: 64- and 32-bit kestrova.dll, the tool and the whole
 # test suite cross-built with warnings as errors and run under Wine (the
-# DLL host once per ANSI code page), then each install tree checked.
+# DLL host once per ANSI code page), then each install tree checked
+# (presets win64 and win32).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -22,16 +23,13 @@ trap 'wineserver -k || true' EXIT
 wineboot -i
 echo "wine prefix ready ($((SECONDS - start)) s)"
 
-for arch in x86_64 i686; do
-  case $arch in
-    x86_64) build=build/ci-win64 ;;
-    i686) build=build/ci-win32 ;;
-  esac
-  echo "--- $arch"
-  cmake -S . -B "$build" --toolchain "cmake/toolchains/mingw-w64-$arch.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR=ON
-  cmake --build "$build" -j"$(nproc)"
-  ctest --test-dir "$build" -j"$(nproc)" --output-on-failure
+jobs=${JOBS:-$(nproc)}
+for preset in win64 win32; do
+  build=out/$preset
+  echo "--- $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  ctest --preset "$preset" -j"$jobs"
   ctest --test-dir "$build" -R '^dll_tables$' -V | grep -E -- '-- (exports|imports):'
 
   prefix="$build/install"

@@ -4,20 +4,17 @@
 # and branches that no test reaches.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${BUILD_DIR:-build/ci}-coverage
-jobs=$(nproc)
-# Atomic counters: the concurrency test runs the library on many threads.
-cov="--coverage -fprofile-update=atomic"
-
-CC=gcc CXX=g++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_WERROR=ON \
-  -DCMAKE_C_FLAGS="$cov" -DCMAKE_CXX_FLAGS="$cov" \
-  -DCMAKE_EXE_LINKER_FLAGS=--coverage -DCMAKE_SHARED_LINKER_FLAGS=--coverage >/dev/null
-cmake --build "$build" -j"$jobs"
+build=out/coverage
+jobs=${JOBS:-$(nproc)}
+# The preset builds with GCC, unoptimised, with atomic counters: the
+# concurrency test runs the library on many threads.
+cmake --preset coverage >/dev/null
+cmake --build --preset coverage -j"$jobs"
 # Counts from an earlier run would add to this one's.
 find "$build" -name '*.gcda' -delete
 # A failing test fails the stage, after the report.
 status=0
-ctest --test-dir "$build" -j"$jobs" --output-on-failure || status=$?
+ctest --preset coverage -j"$jobs" || status=$?
 
 # CMake's compiler checks were built with the flags too; they are no test.
 find "$build/CMakeFiles" -name '*.gcno' -path '*CompilerId*' -delete

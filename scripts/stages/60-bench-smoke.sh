@@ -2,18 +2,16 @@
 # The benchmarks build (Release, warnings as errors) and every one of them
 # runs for a few iterations; the ratio table is printed, and no time is
 # judged: CI machines are too noisy for that. Then the same program, built
-# with AddressSanitizer and UndefinedBehaviorSanitizer, runs each benchmark
-# once more, so that a fault in the benchmarks' own code cannot hide
-# behind figures that look plausible.
+# with AddressSanitizer and UndefinedBehaviorSanitizer (preset
+# bench-sanitize), runs each benchmark once more, so that a fault in the
+# benchmarks' own code cannot hide behind figures that look plausible.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-BUILD_DIR=${BUILD_DIR:-build/ci-bench} bash scripts/bench.sh --smoke
+bash scripts/bench.sh --smoke
 
-asan=${BUILD_DIR:-build/ci-bench}-asan
-cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_BUILD_BENCH=ON \
-  -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_TOOLS=OFF -DKESTROVA_WERROR=ON \
-  -DKESTROVA_SANITIZE=address,undefined >/dev/null
-cmake --build "$asan" -j"$(nproc)" --target kestrova_bench >/dev/null
+asan=out/bench-sanitize
+cmake --preset bench-sanitize >/dev/null
+cmake --build --preset bench-sanitize -j"${JOBS:-$(nproc)}" >/dev/null
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "$asan/bench/kestrova_bench" --benchmark_min_time=0.001 >"$asan/console.txt"
 echo "benchmarks under AddressSanitizer and UndefinedBehaviorSanitizer: $(grep -c -E '^(Kestrova|Ref)_' "$asan/console.txt") run, no report"

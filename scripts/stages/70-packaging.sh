@@ -3,6 +3,12 @@
 # through its CMake package and pkg-config; the Debian packages built,
 # installed on this machine, used and removed again; and the binary
 # interface compared with its baseline.
+#
+# Installing and removing the packages changes the machine, so it happens
+# only in CI (CI=true) or when asked with KESTROVA_SYSTEM_PACKAGES=1; outside
+# CI the stage then refuses to run over kestrova packages that are already
+# installed, rather than remove them. Otherwise that step is skipped and
+# said so.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -55,6 +61,10 @@ quiet local-configure.log cmake -S . -B "$out/local" -DCMAKE_BUILD_TYPE=RelWithD
 quiet local-build.log cmake --build "$out/local" -j"$jobs"
 prefix=$out/prefix
 quiet install.log cmake --install "$out/local" --prefix "$prefix"
+# Each file once: a tree configured in one of this tree's own folders (its
+# bench/ or fuzz/) would add its whole install to this one's.
+twice=$(sed -n 's/^-- \(Installing\|Up-to-date\): //p' "$out/install.log" | sort | uniq -d)
+[ -z "$twice" ] || fail "cmake --install installed these more than once:"$'\n'"$twice"
 libdir=$prefix/$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$out/local/CMakeCache.txt")
 for f in "$libdir/libkestrova.so.4" "$libdir/libkestrova.so" "$prefix/include/kestrova.h" \
          "$libdir/cmake/kestrova/kestrovaConfig.cmake" \
@@ -165,42 +175,57 @@ done
 [ "$(dpkg-deb -f "$(deb libkestrova4)" Maintainer)" = "kestrova maintainers <maintainers@kestrova.invalid>" ] ||
   fail "the packages name the maintainer $(dpkg-deb -f "$(deb libkestrova4)" Maintainer)"
 
-step "apt-get install the packages"
-remove_packages() {
-  apt-get remove -y -q --purge "${packages[@]}" >/dev/null 2>&1 || true
-}
-remove_packages
-trap remove_packages EXIT
-debs=()
-for p in "${packages[@]}"; do debs+=("$(deb "$p")"); done
-quiet apt-install.log env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -q --no-install-recommends "${debs[@]}"
-[ "$(command -v kestrova)" = /usr/bin/kestrova ] || fail "kestrova is not on PATH from /usr/bin"
-[ "$(kestrova --version)" = "kestrova $version" ] || fail "kestrova --version: $(kestrova --version)"
-# What --version prints comes from the library that was loaded.
-nm -D --undefined-only /usr/bin/kestrova | grep -qw Kestrova_GetVersionInfo ||
-  fail "the tool does not take its version from the library"
-expect_lib /usr/bin/kestrova "/usr/lib/$multiarch"
-if readelf -d /usr/bin/kestrova | grep -q 'R\(UN\)\?PATH'; then
-  fail "the packaged tool carries a run path, which /usr does not need"
+system_packages=0
+if [ "${CI:-}" = true ] || [ "${KESTROVA_SYSTEM_PACKAGES:-0}" = 1 ]; then
+  system_packages=1
 fi
-[ "$(kestrova map QN5463-ABCDEFGH)" = "QN5463-ABCD" ] || fail "kestrova map from PATH"
-set +e
-kestrova map ZZ 2>/dev/null
-status=$?
-set -e
-[ "$status" -eq 1 ] || fail "an unsupported device gives exit status $status, not 1"
+if [ "$system_packages" = 0 ]; then
+  step "apt-get install the packages: skipped (set KESTROVA_SYSTEM_PACKAGES=1 to install" \
+       "them on this machine, use them and remove them again)"
+else
+  step "apt-get install the packages"
+  remove_packages() {
+    apt-get remove -y -q --purge "${packages[@]}" >/dev/null 2>&1 || true
+  }
+  if [ "${CI:-}" != true ]; then
+    installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |
+                awk '$1 ~ /^.i/ {print $2}' | tr '\n' ' ')
+    [ -z "$installed" ] ||
+      fail "kestrova packages are installed on this machine ($installed); remove them first"
+  fi
+  remove_packages
+  trap remove_packages EXIT
+  debs=()
+  for p in "${packages[@]}"; do debs+=("$(deb "$p")"); done
+  quiet apt-install.log env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${debs[@]}"
+  [ "$(command -v kestrova)" = /usr/bin/kestrova ] || fail "kestrova is not on PATH from /usr/bin"
+  [ "$(kestrova --version)" = "kestrova $version" ] || fail "kestrova --version: $(kestrova --version)"
+  # What --version prints comes from the library that was loaded.
+  nm -D --undefined-only /usr/bin/kestrova | grep -qw Kestrova_GetVersionInfo ||
+    fail "the tool does not take its version from the library"
+  expect_lib /usr/bin/kestrova "/usr/lib/$multiarch"
+  if readelf -d /usr/bin/kestrova | grep -q 'R\(UN\)\?PATH'; then
+    fail "the packaged tool carries a run path, which /usr does not need"
+  fi
+  [ "$(kestrova map QN5463-ABCDEFGH)" = "QN5463-ABCD" ] || fail "kestrova map from PATH"
+  set +e
+  kestrova map ZZ 2>/dev/null
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "an unsupported device gives exit status $status, not 1"
 
-step "consumer against the installed packages"
-build_consumers system
-"$out/consumer-system-cmake/consumer" >/dev/null
-"$out/consumer-system-pc/consumer" >/dev/null
-expect_lib "$out/consumer-system-pc/consumer" "/usr/lib/$multiarch"
+  step "consumer against the installed packages"
+  build_consumers system
+  "$out/consumer-system-cmake/consumer" >/dev/null
+  "$out/consumer-system-pc/consumer" >/dev/null
+  expect_lib "$out/consumer-system-pc/consumer" "/usr/lib/$multiarch"
 
-remove_packages
-trap - EXIT
-! dpkg-query -W "${packages[@]}" >/dev/null 2>&1 || fail "packages are left installed"
-[ ! -e /usr/bin/kestrova ] || fail "/usr/bin/kestrova is left behind"
+  remove_packages
+  trap - EXIT
+  ! dpkg-query -W "${packages[@]}" >/dev/null 2>&1 || fail "packages are left installed"
+  [ ! -e /usr/bin/kestrova ] || fail "/usr/bin/kestrova is left behind"
+fi
 
 # --- The binary interface -----------------------------------------------
 step "ABI check"
