@@ -1,0 +1,23 @@
+// Device texts and arguments as the tool shows them: always one line,
+// never a raw control byte.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrova::cli {
+
+// Appends text as a JSON string literal: bytes that are not printable
+// ASCII are written as \u00XX, so any device text gives valid JSON.
+void AppendJson(std::string& out, std::string_view text);
+
+// Appends text for display: printable ASCII as it stands, every other byte
+// and the backslash as \xHH.
+void AppendPrintable(std::string& out, std::string_view text);
+
+std::string Printable(std::string_view text);
+
+// Printable(text) in double quotes.
+std::string Quoted(std::string_view text);
+
+}  // namespace kestrova::cli
