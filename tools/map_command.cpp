@@ -73,6 +73,7 @@ int RunMap(Args args) {
                   << " is not a supported device; 'kestrova map --explain' says why\n";
         }
         Out().Pending();
+        Err().Pending();
     });
     if (disagree) return Disagreement("friendly name", disagreed);
     return read != kExitOk ? read : status;

@@ -68,8 +68,8 @@ void Suggest(const char* id, std::vector<std::string>& out) {
         if (*c.text == s) continue;
         const std::string name = MappedName(*c.text);
         if (name.empty()) continue;
-        out.push_back("did you mean " + Quoted(*c.text) + "? " + c.how +
-                      " it is supported and maps to " + Quoted(name));
+        out.push_back("did you mean " + Quoted(*c.text) + "? " + c.how + ", it maps to " +
+                      Quoted(name));
         return;
     }
     const size_t length = s.size();
@@ -116,8 +116,8 @@ std::vector<std::string> ExplainMapping(const char* id) {
     char name[KESTROVA_FRIENDLY_NAME_SIZE] = {};
     const MapDecision d = MapFriendlyName(ActiveCodePage(), id, name);
     if (d.status != KESTROVA_STATUS_OK) {
-        out.push_back("not supported");
         Suggest(id, out);
+        out.back().insert(0, "not supported; ");
         return out;
     }
     if (d.prefix_row != kNoRow) {

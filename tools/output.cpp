@@ -41,7 +41,20 @@ long WriteSome(int fd, const char* data, size_t size) {
     std::_Exit(kExitFailure);
 }
 
+bool IsTerminal(int fd) {
+#if defined(_WIN32)
+    return _isatty(fd) != 0;
+#else
+    return isatty(fd) != 0;
+#endif
+}
+
 }  // namespace
+
+Sink::Sink(int fd, bool errors_are_fatal) : fd_(fd), fatal_(errors_are_fatal) {
+    buffer_.reserve(kBlock);
+    if (IsTerminal(fd)) block_ = 1;
+}
 
 void Sink::Flush() {
     const char* p = buffer_.data();

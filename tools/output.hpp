@@ -12,20 +12,20 @@ namespace kestrova::cli {
 
 class Sink {
   public:
-    explicit Sink(int fd, bool errors_are_fatal) : fd_(fd), fatal_(errors_are_fatal) {
-        buffer_.reserve(kBlock);
-    }
+    // On a terminal every call of Pending() writes, so that what a person
+    // reads keeps its order; elsewhere a block at a time.
+    Sink(int fd, bool errors_are_fatal);
     Sink(const Sink&) = delete;
     Sink& operator=(const Sink&) = delete;
 
     // Append to text(), then call Pending() to pass a full block on.
     std::string& text() { return buffer_; }
     void Pending() {
-        if (buffer_.size() >= kBlock) Flush();
+        if (buffer_.size() >= block_) Flush();
     }
     Sink& operator<<(std::string_view s) {
         buffer_ += s;
-        Pending();
+        if (buffer_.size() >= kBlock) Flush();
         return *this;
     }
     Sink& operator<<(char c) {
@@ -40,6 +40,7 @@ class Sink {
     int fd_;
     bool fatal_;
     bool failed_ = false;
+    size_t block_ = kBlock;
     std::string buffer_;
 };
 

@@ -83,6 +83,7 @@ int RunParams(Args args) {
         }
         if (!supported) status = kExitUnsupported;
         Out().Pending();
+        Err().Pending();
     };
     const int read = ForEachId("params", friendly != nullptr ? by_name : options.operands(), one);
     if (disagree) return Disagreement("parameters", disagreed);

@@ -70,6 +70,7 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
         AppendSysInfoText(out, record, watch, explainer);
     }
     Out().Pending();
+    Err().Pending();
     const bool clean = watch.count(Outcome::Skipped) == 0 && watch.count(Outcome::Refused) == 0;
     return flags.strict && !clean ? kExitUnsupported : kExitOk;
 }
@@ -100,6 +101,7 @@ int RunParse(Args args) {
         const ReadStatus read = ReadInput(name, text, error);
         if (read != ReadStatus::Ok) {
             Err() << "kestrova: " << ReadFailure(name, read, error) << '\n';
+            Err().Pending();
             if (status < kExitUsage) status = kExitUsage;
             continue;
         }

@@ -272,8 +272,9 @@ std::string Explainer::Message(const LineNote& n) {
                     : std::string_view(record_.Model,
                                        BoundedLength(record_.Model, sizeof record_.Model));
             return "the model has " + std::to_string(n.value_length) +
-                   " characters and begins with no long code; a longer model than " +
-                   std::to_string(kMaxModelLength) + " characters is not taken, so Model " +
+                   " characters and begins with no long code; a model of more than " +
+                   std::to_string(kMaxModelLength) +
+                   " characters that begins with no long code is not taken, so Model " +
                    (model.empty() ? std::string("stays empty") : "keeps " + Quoted(model)) +
                    ", and the device has " + Count(n.channels, "channel", "channels");
         }
@@ -399,8 +400,11 @@ std::string Explainer::Message(const LineNote& n) {
         case Reason::NoModelLine:
             if (!said_no_model_line_) {
                 said_no_model_line_ = true;
-                return "the text has no Model line, so the device counts as 0 channels and every "
-                       "per-channel key (" +
+                return std::string(watch_.model_behind_mark()
+                                       ? "the text has no Model line that the parser reads "
+                                         "(the byte-order mark hides line 1's)"
+                                       : "the text has no Model line") +
+                       ", so the device counts as 0 channels and every per-channel key (" +
                        PerChannelKeys() + ") is skipped";
             }
             return "with no Model line the device counts as 0 channels, so no per-channel key is "

@@ -66,6 +66,18 @@ bool NamesPartedBy(int row, std::string_view value, char c) {
     }
 }
 
+// The names of a flag list: its tokens that are not empty once trimmed.
+size_t FlagTokens(std::string_view value) {
+    size_t tokens = 0;
+    for (;;) {
+        const size_t comma = value.find(',');
+        const std::string_view token = value.substr(0, comma);
+        if (token.find_first_not_of(" \t") != std::string_view::npos) ++tokens;
+        if (comma == std::string_view::npos) return tokens;
+        value.remove_prefix(comma + 1);
+    }
+}
+
 }  // namespace
 
 size_t FieldSlotCount() {
@@ -219,6 +231,7 @@ void ParseWatch::KeyNotAccepted(const SysInfoLine& line, const SysInfoPair& pair
             }
             if (note.offset == 0 && pair.key.substr(0, 3) == kByteOrderMark) {
                 note.reason = Reason::ByteOrderMark;
+                model_behind_mark_ = pair.key.substr(3) == SysInfoKeyTable[kModelKeyRow].Name;
             } else if (const int row = RowInOtherCase(pair.key); row >= 0) {
                 note.reason = Reason::KeyCase;
                 note.row = static_cast<int8_t>(row);
@@ -269,11 +282,13 @@ void ParseWatch::ValueHandled(const SysInfoLine& line, const SysInfoPair& pair,
             note.reason = k.ValueType == ValueType::Text &&
                                   pair.value.size() > static_cast<size_t>(k.MaxLength)
                               ? Reason::TextCut
-                          : report.names_unknown != 0 ? Reason::UnknownNames
-                                                      : Reason::Stored;
+                          : k.ValueType == ValueType::FlagList &&
+                                  FlagTokens(pair.value) > report.names_matched
+                              ? Reason::UnknownNames
+                              : Reason::Stored;
             break;
         case StoreResult::NoFlagMatched:
-            if (report.names_unknown == 0) {
+            if (FlagTokens(pair.value) == 0) {
                 note.reason = Reason::EmptyList;
                 break;
             }

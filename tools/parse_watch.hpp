@@ -108,6 +108,8 @@ class ParseWatch {
     [[nodiscard]] const FieldNote& field(size_t slot) const { return fields_[slot]; }
     // Model as the given Model line left it; null when it is not kept.
     [[nodiscard]] const char* ModelAfter(uint32_t model_line) const;
+    // Whether the first line is a Model line that a byte-order mark hides.
+    [[nodiscard]] bool model_behind_mark() const { return model_behind_mark_; }
     [[nodiscard]] uint32_t count(Outcome o) const { return counts_[static_cast<size_t>(o)]; }
 
   private:
@@ -130,6 +132,7 @@ class ParseWatch {
     std::vector<LineNote> lines_;
     std::vector<FieldNote> fields_;
     uint32_t counts_[5] = {};
+    bool model_behind_mark_ = false;
 };
 
 // Slots: every element of every SysInfo field, in the field table's order.
