@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kestrova::cli {
 namespace {
 
@@ -16,10 +20,49 @@ constexpr std::array<bool, 256> MakePlain() {
 }
 constexpr std::array<bool, 256> kPlain = MakePlain();
 
-// The length of the run of plain bytes at the start of text.
+// The length of the run of plain bytes at the start of text: sixteen at a
+// time where SSE2 is there, since nearly every byte of a device's text or
+// an identification string is plain.
 size_t PlainRun(std::string_view text) {
+    const char* p = text.data();
+    const size_t size = text.size();
+#if defined(__SSE2__)
+    // One bit a byte that is not plain, of the 16 bytes at p.
+    const auto bad_bytes = [](__m128i v) {
+        // Signed: bytes from 0x80 up are below the space too.
+        const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+        return static_cast<unsigned>(_mm_movemask_epi8(bad));
+    };
+    const auto load16 = [](const char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    const auto load8 = [](const char* at) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    };
+    // The last block overlaps the one before it, so no byte past the text
+    // is read; the overlap is plain already.
+    if (size >= 16) {
+        size_t n = 0;
+        for (; size - n >= 16; n += 16) {
+            const unsigned mask = bad_bytes(load16(p + n));
+            if (mask != 0) return n + static_cast<size_t>(__builtin_ctz(mask));
+        }
+        if (n == size) return n;
+        const unsigned mask = bad_bytes(load16(p + size - 16));
+        return mask != 0 ? size - 16 + static_cast<size_t>(__builtin_ctz(mask)) : size;
+    }
+    if (size >= 8) {
+        unsigned mask = bad_bytes(load8(p)) & 0xFFu;
+        if (mask != 0) return static_cast<size_t>(__builtin_ctz(mask));
+        mask = bad_bytes(load8(p + size - 8)) & 0xFFu;
+        return mask != 0 ? size - 8 + static_cast<size_t>(__builtin_ctz(mask)) : size;
+    }
+#endif
     size_t n = 0;
-    while (n < text.size() && kPlain[static_cast<uint8_t>(text[n])]) ++n;
+    while (n < size && kPlain[static_cast<uint8_t>(p[n])]) ++n;
     return n;
 }
 
@@ -81,6 +124,12 @@ std::string Printable(std::string_view text) {
     std::string out;
     AppendPrintable(out, text);
     return out;
+}
+
+void AppendIndex(std::string& out, size_t n) {
+    out += '[';
+    out += std::to_string(n);
+    out += ']';
 }
 
 // Built by appending: GCC 12 mistakes an operator+ chain for an

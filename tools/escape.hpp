@@ -2,6 +2,7 @@
 // never a raw control byte.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ void AppendJson(std::string& out, std::string_view text);
 void AppendPrintable(std::string& out, std::string_view text);
 
 std::string Printable(std::string_view text);
+
+// Appends "[n]", an element's index.
+void AppendIndex(std::string& out, size_t n);
 
 // Printable(text) in double quotes.
 std::string Quoted(std::string_view text);

@@ -20,7 +20,8 @@ inline bool NamesInputs(const std::vector<const char*>& operands) {
     return operands.size() > 1 || (operands.size() == 1 && IsStdin(operands[0]));
 }
 
-// Calls each(id) for every identification string; returns a usage error's
+// Calls each(id) for every identification string, a view whose data()
+// is NUL-terminated; returns a usage error's
 // status for a missing one or a second "-", kExitUsage for unreadable
 // standard input, otherwise kExitOk.
 template <class Each>
@@ -29,20 +30,14 @@ int ForEachId(std::string_view command, const std::vector<const char*>& operands
     size_t dashes = 0;
     for (const char* o : operands) dashes += IsStdin(o) ? 1 : 0;
     if (dashes > 1) return UsageError(command, "standard input (-) is given more than once");
-    std::string id;
     for (const char* o : operands) {
         if (!IsStdin(o)) {
-            each(static_cast<const char*>(o));
+            each(std::string_view(o));
             continue;
         }
         NoticeTerminal("identification strings, one a line,");
         std::string error;
-        const bool ok = ForEachStdinLine(
-            [&](std::string_view line) {
-                id.assign(line);
-                each(static_cast<const char*>(id.c_str()));
-            },
-            error);
+        const bool ok = ForEachStdinLine([&](std::string_view line) { each(line.data()); }, error);
         if (!ok) {
             Err() << "kestrova: " << error << '\n';
             return kExitUsage;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,7 +54,8 @@ inline bool IsStdin(std::string_view name) {
 void NoticeTerminal(const char* what);
 
 // Calls each(line) for every line of standard input without its line end
-// (LF or CR LF); empty lines are passed over. Returns false on a read
+// (LF or CR LF), as a NUL-terminated text in the tool's buffer; empty
+// lines are passed over. Returns false on a read
 // error or a line longer than kMaxInputSize, with error set.
 template <class Each>
 bool ForEachStdinLine(Each&& each, std::string& error);
@@ -67,7 +69,7 @@ class StdinBlocks {
 
 template <class Each>
 bool ForEachStdinLine(Each&& each, std::string& error) {
-    constexpr size_t kBlock = size_t{1} << 16;
+    constexpr size_t kBlock = size_t{1} << 18;
     std::string buffer;
     StdinBlocks in;
     size_t start = 0;
@@ -79,19 +81,23 @@ bool ForEachStdinLine(Each&& each, std::string& error) {
         }
         const bool at_end = n == 0;
         // Every complete line of the buffer; at the end, the last one too.
-        size_t at = start;
+        char* const data = buffer.data();
+        const size_t size = buffer.size();
         for (;;) {
-            const size_t lf = buffer.find('\n', at);
-            if (lf == std::string::npos) break;
-            std::string_view line(buffer.data() + start, lf - start);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            if (!line.empty()) each(line);
-            start = at = lf + 1;
+            const void* found = std::memchr(data + start, '\n', size - start);
+            if (found == nullptr) break;
+            const size_t lf = static_cast<size_t>(static_cast<const char*>(found) - data);
+            size_t stop = lf;
+            if (stop > start && data[stop - 1] == '\r') --stop;
+            data[stop] = '\0';
+            if (stop > start) each(std::string_view(data + start, stop - start));
+            start = lf + 1;
         }
         if (at_end) {
-            std::string_view line(buffer.data() + start, buffer.size() - start);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            if (!line.empty()) each(line);
+            size_t stop = size;
+            if (stop > start && data[stop - 1] == '\r') --stop;
+            buffer.resize(stop);  // its NUL follows
+            if (stop > start) each(std::string_view(buffer.data() + start, stop - start));
             return true;
         }
         if (buffer.size() - start > kMaxInputSize) {

@@ -1,8 +1,10 @@
 // The tool answers through the shared library it loaded, as a host would,
 // and explains through the core it was built with. The two must be the
 // same rules, or an answer and its explanation could disagree: the version
-// is compared at start-up, and every answer is computed both ways and
-// compared before it is shown.
+// is compared at start-up, and every answer that the tool shows with
+// something of the core's (an explanation, a family name, the state of a
+// field) is computed both ways and compared before it is shown. A plain
+// 'map' shows the library's answer alone.
 #pragma once
 
 #include <string_view>

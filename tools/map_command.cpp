@@ -24,26 +24,34 @@ int RunMap(Args args) {
     int status = kExitOk;
     bool disagree = false;
     std::string disagreed;
-    const int read = ForEachId("map", options.operands(), [&](const char* id) {
+    Sink& out_sink = Out();
+    Sink& err_sink = Err();
+    std::string& out = out_sink.text();
+    const int read = ForEachId("map", options.operands(), [&](std::string_view input) {
         if (disagree) return;
+        const char* id = input.data();
         char name[KESTROVA_FRIENDLY_NAME_SIZE] = {};
-        char checked[KESTROVA_FRIENDLY_NAME_SIZE] = {};
         const bool supported = Kestrova_GetMappingFriendlyName(id, name) == KESTROVA_STATUS_OK;
-        const bool core =
-            MapFriendlyName(ActiveCodePage(), id, checked).status == KESTROVA_STATUS_OK;
-        if (supported != core || std::memcmp(name, checked, sizeof name) != 0) {
-            disagree = true;
-            disagreed = id;
-            return;
+        if (explain) {
+            // The explanation reads the core's decision, which must be the
+            // loaded library's.
+            char checked[KESTROVA_FRIENDLY_NAME_SIZE] = {};
+            const bool core =
+                MapFriendlyName(ActiveCodePage(), id, checked).status == KESTROVA_STATUS_OK;
+            if (supported != core || std::memcmp(name, checked, sizeof name) != 0) {
+                disagree = true;
+                disagreed = input;
+                return;
+            }
         }
+        const std::string_view mapped(name, BoundedLength(name, sizeof name));
         if (!supported) status = kExitUnsupported;
-        std::string& out = Out().text();
         if (json) {
             out += "{\"input\": ";
-            AppendJson(out, id);
+            AppendJson(out, input);
             out +=
                 supported ? ", \"supported\": true, \"FriendlyName\": " : ", \"supported\": false";
-            if (supported) AppendJson(out, name);
+            if (supported) AppendJson(out, mapped);
             if (explain) {
                 out += ", \"explanation\": [";
                 bool first = true;
@@ -63,17 +71,17 @@ int RunMap(Args args) {
             if (named) out += '\n';
         } else if (supported) {
             if (named) {
-                AppendPrintable(out, id);
+                AppendPrintable(out, input);
                 out += '\t';
             }
-            AppendPrintable(out, name);
+            AppendPrintable(out, mapped);
             out += '\n';
         } else {
-            Err() << "kestrova: " << Quoted(id)
-                  << " is not a supported device; 'kestrova map --explain' says why\n";
+            err_sink << "kestrova: " << Quoted(input)
+                     << " is not a supported device; 'kestrova map --explain' says why\n";
+            err_sink.Pending();
         }
-        Out().Pending();
-        Err().Pending();
+        out_sink.Pending();
     });
     if (disagree) return Disagreement("friendly name", disagreed);
     return read != kExitOk ? read : status;

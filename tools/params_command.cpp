@@ -40,7 +40,8 @@ int RunParams(Args args) {
     bool disagree = false;
     std::string disagreed;
     bool first = true;
-    auto one = [&](const char* input) {
+    auto one = [&](std::string_view input_view) {
+        const char* input = input_view.data();
         if (disagree) return;
         ServerParam p{};
         ServerParam checked{};

@@ -151,8 +151,8 @@ std::string Explainer::FieldLabel(const LineNote& n) const {
     if (field < 0) return {};
     const RecordField& f = kSysInfoFields[static_cast<size_t>(field)];
     std::string label(f.name);
-    if (f.count > 1) label += "[" + std::to_string(n.channel) + "]";
-    if (f.slots > 1) label += "[" + std::to_string(n.preset) + "]";
+    if (f.count > 1) AppendIndex(label, n.channel);
+    if (f.slots > 1) AppendIndex(label, n.preset);
     return label;
 }
 

@@ -40,8 +40,8 @@ void Label(std::string& out, std::string_view label) {
 
 std::string ElementLabel(const RecordField& f, size_t element) {
     std::string label(f.name);
-    if (f.count > 1) label += "[" + std::to_string(element / f.slots) + "]";
-    if (f.slots > 1) label += "[" + std::to_string(element % f.slots) + "]";
+    if (f.count > 1) AppendIndex(label, element / f.slots);
+    if (f.slots > 1) AppendIndex(label, element % f.slots);
     return label;
 }
 

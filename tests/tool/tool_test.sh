@@ -164,11 +164,18 @@ if [ -n "$other_version" ] && [ -z "${KESTROVA_SANITIZED:-}" ]; then
   [ "$status" -eq 3 ] || { echo "FAIL: another release gave status $status"; failures=$((failures + 1)); }
   has "$err" "kestrova: the loaded libkestrova is 4.3.0.0, but this tool explains the rules of 4.2.0.2"
   [ -s "$out" ] && { echo "FAIL: another release printed an answer"; failures=$((failures + 1)); }
-  LD_PRELOAD=$other_rules "$kestrova" map ZZ >"$out" 2>"$err"
-  status=$?
-  [ "$status" -eq 3 ] || { echo "FAIL: other rules gave status $status"; failures=$((failures + 1)); }
-  has "$err" "internal error: the loaded libkestrova and the tool's own rules disagree"
-  [ -s "$out" ] && { echo "FAIL: other rules printed an answer"; failures=$((failures + 1)); }
+  # The plain answer is the loaded library's own; an explanation of it,
+  # which the tool's core gives, must agree or is refused.
+  [ "$(LD_PRELOAD=$other_rules "$kestrova" map ZZ 2>/dev/null)" = "QN5463-0000" ] ||
+    { echo "FAIL: map does not answer with the loaded library"; failures=$((failures + 1)); }
+  for args in "map --explain ZZ" "map --json --explain ZZ"; do
+    # shellcheck disable=SC2086
+    LD_PRELOAD=$other_rules "$kestrova" $args >"$out" 2>"$err"
+    status=$?
+    [ "$status" -eq 3 ] || { echo "FAIL: $args with other rules gave status $status"; failures=$((failures + 1)); }
+    has "$err" "internal error: the loaded libkestrova and the tool's own rules disagree"
+    [ -s "$out" ] && { echo "FAIL: $args with other rules printed an answer"; failures=$((failures + 1)); }
+  done
 fi
 
 if [ "$failures" -ne 0 ]; then
