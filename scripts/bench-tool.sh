@@ -7,15 +7,15 @@
 #   kestrova parse --json   over 2 000 small system-information texts,
 #                           against cat of the same files (target: at most 3x)
 #
-# Each figure is the fastest of RUNS (default 5) runs: load on a shared
-# machine only ever adds time. Builds the tool (Release) in a tree of its
+# Each figure is the fastest of RUNS (default 9) runs, the tool's and its
+# reference's in turn: load on a shared machine only ever adds time. Builds the tool (Release) in a tree of its
 # own unless KESTROVA is given.
 #
 #   bash scripts/bench-tool.sh
-#   KESTROVA=build/release/tools/kestrova RUNS=9 bash scripts/bench-tool.sh
+#   KESTROVA=build/release/tools/kestrova RUNS=15 bash scripts/bench-tool.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 if [ -z "${KESTROVA:-}" ]; then
   build=${BUILD_DIR:-build/bench-tool}
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BUILD_TESTS=OFF \
@@ -52,17 +52,23 @@ for i in $(seq 1 1000); do
   sed "s/^HostName=.*/HostName=server-$i/" samples/server-4ch.txt >"$tmp/texts/server-$i.txt"
 done
 
-# fastest COMMAND...: the fastest of the runs, in seconds; output dropped.
+# fastest TOOL REFERENCE: the fastest run of each, in seconds, the two run
+# in turn so that load on the machine falls on both alike; output dropped.
 fastest() {
-  local best="" start end t i
+  local best_tool="" best_ref="" start end t i
   for i in $(seq 1 "$runs"); do
     start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
+    "$1" >/dev/null 2>&1 || true
     end=$(date +%s%N)
     t=$((end - start))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    if [ -z "$best_tool" ] || [ "$t" -lt "$best_tool" ]; then best_tool=$t; fi
+    start=$(date +%s%N)
+    "$2" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    t=$((end - start))
+    if [ -z "$best_ref" ] || [ "$t" -lt "$best_ref" ]; then best_ref=$t; fi
   done
-  awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
+  awk -v a="$best_tool" -v b="$best_ref" 'BEGIN { printf "%.3f %.3f\n", a / 1e9, b / 1e9 }'
 }
 
 map_fleet() { "$kestrova" map - <"$tmp/ids"; }
@@ -72,10 +78,8 @@ cat_fleet() { cat "$tmp"/texts/*.txt; }
 
 # A warm cache for both sides.
 cat "$tmp/ids" "$tmp"/texts/*.txt >/dev/null
-map_time=$(fastest map_fleet)
-awk_time=$(fastest awk_fleet)
-parse_time=$(fastest parse_fleet)
-cat_time=$(fastest cat_fleet)
+read -r map_time awk_time < <(fastest map_fleet awk_fleet)
+read -r parse_time cat_time < <(fastest parse_fleet cat_fleet)
 
 awk_name=$(readlink -f "$(command -v awk)")
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
