@@ -1,5 +1,6 @@
 // keys: the keys of a system-information text, their value formats and the
 // flag names, from the library's own tables.
+#include <cstring>
 #include <string>
 
 #include "commands.hpp"
@@ -44,6 +45,21 @@ std::string Forms(const SysInfoKey& k) {
     return n;
 }
 
+// What a field holds when no line sets it: the library's parse of an
+// empty text into a cleared record, read through the field table.
+std::string DefaultOf(const SysInfoKey& k, const SysInfo& empty) {
+    const size_t i = FieldIndex(kSysInfoFields, k.Name);
+    if (i == kSysInfoFields.size()) return {};
+    const RecordField& f = kSysInfoFields[i];
+    const char* at = reinterpret_cast<const char*>(&empty) + f.offset;
+    if (f.kind == FieldKind::Text) {
+        return BoundedLength(at, f.element_size()) == 0 ? "empty" : std::string(at);
+    }
+    int32_t v;
+    std::memcpy(&v, at, sizeof v);
+    return std::to_string(v);
+}
+
 void Column(std::string& out, std::string_view text, size_t width) {
     const size_t start = out.size();
     out += text;
@@ -71,12 +87,16 @@ int RunKeys(Args args) {
         "Keys are case-sensitive. A per-channel key carries a hex channel digit when the\n"
         "device has several channels, and none when it has one; the model's 4th character\n"
         "gives the channel count.\n\n";
+    SysInfo empty{};
+    Kestrova_ParseSysInfo("", &empty);
     Column(out, "key", 23);
     Column(out, "value", 40);
+    Column(out, "default", 9);
     out += "written as\n";
     for (const SysInfoKey& k : SysInfoKeyTable) {
         Column(out, k.Name, 23);
         Column(out, ValueFormat(k), 40);
+        Column(out, DefaultOf(k, empty), 9);
         out += Forms(k);
         out += '\n';
     }

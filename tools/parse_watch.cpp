@@ -214,7 +214,8 @@ void ParseWatch::KeyNotAccepted(const SysInfoLine& line, const SysInfoPair& pair
                 // line's.
                 note.model_line = ++model_lines_seen_;
                 note.row = kModelKeyRow;
-                const bool written = written_[note.model_line - 1];
+                const bool written =
+                    note.model_line <= written_.size() && written_[note.model_line - 1];
                 const ModelNote* m = FindModel(note.model_line);
                 if (m != nullptr) {
                     note.channels = m->channels;

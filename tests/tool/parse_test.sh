@@ -52,6 +52,13 @@ run lf 0 parse "$tmp/lf.txt"
 run cr 0 parse "$tmp/cr.txt"
 "$kestrova" parse <"$samples/server-4ch.txt" >"$tmp/stdin.out" 2>&1 || fail "stdin: exit status $?"
 "$kestrova" parse - <"$samples/server-4ch.txt" >"$tmp/dash.out" 2>&1 || fail "dash: exit status $?"
+# Standard input that is a terminal gets a note on how to end the text;
+# any other standard input none (above).
+if command -v script >/dev/null; then
+  script -qec "$kestrova parse" /dev/null </dev/null >"$tmp/tty.out" 2>&1
+  grep -q "^kestrova: reading the text from standard input; end it with Ctrl-D" "$tmp/tty.out" ||
+    fail "tty: no note for a terminal on standard input"
+fi
 for v in lf cr stdin dash; do
   cmp -s "$tmp/server.out" "$tmp/$v.out" || fail "$v: output differs from the CR LF text"
 done

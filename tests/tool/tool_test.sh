@@ -63,7 +63,8 @@ expect 0 help && has "$out" "usage: kestrova"
 expect 0 help keys && has "$out" "RTSPAccessName"
 expect 0 keys && has "$out" "StreamingProtocol"
 has "$out" "RTSP_RTP_MCAST (2048)"
-has "$out" "CapVersion             version (up to 4 digits: 0102 is 1.2)"
+has "$out" "CapVersion             version (up to 4 digits: 0102 is 1.2)   -1       CapVersion"
+has "$out" "MotionDetectionMethod  integer (digits 0 to 9 alone)           1        MotionDetectionMethod"
 [ "$(grep -c '^[A-Z][A-Za-z]* \{2,\}' "$out")" -eq 17 ] || { echo "FAIL: keys does not list 17 keys"; failures=$((failures + 1)); }
 
 expect 0 map KD5063-1T-MOVA && has "$out" "QN8167-MOVA"
