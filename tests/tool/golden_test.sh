@@ -7,6 +7,7 @@
 #   UPDATE=1 golden_test.sh KESTROVA DIR     rewrite the expected files
 set -uo pipefail
 kestrova=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$2" || exit 2
 failures=0
 out=$(mktemp)
@@ -39,6 +40,15 @@ for text in *.txt; do
 done
 check refused-values.json 0 parse --json --explain refused-values.txt
 check map.explain 1 map --explain - <map.ids
+
+# Every reason code that the tool gives stands in the man page.
+codes=$(sed -n 's/^ *return "\([a-z-]*\)";$/\1/p' "$root/tools/reason_codes.cpp")
+[ "$(wc -w <<<"$codes")" -ge 20 ] || { echo "FAIL: the reason codes were not found"; failures=$((failures + 1)); }
+for code in $codes; do
+  case $code in taken | skipped | refused | ignored | default) continue ;; esac
+  grep -qx "\.B ${code//-/\\\\-}" "$root/docs/kestrova.1" ||
+    { echo "FAIL: the man page lacks the reason code $code"; failures=$((failures + 1)); }
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures golden failures"
