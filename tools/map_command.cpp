@@ -14,9 +14,9 @@
 namespace kestrova::cli {
 
 int RunMap(Args args) {
-    static constexpr OptionSpec kSpecs[] = {{"--explain"}, {"--json"}};
+    static constexpr OptionDef kOptions[] = {{"--explain"}, {"--json"}};
     Options options;
-    if (!options.Parse("map", args, kSpecs)) return kExitUsage;
+    if (!options.Parse("map", args, kOptions)) return kExitUsage;
     const bool explain = options.Has("--explain");
     const bool json = options.Has("--json");
     const bool named = NamesInputs(options.operands());

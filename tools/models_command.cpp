@@ -12,9 +12,9 @@
 namespace kestrova::cli {
 
 int RunModels(Args args) {
-    static constexpr OptionSpec kSpecs[] = {{"--json"}};
+    static constexpr OptionDef kOptions[] = {{"--json"}};
     Options options;
-    if (!options.Parse("models", args, kSpecs)) return kExitUsage;
+    if (!options.Parse("models", args, kOptions)) return kExitUsage;
     if (!options.operands().empty()) {
         return UsageError("models", "unexpected argument " + Quoted(options.operands()[0]));
     }

@@ -37,7 +37,7 @@ const char* Options::Value(std::string_view name) const {
     return nullptr;
 }
 
-bool Options::Parse(std::string_view command, Args args, std::span<const OptionSpec> specs) {
+bool Options::Parse(std::string_view command, Args args, std::span<const OptionDef> defs) {
     bool options_end = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view a(args[i]);
@@ -51,33 +51,33 @@ bool Options::Parse(std::string_view command, Args args, std::span<const OptionS
         }
         const size_t equals = a.find('=');
         const std::string_view name = a.substr(0, equals);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : specs) {
-            if (s.name == name) spec = &s;
+        const OptionDef* def = nullptr;
+        for (const OptionDef& d : defs) {
+            if (d.name == name) def = &d;
         }
-        if (spec == nullptr) {
+        if (def == nullptr) {
             UsageError(command, "unknown option " + Quoted(a));
             return false;
         }
-        if (Has(spec->name)) {
-            UsageError(command, std::string(spec->name) + " is given more than once");
+        if (Has(def->name)) {
+            UsageError(command, std::string(def->name) + " is given more than once");
             return false;
         }
         const char* value = nullptr;
-        if (spec->takes_value) {
+        if (def->takes_value) {
             if (equals != std::string_view::npos) {
                 value = args[i] + equals + 1;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                UsageError(command, std::string(spec->name) + " needs a value");
+                UsageError(command, std::string(def->name) + " needs a value");
                 return false;
             }
         } else if (equals != std::string_view::npos) {
-            UsageError(command, std::string(spec->name) + " takes no value");
+            UsageError(command, std::string(def->name) + " takes no value");
             return false;
         }
-        given_.push_back({spec->name, value});
+        given_.push_back({def->name, value});
     }
     return true;
 }

@@ -11,7 +11,7 @@ namespace kestrova::cli {
 
 using Args = std::span<char* const>;
 
-struct OptionSpec {
+struct OptionDef {
     std::string_view name;  // "--json"
     bool takes_value = false;
 };
@@ -24,7 +24,7 @@ class Options {
     [[nodiscard]] const std::vector<const char*>& operands() const { return operands_; }
 
     // Reads args; on a usage error prints it and returns false.
-    bool Parse(std::string_view command, Args args, std::span<const OptionSpec> specs);
+    bool Parse(std::string_view command, Args args, std::span<const OptionDef> defs);
 
   private:
     struct Given {

@@ -25,9 +25,9 @@ const char* FamilyOf(const char* name) {
 }  // namespace
 
 int RunParams(Args args) {
-    static constexpr OptionSpec kSpecs[] = {{"--json"}, {"--name", true}};
+    static constexpr OptionDef kOptions[] = {{"--json"}, {"--name", true}};
     Options options;
-    if (!options.Parse("params", args, kSpecs)) return kExitUsage;
+    if (!options.Parse("params", args, kOptions)) return kExitUsage;
     const bool json = options.Has("--json");
     const char* friendly = options.Value("--name");
     if (friendly != nullptr && !options.operands().empty()) {

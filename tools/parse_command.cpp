@@ -78,9 +78,9 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
 }  // namespace
 
 int RunParse(Args args) {
-    static constexpr OptionSpec kSpecs[] = {{"--json"}, {"--explain"}, {"--strict"}};
+    static constexpr OptionDef kOptions[] = {{"--json"}, {"--explain"}, {"--strict"}};
     Options options;
-    if (!options.Parse("parse", args, kSpecs)) return kExitUsage;
+    if (!options.Parse("parse", args, kOptions)) return kExitUsage;
     ParseFlags flags;
     flags.json = options.Has("--json");
     flags.explain = options.Has("--explain");
