@@ -56,7 +56,7 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
         AppendSysInfoJsonMembers(out, record, watch, explainer);
         if (flags.explain) {
             out += ", ";
-            AppendExplanationJson(out, watch, explainer);
+            AppendExplanationJson(Out(), watch, explainer);
         }
         out += "}\n";
     } else {
@@ -66,7 +66,7 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
             AppendPrintable(out, name);
             out += " <==\n";
         }
-        if (flags.explain) AppendExplanationText(out, watch, explainer);
+        if (flags.explain) AppendExplanationText(Out(), watch, explainer);
         AppendSysInfoText(out, record, watch, explainer);
     }
     Out().Pending();

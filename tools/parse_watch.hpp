@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -104,7 +105,7 @@ class ParseWatch {
 
     [[nodiscard]] int32_t channel_count() const { return channel_count_; }
     [[nodiscard]] uint32_t model_lines() const { return model_lines_; }
-    [[nodiscard]] const std::vector<LineNote>& lines() const { return lines_; }
+    [[nodiscard]] const std::deque<LineNote>& lines() const { return lines_; }
     [[nodiscard]] const FieldNote& field(size_t slot) const { return fields_[slot]; }
     // Model as the given Model line left it; null when it is not kept.
     [[nodiscard]] const char* ModelAfter(uint32_t model_line) const;
@@ -129,7 +130,9 @@ class ParseWatch {
     uint32_t model_lines_seen_ = 0;  // reached in the key pass
     std::vector<ModelNote> models_;  // every Model line, or with no line notes the last ones
     std::vector<bool> written_;      // of every Model line: whether it wrote Model
-    std::vector<LineNote> lines_;
+    // A deque grows by blocks, without the copy and the doubled memory of a
+    // vector that outgrows itself.
+    std::deque<LineNote> lines_;
     std::vector<FieldNote> fields_;
     uint32_t counts_[5] = {};
     bool model_behind_mark_ = false;

@@ -191,7 +191,8 @@ void AppendSysInfoJsonMembers(std::string& out, const SysInfo& r, const ParseWat
     }
 }
 
-void AppendExplanationText(std::string& out, const ParseWatch& w, Explainer& e) {
+void AppendExplanationText(Sink& sink, const ParseWatch& w, Explainer& e) {
+    std::string& out = sink.text();
     for (const LineNote& n : w.lines()) {
         out += "line " + std::to_string(n.number) + " (byte " + std::to_string(n.offset) + "): ";
         AppendShownLine(out, e.Line(n));
@@ -200,6 +201,7 @@ void AppendExplanationText(std::string& out, const ParseWatch& w, Explainer& e) 
         out += ": ";
         out += e.Message(n);
         out += '\n';
+        sink.Pending();
     }
     out += std::to_string(w.lines().size()) + (w.lines().size() == 1 ? " line: " : " lines: ") +
            std::to_string(w.count(Outcome::Taken)) + " taken, " +
@@ -208,7 +210,8 @@ void AppendExplanationText(std::string& out, const ParseWatch& w, Explainer& e) 
            std::to_string(w.count(Outcome::Ignored)) + " ignored; empty lines are not counted\n\n";
 }
 
-void AppendExplanationJson(std::string& out, const ParseWatch& w, Explainer& e) {
+void AppendExplanationJson(Sink& sink, const ParseWatch& w, Explainer& e) {
+    std::string& out = sink.text();
     out += "\"lines\": [";
     bool first = true;
     for (const LineNote& n : w.lines()) {
@@ -237,6 +240,7 @@ void AppendExplanationJson(std::string& out, const ParseWatch& w, Explainer& e) 
         out += ", \"text\": ";
         AppendJson(out, e.Line(n));
         out += '}';
+        sink.Pending();
     }
     out += ']';
 }

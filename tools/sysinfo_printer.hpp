@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "output.hpp"
 #include "parse_explain.hpp"
 #include "parse_watch.hpp"
 
@@ -14,8 +15,10 @@ void AppendSysInfoText(std::string& out, const SysInfo& r, const ParseWatch& w, 
 void AppendSysInfoJsonMembers(std::string& out, const SysInfo& r, const ParseWatch& w,
                               Explainer& e);
 
-void AppendExplanationText(std::string& out, const ParseWatch& w, Explainer& e);
+// The explanation is written on as it grows, so that its memory does not
+// follow the text's length.
+void AppendExplanationText(Sink& sink, const ParseWatch& w, Explainer& e);
 // The "lines" member: an array of one object a line.
-void AppendExplanationJson(std::string& out, const ParseWatch& w, Explainer& e);
+void AppendExplanationJson(Sink& sink, const ParseWatch& w, Explainer& e);
 
 }  // namespace kestrova::cli
