@@ -198,9 +198,13 @@ if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}" ]; then
     prlimit --as=$((96 << 20)) "$kestrova" $args >/dev/null 2>"$tmp/limit.err" ||
       fail "$args: exceeds 96 MiB of address space: $(cat "$tmp/limit.err")"
   done
-  # --explain keeps a note of a few words a line: 100 000 lines fit.
+  # --explain keeps a note of a few words a line and writes its sentences
+  # on as they come: 100 000 lines fit in 128 MiB, a million in 192.
   prlimit --as=$((128 << 20)) "$kestrova" parse --explain "$tmp/lines.txt" >/dev/null 2>&1 ||
     fail "--explain on 100000 lines exceeds 128 MiB"
+  yes Unknown=1 | head -n 1000000 >"$tmp/million.txt"
+  prlimit --as=$((192 << 20)) "$kestrova" parse --explain "$tmp/million.txt" >/dev/null 2>&1 ||
+    fail "--explain on 1000000 lines exceeds 192 MiB"
 fi
 
 if [ "$failures" -ne 0 ]; then
