@@ -6,7 +6,7 @@
 #   Runtime      the shared library and its soname link (a Windows DLL)
 #   Development  the header, the unversioned link or import library, the
 #                CMake package and kestrova.pc
-#   Tools        the kestrova tool and kestrova(1)
+#   Tools        the kestrova tool, kestrova(1) and its bash completion
 
 if(NOT KESTROVA_INSTALL)
   return()
@@ -89,12 +89,19 @@ if(TARGET kestrova_cli)
   endif()
 
   if(NOT WIN32)
-    # The page carries the version, which is written once, in the header.
-    # Man pages are installed compressed, as Debian's policy asks; man reads
-    # them so everywhere. -n keeps the name and time out of the file, so it
-    # is the same from build to build.
+    # The page names its release in its title line, so that it reads the
+    # same from the tree (man docs/kestrova.1) as installed; the version is
+    # the header's, and a page left behind by a new version stops the build
+    # here. Man pages are installed compressed, as Debian's policy asks; man
+    # reads them so everywhere. -n keeps the name and time out of the file,
+    # so it is the same from build to build.
+    file(STRINGS "${PROJECT_SOURCE_DIR}/docs/kestrova.1" _man_title REGEX "^\\.TH ")
+    if(NOT _man_title MATCHES "\"kestrova ${PROJECT_VERSION}\"")
+      message(FATAL_ERROR "docs/kestrova.1 is not the page of kestrova ${PROJECT_VERSION} "
+                          "(its title line: ${_man_title}); update its version")
+    endif()
     set(_man_page "${PROJECT_BINARY_DIR}/package/kestrova.1")
-    configure_file("${PROJECT_SOURCE_DIR}/docs/kestrova.1" "${_man_page}" @ONLY)
+    configure_file("${PROJECT_SOURCE_DIR}/docs/kestrova.1" "${_man_page}" COPYONLY)
     find_program(KESTROVA_GZIP gzip)
     mark_as_advanced(KESTROVA_GZIP)
     if(KESTROVA_GZIP)
@@ -107,6 +114,11 @@ if(TARGET kestrova_cli)
       set(_man "${_man_page}")
     endif()
     install(FILES "${_man}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT Tools)
+
+    # Bash completion, where bash-completion looks for it on demand.
+    install(FILES "${PROJECT_SOURCE_DIR}/tools/kestrova.bash"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions"
+            RENAME kestrova COMPONENT Tools)
   endif()
 endif()
 

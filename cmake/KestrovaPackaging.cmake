@@ -86,8 +86,9 @@ The files for building hosts against libkestrova${_so}: the C header, the\n\
 link library, the CMake package (find_package(kestrova)) and the pkg-config\n\
 file (kestrova.pc).")
 
-# The tool carries its own copy of the library's internal tables for its
-# explanations, so it wants the library built from the same sources.
+# The tool carries its own copy of the library's rules for its
+# explanations and refuses to run against another release, so it wants
+# exactly the library built from the same sources.
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME "kestrova-tools")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libkestrova${_so} (= ${_deb_version})")

@@ -351,5 +351,9 @@ EOF
   fi
   echo
   cat "$stack"
-} >docs/performance.md
+  # The tool's fleet figures come from scripts/bench-tool.sh; the section
+  # that holds them is kept as it stands.
+  sed -n '/^## The tool over a fleet$/,$p' docs/performance.md | sed '1s/^/\n/'
+} >"$out/performance.md"
+mv "$out/performance.md" docs/performance.md
 echo "wrote docs/performance.md and docs/throughput.png"

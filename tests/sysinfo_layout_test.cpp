@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string_view>
 #include <type_traits>
 
+#include "record_fields.hpp"
 #include "kestrova.h"
 
 extern "C" const size_t kestrova_sysinfo_layout_c[];
@@ -15,54 +17,37 @@ namespace {
 static_assert(std::is_standard_layout_v<SysInfo> && std::is_trivially_copyable_v<SysInfo>);
 static_assert(sizeof(SysInfo) == 11208);
 static_assert(alignof(SysInfo) <= 4);
-static_assert(offsetof(SysInfo, Model) == 0 && sizeof(SysInfo::Model) == 41);
-static_assert(offsetof(SysInfo, HostName) == 41 && sizeof(SysInfo::HostName) == 33);
-static_assert(offsetof(SysInfo, Location) == 74 && sizeof(SysInfo::Location) == 16 * 33);
-static_assert(offsetof(SysInfo, Location[15]) == 569);
-static_assert(offsetof(SysInfo, Preset) == 602 && sizeof(SysInfo::Preset) == 16 * 20 * 32);
-static_assert(offsetof(SysInfo, Preset[3][2]) == 2586);
-static_assert(offsetof(SysInfo, Preset[3][9]) == 2810);
-static_assert(offsetof(SysInfo, RTSPAccessName) == 10842 && sizeof(SysInfo::RTSPAccessName) == 256);
-static_assert(offsetof(SysInfo, Reserved) == 11098 && sizeof(SysInfo::Reserved) == 2);
-static_assert(offsetof(SysInfo, PTZEnabled) == 11100 && sizeof(SysInfo::PTZEnabled) == 64);
-static_assert(offsetof(SysInfo, PTZEnabled[15]) == 11160);
-static_assert(offsetof(SysInfo, CapVersion) == 11164);
-static_assert(offsetof(SysInfo, Event) == 11168);
-static_assert(offsetof(SysInfo, RTSPPort) == 11172);
-static_assert(offsetof(SysInfo, CameraNumber) == 11176);
-static_assert(offsetof(SysInfo, UartNumber) == 11180);
-static_assert(offsetof(SysInfo, DINumber) == 11184);
-static_assert(offsetof(SysInfo, DONumber) == 11188);
-static_assert(offsetof(SysInfo, VideoCodec) == 11192);
-static_assert(offsetof(SysInfo, AudioCodec) == 11196);
-static_assert(offsetof(SysInfo, MotionDetectionMethod) == 11200);
-static_assert(offsetof(SysInfo, StreamingProtocol) == 11204);
+// Whole fields stand in the field table, which checks them against
+// offsetof; the elements of the per-channel and preset fields are reached
+// from it by their size.
+constexpr const kestrova::RecordField& Field(std::string_view name) {
+    return kestrova::kSysInfoFields[kestrova::FieldIndex(kestrova::kSysInfoFields, name)];
+}
+constexpr size_t ElementAt(std::string_view name, size_t channel, size_t slot = 0) {
+    const kestrova::RecordField& f = Field(name);
+    return f.offset + (channel * f.slots + slot) * f.element_size();
+}
+static_assert(Field("StreamingProtocol").offset + Field("StreamingProtocol").size == 11208);
+static_assert(Field("HostName").offset == 41 && Field("Location").offset == 74 &&
+              Field("Preset").offset == 602 && Field("RTSPAccessName").offset == 10842 &&
+              Field("PTZEnabled").offset == 11100 && Field("StreamingProtocol").offset == 11204);
+static_assert(ElementAt("Location", 15) == offsetof(SysInfo, Location[15]) &&
+              ElementAt("Location", 15) == 569);
+static_assert(ElementAt("Preset", 3, 2) == offsetof(SysInfo, Preset[3][2]) &&
+              ElementAt("Preset", 3, 2) == 2586);
+static_assert(ElementAt("Preset", 3, 9) == offsetof(SysInfo, Preset[3][9]) &&
+              ElementAt("Preset", 3, 9) == 2810);
+static_assert(ElementAt("PTZEnabled", 15) == offsetof(SysInfo, PTZEnabled[15]) &&
+              ElementAt("PTZEnabled", 15) == 11160);
 
 TEST(SysInfoLayout, CAndCppAgree) {
-    const size_t cpp[] = {
-        sizeof(SysInfo),
-        offsetof(SysInfo, Model),
-        offsetof(SysInfo, HostName),
-        offsetof(SysInfo, Location),
-        offsetof(SysInfo, Preset),
-        offsetof(SysInfo, RTSPAccessName),
-        offsetof(SysInfo, Reserved),
-        offsetof(SysInfo, PTZEnabled),
-        offsetof(SysInfo, CapVersion),
-        offsetof(SysInfo, Event),
-        offsetof(SysInfo, RTSPPort),
-        offsetof(SysInfo, CameraNumber),
-        offsetof(SysInfo, UartNumber),
-        offsetof(SysInfo, DINumber),
-        offsetof(SysInfo, DONumber),
-        offsetof(SysInfo, VideoCodec),
-        offsetof(SysInfo, AudioCodec),
-        offsetof(SysInfo, MotionDetectionMethod),
-        offsetof(SysInfo, StreamingProtocol),
-    };
-    ASSERT_EQ(kestrova_sysinfo_layout_c_count, std::size(cpp));
-    for (size_t i = 0; i < std::size(cpp); ++i) {
-        EXPECT_EQ(kestrova_sysinfo_layout_c[i], cpp[i]) << "entry " << i;
+    // The C side lists sizeof(SysInfo), then every field's offset in
+    // declaration order, which is the table's order.
+    ASSERT_EQ(kestrova_sysinfo_layout_c_count, kestrova::kSysInfoFields.size() + 1);
+    EXPECT_EQ(kestrova_sysinfo_layout_c[0], sizeof(SysInfo));
+    for (size_t i = 0; i < kestrova::kSysInfoFields.size(); ++i) {
+        EXPECT_EQ(kestrova_sysinfo_layout_c[i + 1], kestrova::kSysInfoFields[i].offset)
+            << kestrova::kSysInfoFields[i].name;
     }
 }
 

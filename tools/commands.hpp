@@ -2,9 +2,16 @@
 // returns the process exit status.
 #pragma once
 
-#include "cli.hpp"
+#include "options.hpp"
 
 namespace kestrova::cli {
+
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitUnsupported = 1,  // a device is not supported; parse --strict: a line skipped or refused
+    kExitUsage = 2,        // a usage error, or an input that cannot be read or is too large
+    kExitFailure = 3,      // out of memory, output that cannot be written, an internal error
+};
 
 struct Command {
     const char* name;
@@ -17,10 +24,8 @@ struct Command {
 int RunMap(Args args);
 int RunParams(Args args);
 int RunModels(Args args);
+int RunKeys(Args args);
 int RunParse(Args args);
 int RunVersion(Args args);
-
-// Prints the help of one command to stdout.
-void PrintCommandHelp(const Command& command);
 
 }  // namespace kestrova::cli

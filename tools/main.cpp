@@ -1,71 +1,130 @@
 // kestrova: asks the library what a video device is and how to address it.
-#include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "commands.hpp"
+#include "escape.hpp"
+#include "library_check.hpp"
+#include "output.hpp"
 
 namespace kestrova::cli {
 namespace {
 
 constexpr Command kCommands[] = {
-    {"map", "ID [--explain]", "print the friendly name an identification string maps to",
-     "  --explain   say why the string is or is not supported: its length against the\n"
-     "              thresholds, the table row that decided, the family it reaches\n",
+    {"map", "[--explain] [--json] [--] ID... | -",
+     "print the friendly name each identification string maps to",
+     "  ID          a device's identification string; - reads them from standard\n"
+     "              input, one a line\n"
+     "  --explain   say why each string is or is not supported and, when it is\n"
+     "              not, the nearest form that is\n"
+     "  --json      one JSON object a line for each identification string\n",
      RunMap},
-    {"params", "ID [--json] | --name NAME [--json]",
+    {"params", "[--json] [--] ID... | - | --name NAME [--json]",
      "print the parameter record of a device's family",
-     "  ID          a device's identification string (as Kestrova_GetParamForServer)\n"
+     "  ID          a device's identification string (as Kestrova_GetParamForServer);\n"
+     "              - reads them from standard input, one a line\n"
      "  --name NAME look up a friendly name (as Kestrova_GetParamForServerByFriendlyName)\n"
-     "  --json      print the record as JSON\n",
+     "  --json      one JSON object a line for each record\n",
      RunParams},
     {"models", "[--json]", "list every supported friendly name with its family",
-     "  --json      print the list as JSON\n", RunModels},
-    {"parse", "[FILE|-] [--json] [--explain]",
-     "parse a device's system-information text as Kestrova_ParseSysInfo does",
-     "  FILE        the text (key=value lines); none or - reads standard input\n"
-     "  --json      print the record as JSON\n"
-     "  --explain   say for every line what the parser did: the key row that took it,\n"
-     "              with its channel and preset, the value stored, or why it was skipped\n",
+     "  Friendly names are the first characters of what a device reports, not\n"
+     "  identification strings: 'kestrova map ID' maps an identification string.\n"
+     "  --json      print the list as JSON\n",
+     RunModels},
+    {"keys", "", "list the keys of a system-information text, their value formats and flag names",
+     "", RunKeys},
+    {"parse", "[--json] [--explain] [--strict] [--] [FILE... | -]",
+     "parse devices' system-information texts as Kestrova_ParseSysInfo does",
+     "  FILE        a text of key=value lines; none or - reads standard input\n"
+     "  --json      one JSON object a line for each text\n"
+     "  --explain   say for every line what became of it, in the text's terms\n"
+     "  --strict    exit with status 1 when any line was skipped or refused\n",
      RunParse},
     {"version", "", "print the version of the library the tool loaded", "", RunVersion},
 };
 
 void PrintUsage() {
-    std::printf(
-        "usage: kestrova <command> [arguments]\n"
-        "       kestrova --version | --help\n\ncommands:\n");
-    for (const Command& c : kCommands) std::printf("  %-9s %s\n", c.name, c.summary);
-    std::printf(
-        "\nexit status: 0 success, 1 device not supported, 2 usage error\n"
-        "'kestrova <command> --help' describes one command.\n");
+    Sink& out = Out();
+    out << "usage: kestrova <command> [arguments]\n"
+           "       kestrova help [command] | --help | --version\n\ncommands:\n";
+    for (const Command& c : kCommands) {
+        std::string line = "  ";
+        line += c.name;
+        line.resize(12, ' ');
+        out << line << c.summary << '\n';
+    }
+    out << "\nexit status: 0 success; 1 a device not supported, or with parse --strict a line\n"
+           "skipped or refused; 2 a usage error or an input that cannot be read; 3 out of\n"
+           "memory, output that cannot be written, or an internal error.\n"
+           "'kestrova help <command>' describes one command.\n";
 }
-
-}  // namespace
 
 void PrintCommandHelp(const Command& command) {
-    std::printf("usage: kestrova %s %s\n%s\n", command.name, command.usage, command.summary);
-    if (command.details[0] != '\0') std::printf("\n%s", command.details);
+    Out() << "usage: kestrova " << command.name << (command.usage[0] != '\0' ? " " : "")
+          << command.usage << '\n'
+          << command.summary << '\n';
+    if (command.details[0] != '\0') Out() << '\n' << command.details;
 }
 
-int Main(int argc, char** argv) {
+const Command* FindCommand(std::string_view name) {
+    for (const Command& c : kCommands) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
+}
+
+int Dispatch(int argc, char** argv) {
+    CheckOutputOpen();
+    if (!LoadedLibraryMatches()) return kExitFailure;
     if (argc < 2) return UsageError("", "missing command");
     const std::string_view name = argv[1];
-    if (name == "-h" || name == "--help" || name == "help") {
+    const Args rest(argv + 2, static_cast<size_t>(argc - 2));
+    if (name == "-h" || name == "--help") {
         PrintUsage();
         return kExitOk;
     }
     if (name == "--version") return RunVersion({});
-    for (const Command& c : kCommands) {
-        if (name != c.name) continue;
-        const Args args(argv + 2, static_cast<size_t>(argc - 2));
-        if (WantsHelp(args)) {
-            PrintCommandHelp(c);
+    if (name == "help") {
+        if (rest.empty()) {
+            PrintUsage();
             return kExitOk;
         }
-        return c.run(args);
+        if (rest.size() > 1) return UsageError("help", "takes one command");
+        const Command* c = FindCommand(rest[0]);
+        if (c == nullptr) return UsageError("help", "unknown command " + Quoted(rest[0]));
+        // 'kestrova help keys' is the list itself.
+        if (std::string_view(c->name) == "keys") return c->run({});
+        PrintCommandHelp(*c);
+        return kExitOk;
     }
-    return UsageError("", "unknown command '" + std::string(name) + "'");
+    const Command* c = FindCommand(name);
+    if (c == nullptr) return UsageError("", "unknown command " + Quoted(name));
+    if (AsksFor(rest, "--help")) {
+        PrintCommandHelp(*c);
+        return kExitOk;
+    }
+    if (AsksFor(rest, "--version")) return RunVersion({});
+    return c->run(rest);
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+    int status;
+    try {
+        status = Dispatch(argc, argv);
+    } catch (const std::bad_alloc&) {
+        Out().text().clear();
+        Err() << "kestrova: out of memory\n";
+        status = kExitFailure;
+    } catch (const std::exception& e) {
+        Err() << "kestrova: internal error: " << e.what() << '\n';
+        status = kExitFailure;
+    }
+    FlushAll();
+    return status;
 }
 
 }  // namespace kestrova::cli

@@ -70,7 +70,8 @@ for f in "$libdir/libkestrova.so.4" "$libdir/libkestrova.so" "$prefix/include/ke
          "$libdir/cmake/kestrova/kestrovaConfig.cmake" \
          "$libdir/cmake/kestrova/kestrovaConfigVersion.cmake" \
          "$libdir/cmake/kestrova/kestrovaTargets.cmake" "$libdir/pkgconfig/kestrova.pc" \
-         "$prefix/bin/kestrova" "$prefix/share/man/man1/kestrova.1.gz"; do
+         "$prefix/bin/kestrova" "$prefix/share/man/man1/kestrova.1.gz" \
+         "$prefix/share/bash-completion/completions/kestrova"; do
   [ -e "$f" ] || fail "the install lacks ${f#"$prefix"/}"
 done
 [ "$(readlink "$libdir/libkestrova.so.4")" = "libkestrova.so.4.2.0" ] ||
@@ -137,7 +138,8 @@ has libkestrova4 "usr/lib/$multiarch/libkestrova.so.4" "usr/lib/$multiarch/libke
 has libkestrova-dev usr/include/kestrova.h "usr/lib/$multiarch/libkestrova.so" \
   "usr/lib/$multiarch/cmake/kestrova/kestrovaConfig.cmake" \
   "usr/lib/$multiarch/pkgconfig/kestrova.pc"
-has kestrova-tools usr/bin/kestrova usr/share/man/man1/kestrova.1.gz
+has kestrova-tools usr/bin/kestrova usr/share/man/man1/kestrova.1.gz \
+  usr/share/bash-completion/completions/kestrova
 ! dpkg-deb -c "$(deb libkestrova4)" | grep -q 'libkestrova\.so$' ||
   fail "the runtime package holds the unversioned link"
 dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./shlibs | grep -qx "libkestrova 4 libkestrova4 (>= .*)" ||
@@ -209,6 +211,10 @@ else
     fail "the packaged tool carries a run path, which /usr does not need"
   fi
   [ "$(kestrova map QN5463-ABCDEFGH)" = "QN5463-ABCD" ] || fail "kestrova map from PATH"
+  # The installed completion completes the tool's commands.
+  [ "$(bash -c 'source /usr/share/bash-completion/completions/kestrova
+    COMP_WORDS=(kestrova pa); COMP_CWORD=1; _kestrova; echo "${COMPREPLY[*]}"')" = "params parse" ] ||
+    fail "the installed bash completion does not complete the commands"
   set +e
   kestrova map ZZ 2>/dev/null
   status=$?

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# kestrova parse: exit statuses, the record it prints, --explain lines and
-# the NUL warning. Usage: parse_test.sh KESTROVA SAMPLES_DIR
+# kestrova parse: exit statuses, the record it prints with each field's
+# state, --explain lines, several inputs, --strict, the input cap and the
+# NUL warning. Usage: parse_test.sh KESTROVA SAMPLES_DIR
 set -uo pipefail
 kestrova=$1
 samples=$2
@@ -27,6 +28,11 @@ has() {
   grep -qxF -- "$3" "$tmp/$1.$2" || fail "$1: $2 lacks the line: $3"
 }
 
+# holds NAME STREAM TEXT: the output holds TEXT somewhere (fixed string).
+holds() {
+  grep -qF -- "$3" "$tmp/$1.$2" || fail "$1: $2 lacks: $3"
+}
+
 run server 0 parse "$samples/server-4ch.txt"
 has server out "Model                  QN5463-R2"
 has server out "ChannelCount           4"
@@ -46,29 +52,42 @@ run lf 0 parse "$tmp/lf.txt"
 run cr 0 parse "$tmp/cr.txt"
 "$kestrova" parse <"$samples/server-4ch.txt" >"$tmp/stdin.out" 2>&1 || fail "stdin: exit status $?"
 "$kestrova" parse - <"$samples/server-4ch.txt" >"$tmp/dash.out" 2>&1 || fail "dash: exit status $?"
+# Standard input that is a terminal gets a note on how to end the text;
+# any other standard input none (above).
+if command -v script >/dev/null; then
+  script -qec "$kestrova parse" /dev/null </dev/null >"$tmp/tty.out" 2>&1
+  grep -q "^kestrova: reading the text from standard input; end it with Ctrl-D" "$tmp/tty.out" ||
+    fail "tty: no note for a terminal on standard input"
+fi
 for v in lf cr stdin dash; do
   cmp -s "$tmp/server.out" "$tmp/$v.out" || fail "$v: output differs from the CR LF text"
 done
 
 run camera 0 parse "$samples/camera-1ch.txt" --json
-has camera out '  "Model": "QN8163",'
-has camera out '  "ChannelCount": 1,'
-has camera out '  "Presets": [{"Channel": 0, "Preset": 0, "Name": "Gate"}, {"Channel": 0, "Preset": 5, "Name": "Window"}],'
-has camera out '  "CapVersion": {"Major": 1, "Minor": 2, "Value": 65538},'
-has camera out '  "AudioCodecNames": ["GAMR","AAC4"],'
+[ "$(wc -l <"$tmp/camera.out")" -eq 1 ] || fail "camera: --json is not one line"
+holds camera out '{"input": "'"$samples"'/camera-1ch.txt", "Model": {"value": "QN8163", "state": "set", "line": 18}, "ChannelCount": 1,'
+holds camera out '"Preset": [{"channel": 0, "preset": 0, "value": "Gate", "state": "set", "line": 3}, {"channel": 0, "preset": 5, "value": "Window", "state": "set", "line": 4}]'
+holds camera out '"CapVersion": {"value": 65538, "major": 1, "minor": 2, "state": "set", "line": 6}'
+holds camera out '"AudioCodec": {"value": 3072, "names": ["GAMR","AAC4"], "state": "set", "line": 15}'
+/usr/bin/python3 -c 'import json,sys; json.loads(open(sys.argv[1]).read())' "$tmp/camera.out" ||
+  fail "camera: not valid JSON"
 
-# --explain: one entry a line as the user numbers them (CR LF is one end).
+# --explain: one entry a line as the user numbers them (CR LF is one end),
+# in the text's own terms.
 run explain 0 parse "$samples/server-4ch.txt" --explain
 has explain out 'line 1 (byte 0): "Model = QN5063-4K-R2"'
-has explain out '  model: long prefix "QN5063-4K" (row 0) stands for QN5463: Model "QN5463-R2"; 4 channels (4th character '"'4'"')'
-has explain out '  row 7 Preset (ChannelPreset): Preset[1][3] = "Door"'
-has explain out '  skipped: row 2 Location is PerChannel; on a device with 4 channels it takes "Location" and one hex channel digit (0-F)'
-has explain out '  skipped: row 1 HostName is Exact; the key must be "HostName" alone'
-has explain out '  skipped in both passes: the value is only blanks'
-has explain out '  row 13 VideoCodec (Exact): VideoCodec = 3 (JPEG, H263); names: 3 known'
-has explain out '  row 14 AudioCodec (Exact): AudioCodec = 256 (G722); names: 1 known, 1 unknown'
+has explain out '  taken: the long code "QN5063-4K" stands for the model QN5463, so Model is "QN5463-R2"; its 4th character, "4", gives the device 4 channels'
+has explain out '  taken: Preset[1][3] is "Door"'
+has explain out '  skipped: this device has 4 channels, so "Location" takes one channel digit, 0 to F, such as "Location0" for the first channel'
+has explain out '  skipped: "HostNames" is not "HostName": the key HostName takes nothing after its name'
+has explain out '  skipped: the value is blanks alone, so the line is skipped; with nothing at all after the equals sign it would be taken, as an empty value'
+has explain out '  taken: VideoCodec is now 3 (JPEG, H263)'
+has explain out '  taken: AudioCodec is now 256 (G722); unknown audio codec names: MPEG4'
 lines=$(grep -c '^line ' "$tmp/explain.out")
 [ "$lines" -eq 22 ] || fail "explain: $lines lines explained, expected 22"
+# No code vocabulary in any message.
+grep -E 'row [0-9]|PerChannel|ChannelPreset|Exact|both passes' "$tmp/explain.out" &&
+  fail "explain: a message speaks the code's terms"
 
 {
   printf 'Model=KD4066\n\nno equals\n%0299d\n' 0
@@ -76,45 +95,117 @@ lines=$(grep -c '^line ' "$tmp/explain.out")
     'CapVersion=12345' 'VideoCodec=jpeg' 'Event=' 'Model=KD4066-WITH-A-VALUE-OF-MORE-THAN-40-BYTES'
 } >"$tmp/reasons.txt"
 run reasons 0 parse "$tmp/reasons.txt" --explain
-has reasons out '  skipped: empty line'
-has reasons out '  skipped: no equals sign'
-has reasons out '  skipped in both passes: 299 characters, a line holds at most 298'
-has reasons out '  skipped: the key is empty'
-has reasons out '  skipped: the key has 25 characters, at most 24 are read'
-has reasons out '  skipped: no key row begins "Foo"'
-has reasons out '  skipped: row 2 Location is PerChannel; on a device with 0 channels no such key is taken'
-has reasons out '  row 9 CameraNumber (Exact): value "4a" refused: "a" at position 2 is not a decimal digit; CameraNumber stays 1'
-has reasons out '  row 3 CapVersion (Exact): value "12345" refused: more than 4 characters; CapVersion stays -1'
-has reasons out '  row 13 VideoCodec (Exact): no name of the list is known (1 unknown); VideoCodec stays 0'
-has reasons out '  row 4 Event (Exact): Event = 0'
-has reasons out '  model: 41 characters and no long prefix, more than 40: Model kept "KD4066"; 0 channels (4th character '"'0'"')'
-has reasons out 'keys matched for a device with 0 channels'
+grep -q '^line 2 ' "$tmp/reasons.out" && fail "reasons: the empty line is explained"
+has reasons out '  skipped: the line has no equals sign; a setting is a key, an equals sign and a value'
+has reasons out '  skipped: the line has 299 characters; a line of 299 characters or more is skipped whole, whatever it holds'
+has reasons out '  skipped: the key is empty: nothing but blanks stands before the equals sign'
+has reasons out '  skipped: the key has 25 characters; no key has more than 24'
+has reasons out '  ignored: no key that the library reads is "Foo"; the line has no effect'
+has reasons out '  skipped: the model "KD4066" has "0" as its 4th character, so the device has 0 channels and no per-channel key (Location, Preset, PTZEnabled) is taken'
+has reasons out '  refused: "4a" is not a number: "a" is no digit 0 to 9, and a number is digits alone, with no sign, point or blank; CameraNumber stays 1'
+has reasons out '  refused: "12345" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1'
+has reasons out '  refused: no name of the list is a video codec name that this library knows: jpeg (did you mean JPEG? names are case-sensitive); the names are JPEG, H263, MP4V; VideoCodec stays 0'
+has reasons out '  taken: Event is 0'
+has reasons out '  refused: the model has 41 characters and begins with no long code; a model of more than 40 characters that begins with no long code is not taken, so Model keeps "KD4066", and the device has 0 channels'
+has reasons out '12 lines: 2 taken, 5 skipped, 4 refused, 1 ignored; empty lines are not counted'
+has reasons out 'Model                  KD4066 (line 13 refused: a model of 41 characters; the value is line 1'"'"'s)'
+has reasons out 'ChannelCount           0'
+has reasons out 'CameraNumber           1 (default; line 9 refused: "4a" is not a number)'
+
+# --json --explain: "lines" with the members hosts' scripts read.
+run lines 0 parse "$tmp/reasons.txt" --explain --json
+/usr/bin/python3 - "$tmp/lines.out" <<'PY' || fail "lines: the JSON explanation"
+import json, sys
+record = json.loads(open(sys.argv[1]).read())
+lines = record["lines"]
+assert [l["line"] for l in lines] == list(range(1, 2)) + list(range(3, 14)), lines
+for l in lines:
+    assert set(l) >= {"line", "offset", "key", "outcome", "reason", "message"}, l
+    assert l["outcome"] in ("taken", "skipped", "refused", "ignored"), l
+    assert ("field" in l) == (l["outcome"] == "taken"), l
+by_line = {l["line"]: l for l in lines}
+assert by_line[4]["key"] is None and by_line[4]["reason"] == "line-too-long"
+assert by_line[9]["reason"] == "not-a-number" and by_line[9]["offset"] == 373
+assert by_line[12]["field"] == "Event" and by_line[12]["reason"] == "stored"
+assert record["CameraNumber"] == {"value": 1, "state": "refused", "line": 9,
+    "reason": "not-a-number", "message": by_line[9]["message"]}, record["CameraNumber"]
+assert record["Event"]["state"] == "set" and record["Event"]["line"] == 12
+assert record["HostName"] == {"value": "", "state": "default"}
+PY
 
 # A NUL byte cuts the text, with a warning that says where.
 printf 'HostName=before\nEvent=1\0\nCameraNumber=3\n' >"$tmp/nul.txt"
 run nul 0 parse "$tmp/nul.txt"
-has nul err "kestrova: warning: NUL byte at byte offset 23; the text is cut there (23 of 40 bytes parsed)"
+has nul err "kestrova: warning: \"$tmp/nul.txt\" has a NUL byte at byte offset 23; the text ends there (23 of 40 bytes parsed)"
 has nul out "HostName               before"
 has nul out "Event                  1"
-has nul out "CameraNumber           1"
+has nul out "CameraNumber           1 (default)"
 
 # Unreadable input: one line on stderr, exit status 2.
 run missing 2 parse "$tmp/no-such-file.txt"
 [ "$(wc -l <"$tmp/missing.err")" -eq 1 ] || fail "missing: expected one line on stderr"
-grep -q "^kestrova: cannot read '.*no-such-file.txt': " "$tmp/missing.err" || fail "missing: message"
+grep -q '^kestrova: cannot read ".*no-such-file.txt": ' "$tmp/missing.err" || fail "missing: message"
 [ -s "$tmp/missing.out" ] && fail "missing: unexpected stdout"
 run directory 2 parse "$tmp"
 run option 2 parse --bogus
-run two_files 2 parse a b
+run option_twice 2 parse --json --json
+run two_dashes 2 parse - -
 run help 0 parse --help
-has help out "usage: kestrova parse [FILE|-] [--json] [--explain]"
+has help out "usage: kestrova parse [--json] [--explain] [--strict] [--] [FILE... | -]"
 
 # An empty text gives the defaults.
 : >"$tmp/empty.txt"
 run empty 0 parse "$tmp/empty.txt"
-has empty out "Model                  (none)"
-has empty out "CameraNumber           1"
-has empty out "MotionDetectionMethod  1"
+has empty out "Model                  (empty) (default)"
+has empty out "CameraNumber           1 (default)"
+has empty out "MotionDetectionMethod  1 (default)"
+has empty out "ChannelCount           0 (no Model line)"
+
+# Several texts: each named before its record; in JSON one line each.
+run several 0 parse "$samples/camera-1ch.txt" "$tmp/empty.txt"
+has several out "==> $samples/camera-1ch.txt <=="
+has several out "==> $tmp/empty.txt <=="
+run several_json 0 parse --json "$samples/camera-1ch.txt" "$tmp/empty.txt"
+[ "$(wc -l <"$tmp/several_json.out")" -eq 2 ] || fail "several_json: expected two lines"
+holds several_json out "{\"input\": \"$tmp/empty.txt\", \"Model\""
+# An unreadable text among others: the others are parsed, the status is 2.
+run several_missing 2 parse "$tmp/empty.txt" "$tmp/no-such-file.txt" "$samples/camera-1ch.txt"
+[ "$(grep -c '^==> ' "$tmp/several_missing.out")" -eq 2 ] || fail "several_missing: the readable texts"
+
+# --strict: status 1 when a line was skipped or refused, 0 for a clean text.
+printf 'Model=QN8163\nHostName=x\n' >"$tmp/clean.txt"
+run strict_clean 0 parse --strict "$tmp/clean.txt"
+run strict_server 1 parse --strict "$samples/server-4ch.txt"
+run strict_unknown_key 0 parse --strict /dev/stdin <<<'Model=QN8163
+SomeOtherKey=1'
+
+# The input cap: refused in one line with status 2, the rest never read.
+run zero 2 parse /dev/zero
+has zero err 'kestrova: "/dev/zero" is larger than 64 MiB, more than any device text; not read'
+[ -s "$tmp/zero.out" ] && fail "zero: unexpected stdout"
+truncate -s 1G "$tmp/sparse"
+run sparse 2 parse "$tmp/sparse"
+[ "$(wc -l <"$tmp/sparse.err")" -eq 1 ] || fail "sparse: expected one line on stderr"
+
+# Memory follows the text: 4 MiB of line ends without --explain stay
+# within a small multiple of the text, with --explain likewise (empty
+# lines keep no note).
+if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}" ]; then
+  head -c 4194304 /dev/zero | tr '\0' '\n' >"$tmp/ends.txt"
+  printf 'HostName=x\n%.0s' $(seq 1 100000) >"$tmp/lines.txt"
+  for args in "parse $tmp/ends.txt" "parse --explain $tmp/ends.txt" "parse $tmp/lines.txt"; do
+    # shellcheck disable=SC2086
+    prlimit --as=$((96 << 20)) "$kestrova" $args >/dev/null 2>"$tmp/limit.err" ||
+      fail "$args: exceeds 96 MiB of address space: $(cat "$tmp/limit.err")"
+  done
+  # --explain keeps a note of a few words a line and writes its sentences
+  # on as they come: 100 000 lines fit in 128 MiB, a million in 192.
+  prlimit --as=$((128 << 20)) "$kestrova" parse --explain "$tmp/lines.txt" >/dev/null 2>&1 ||
+    fail "--explain on 100000 lines exceeds 128 MiB"
+  yes Unknown=1 | head -n 1000000 >"$tmp/million.txt"
+  prlimit --as=$((192 << 20)) "$kestrova" parse --explain "$tmp/million.txt" >/dev/null 2>&1 ||
+    fail "--explain on 1000000 lines exceeds 192 MiB"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures"

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The kestrova tool: exit statuses, messages and what it prints.
-# usage: tool_test.sh KESTROVA_BINARY FIXTURE_DIR
+# The kestrova tool: exit statuses, messages and what it prints, several
+# inputs, arguments, output that cannot be written, and a tool run against
+# another build of the library.
+# usage: tool_test.sh KESTROVA_BINARY FIXTURE_DIR [OTHER_VERSION_LIB OTHER_RULES_LIB]
 set -u
 kestrova=$1
 fixtures=$2
+other_version=${3:-}
+other_rules=${4:-}
 failures=0
 out=$(mktemp)
 err=$(mktemp)
@@ -45,19 +49,61 @@ golden() {
 expect 0 version && has "$out" "kestrova 4.2.0.2"
 expect 0 --version && has "$out" "4.2.0.2"
 expect 0 --help && has "$out" "usage: kestrova"
-for cmd in map params models version; do
+for cmd in map params models keys parse version; do
   expect 0 "$cmd" --help && has "$out" "usage: kestrova $cmd"
+  cp "$out" "$out.help"
+  # 'kestrova help CMD' is 'kestrova CMD --help'; --version works everywhere.
+  if [ "$cmd" != keys ]; then
+    expect 0 help "$cmd" && cmp -s "$out" "$out.help" || { echo "FAIL: help $cmd differs"; failures=$((failures + 1)); }
+  fi
+  expect 0 "$cmd" --version && has "$out" "kestrova 4.2.0.2"
 done
+rm -f "$out.help"
+expect 0 help && has "$out" "usage: kestrova"
+expect 0 help keys && has "$out" "RTSPAccessName"
+expect 0 keys && has "$out" "StreamingProtocol"
+has "$out" "RTSP_RTP_MCAST (2048)"
+has "$out" "CapVersion             version (up to 4 digits: 0102 is 1.2)   -1       CapVersion"
+has "$out" "MotionDetectionMethod  integer (digits 0 to 9 alone)           1        MotionDetectionMethod"
+[ "$(grep -c '^[A-Z][A-Za-z]* \{2,\}' "$out")" -eq 17 ] || { echo "FAIL: keys does not list 17 keys"; failures=$((failures + 1)); }
 
 expect 0 map KD5063-1T-MOVA && has "$out" "QN8167-MOVA"
 expect 1 map QN5463 && has "$err" "not a supported device"
+has "$err" "'kestrova map --explain' says why"
 expect 1 map "" 
 expect 0 map KD5063-1KABCDEFG --explain
-has "$out" 'prefix row 1 "KD5063-1K" matches'
-has "$out" "family QN8163"
-expect 1 map QN5463 --explain && has "$out" "too short for a friendly name"
-expect 1 map QN816X-ABCDEF --explain && has "$out" "no friendly name begins it"
-expect 0 map KD21x8-ABCDE --explain && has "$out" 'friendly-name row 41 "KD21x8"'
+has "$out" 'it begins with the long code "KD5063-1K", which stands for the model QN8163'
+has "$out" "of the family QN8163"
+expect 1 map QN5463 --explain && has "$out" "an identification string has at least 11 characters"
+expect 1 map QN816X-ABCDEF --explain && has "$out" "no friendly name and no long code begins it"
+expect 0 map KD21x8-ABCDE --explain && has "$out" 'it begins with the friendly name "KD21x8"'
+grep -E 'row [0-9]' "$out" && { echo "FAIL: map --explain names table rows"; failures=$((failures + 1)); }
+
+# Several identification strings: each result names its input; the status
+# is 1 when any is not supported, each reported on a line of its own.
+expect 1 map QN5463-0123456789 QN5463 KD5063-1T-MOVA
+has "$out" "QN5463-0123456789	QN5463-0123"
+has "$out" "KD5063-1T-MOVA	QN8167-MOVA"
+[ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: map: one line per unsupported string"; failures=$((failures + 1)); }
+# From standard input: CR LF tolerated, empty lines skipped.
+printf 'QN5463-0123456789\r\n\nKD5063-1T-MOVA\n\nQN5463-ABCDEFGH' >"$out.ids"
+expect 0 map - <"$out.ids"
+[ "$(cat "$out")" = "$(printf 'QN5463-0123456789\tQN5463-0123\nKD5063-1T-MOVA\tQN8167-MOVA\nQN5463-ABCDEFGH\tQN5463-ABCD')" ] ||
+  { echo "FAIL: map - over standard input"; cat "$out"; failures=$((failures + 1)); }
+expect 0 map --json - <"$out.ids"
+[ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: map --json: one line per input"; failures=$((failures + 1)); }
+has "$out" '{"input": "KD5063-1T-MOVA", "supported": true, "FriendlyName": "QN8167-MOVA"}'
+expect 0 params - <"$out.ids" && has "$out" "==> KD5063-1T-MOVA <=="
+expect 0 params --json - <"$out.ids"
+[ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: params --json: one line per input"; failures=$((failures + 1)); }
+rm -f "$out.ids"
+expect 1 map --json QN5463 && has "$out" '{"input": "QN5463", "supported": false}'
+# "--" ends the options; echoed arguments are escaped, one line each.
+expect 1 map -- -QN5463-0123456 && has "$err" '"-QN5463-0123456" is not a supported device'
+expect 1 map "$(printf 'bad\001id\nwith\033line')"
+has "$err" '"bad\x01id\x0awith\x1bline" is not a supported device'
+[ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: an echoed argument spans lines"; failures=$((failures + 1)); }
+expect 2 map "$(printf -- '--bad\033')" && has "$err" 'unknown option "--bad\x1b"'
 
 golden params-qn5463.txt params QN5463-0123456789
 golden params-besk.json params --name KD81x3-BESK --json
@@ -70,6 +116,7 @@ name_count=$(sed -n 's/^#define KESTROVA_FRIENDLY_NAME_COUNT \([0-9]*\).*/\1/p' 
 [ -n "$name_count" ] && [ "$(wc -l <"$out")" -eq "$name_count" ] ||
   { echo "FAIL: models lists $(wc -l <"$out") names, not ${name_count:-?}"; failures=$((failures + 1)); }
 has "$out" "KD4066         KD41x8"
+has "$err" "these are friendly names"
 expect 0 models --json && has "$out" '{"FriendlyName": "KD81x3-BESK", "Family": "KD4066"},'
 
 # Usage errors: status 2 and one line on stderr that says what was wrong.
@@ -80,13 +127,60 @@ usage() {
 usage
 usage frobnicate
 usage map
-usage map A B
 usage map --bogus X
+usage map - -
+usage map --explain --explain X
 usage params
 usage params X --name Y
 usage params --name
+usage params --name A --name B
+usage params --json=yes X
 usage models extra
 usage version extra
+usage keys extra
+usage help frobnicate
+
+# Output that cannot be written is an error with one line and status 3;
+# a closed pipe ends the tool quietly.
+for args in "models" "version" "map QN5463-0123456789" "keys" "parse /dev/null" "--help"; do
+  # shellcheck disable=SC2086
+  "$kestrova" $args >/dev/full 2>"$err"
+  status=$?
+  [ "$status" -eq 3 ] || { echo "FAIL: kestrova $args >/dev/full exited $status"; failures=$((failures + 1)); }
+  grep -q "^kestrova: cannot write the output: " "$err" || { echo "FAIL: kestrova $args >/dev/full: message"; failures=$((failures + 1)); }
+  # shellcheck disable=SC2086
+  "$kestrova" $args >&- 2>"$err"
+  status=$?
+  [ "$status" -eq 3 ] && [ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: kestrova $args >&- exited $status"; failures=$((failures + 1)); }
+done
+yes QN5463-0123456789 | head -n 200000 >"$out.fleet"
+"$kestrova" map - <"$out.fleet" 2>"$err" | head -n 1 >/dev/null
+status=${PIPESTATUS[0]}
+[ "$status" -eq 141 ] || [ "$status" -eq 0 ] || { echo "FAIL: a closed pipe gave status $status"; failures=$((failures + 1)); }
+[ -s "$err" ] && { echo "FAIL: a closed pipe printed: $(cat "$err")"; failures=$((failures + 1)); }
+rm -f "$out.fleet"
+
+# Another build of the library on the loader path: refused at start-up,
+# or, when its version is the same, every answer that disagrees.
+if [ -n "$other_version" ] && [ -z "${KESTROVA_SANITIZED:-}" ]; then
+  LD_PRELOAD=$other_version "$kestrova" map QN5463-0123456789 >"$out" 2>"$err"
+  status=$?
+  [ "$status" -eq 3 ] || { echo "FAIL: another release gave status $status"; failures=$((failures + 1)); }
+  has "$err" "kestrova: the loaded libkestrova is 4.3.0.0, but this tool explains the rules of 4.2.0.2"
+  [ -s "$out" ] && { echo "FAIL: another release printed an answer"; failures=$((failures + 1)); }
+  # The plain answer is the loaded library's own; an explanation of it,
+  # which the tool's core gives, must agree or is refused.
+  [ "$(LD_PRELOAD=$other_rules "$kestrova" map ZZ 2>/dev/null)" = "QN5463-0000" ] ||
+    { echo "FAIL: map does not answer with the loaded library"; failures=$((failures + 1)); }
+  for args in "map --explain ZZ" "map --json --explain ZZ"; do
+    # shellcheck disable=SC2086
+    LD_PRELOAD=$other_rules "$kestrova" $args >"$out" 2>"$err"
+    status=$?
+    [ "$status" -eq 3 ] || { echo "FAIL: $args with other rules gave status $status"; failures=$((failures + 1)); }
+    has "$err" "internal error: the loaded libkestrova and the tool's own rules disagree"
+    [ -s "$out" ] && { echo "FAIL: $args with other rules printed an answer"; failures=$((failures + 1)); }
+  done
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed"

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The tool over a fleet, each figure beside its reference, measured in the
+# same run on inputs generated into a temporary folder:
+#
+#   kestrova map -          over 1 000 000 identification strings, against
+#                           awk '{print $0}' over the same file (target: no slower)
+#   kestrova parse --json   over 2 000 small system-information texts,
+#                           against cat of the same files (target: at most 3x)
+#
+# Each figure is the fastest of RUNS (default 9) runs, the tool's and its
+# reference's in turn: load on a shared machine only ever adds time. Builds the tool (Release) in a tree of its
+# own unless KESTROVA is given.
+#
+#   bash scripts/bench-tool.sh
+#   KESTROVA=build/release/tools/kestrova RUNS=15 bash scripts/bench-tool.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${RUNS:-9}
+if [ -z "${KESTROVA:-}" ]; then
+  build=${BUILD_DIR:-build/bench-tool}
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BUILD_TESTS=OFF \
+    -DKESTROVA_WERROR=ON >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target kestrova_cli >/dev/null
+  KESTROVA=$build/tools/kestrova
+fi
+kestrova=$KESTROVA
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# The identification strings: every friendly name and every long code with
+# device characters behind it, and one in a hundred that no device has.
+"$kestrova" models 2>/dev/null | awk '{print $1}' >"$tmp/names"
+awk -v n=1000000 '
+  { names[c++] = $1 }
+  END {
+    codes[0] = "QN5063-4K"; codes[1] = "KD5063-1K"; codes[2] = "KD5063-1T"
+    srand(12)
+    for (i = 0; i < n; i++) {
+      r = int(rand() * 100)
+      if (r == 0) printf "XX%08d-NOSUCH\n", i
+      else if (r < 10) printf "%s%05d\n", codes[r % 3], i % 100000
+      else printf "%s-%08d\n", names[i % c], i
+    }
+  }' "$tmp/names" >"$tmp/ids"
+
+# The texts: the two sample devices, each in 1 000 copies that differ in
+# host name and location, as a fleet's texts do.
+mkdir "$tmp/texts"
+for i in $(seq 1 1000); do
+  sed "s/^HostName=.*/HostName=cam-$i/; s/^Location=Hall/Location=Hall $i/" \
+    samples/camera-1ch.txt >"$tmp/texts/camera-$i.txt"
+  sed "s/^HostName=.*/HostName=server-$i/" samples/server-4ch.txt >"$tmp/texts/server-$i.txt"
+done
+
+# fastest TOOL REFERENCE: the fastest run of each, in seconds, the two run
+# in turn so that load on the machine falls on both alike; output dropped.
+fastest() {
+  local best_tool="" best_ref="" start end t i
+  for i in $(seq 1 "$runs"); do
+    start=$(date +%s%N)
+    "$1" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    t=$((end - start))
+    if [ -z "$best_tool" ] || [ "$t" -lt "$best_tool" ]; then best_tool=$t; fi
+    start=$(date +%s%N)
+    "$2" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    t=$((end - start))
+    if [ -z "$best_ref" ] || [ "$t" -lt "$best_ref" ]; then best_ref=$t; fi
+  done
+  awk -v a="$best_tool" -v b="$best_ref" 'BEGIN { printf "%.3f %.3f\n", a / 1e9, b / 1e9 }'
+}
+
+map_fleet() { "$kestrova" map - <"$tmp/ids"; }
+awk_fleet() { awk '{print $0}' "$tmp/ids"; }
+parse_fleet() { "$kestrova" parse --json "$tmp"/texts/*.txt; }
+cat_fleet() { cat "$tmp"/texts/*.txt; }
+
+# A warm cache for both sides.
+cat "$tmp/ids" "$tmp"/texts/*.txt >/dev/null
+read -r map_time awk_time < <(fastest map_fleet awk_fleet)
+read -r parse_time cat_time < <(fastest parse_fleet cat_fleet)
+
+awk_name=$(readlink -f "$(command -v awk)")
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+met() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "yes" : "**no**" }'; }
+map_ratio=$(ratio "$map_time" "$awk_time")
+parse_ratio=$(ratio "$parse_time" "$cat_time")
+echo "$(date -u +%F); $(nproc) cores; fastest of $runs runs"
+echo
+echo "| Measurement | Tool | Reference | Ratio | Target | Met |"
+echo "|---|---:|---:|---:|---|---|"
+echo "| \`kestrova map -\`, 1 000 000 identification strings | ${map_time} s | ${awk_time} s (\`$(basename "$awk_name") '{print \$0}'\`) | ${map_ratio} | <= 1 | $(met "$map_ratio" 1) |"
+echo "| \`kestrova parse --json\`, 2 000 texts | ${parse_time} s | ${cat_time} s (\`cat\`) | ${parse_ratio} | <= 3 | $(met "$parse_ratio" 3) |"

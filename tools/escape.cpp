@@ -1,0 +1,148 @@
+#include "escape.hpp"
+
+#include <array>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kestrova::cli {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Bytes that stand for themselves in display and in JSON.
+constexpr std::array<bool, 256> MakePlain() {
+    std::array<bool, 256> plain{};
+    for (unsigned c = 0x20; c < 0x7F; ++c) plain[c] = c != '\\' && c != '"';
+    return plain;
+}
+constexpr std::array<bool, 256> kPlain = MakePlain();
+
+// The length of the run of plain bytes at the start of text: sixteen at a
+// time where SSE2 is there, since nearly every byte of a device's text or
+// an identification string is plain.
+size_t PlainRun(std::string_view text) {
+    const char* p = text.data();
+    const size_t size = text.size();
+#if defined(__SSE2__)
+    // One bit a byte that is not plain, of the 16 bytes at p.
+    const auto bad_bytes = [](__m128i v) {
+        // Signed: bytes from 0x80 up are below the space too.
+        const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+        return static_cast<unsigned>(_mm_movemask_epi8(bad));
+    };
+    const auto load16 = [](const char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    const auto load8 = [](const char* at) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    };
+    // The last block overlaps the one before it, so no byte past the text
+    // is read; the overlap is plain already.
+    if (size >= 16) {
+        size_t n = 0;
+        for (; size - n >= 16; n += 16) {
+            const unsigned mask = bad_bytes(load16(p + n));
+            if (mask != 0) return n + static_cast<size_t>(__builtin_ctz(mask));
+        }
+        if (n == size) return n;
+        const unsigned mask = bad_bytes(load16(p + size - 16));
+        return mask != 0 ? size - 16 + static_cast<size_t>(__builtin_ctz(mask)) : size;
+    }
+    if (size >= 8) {
+        unsigned mask = bad_bytes(load8(p)) & 0xFFu;
+        if (mask != 0) return static_cast<size_t>(__builtin_ctz(mask));
+        mask = bad_bytes(load8(p + size - 8)) & 0xFFu;
+        return mask != 0 ? size - 8 + static_cast<size_t>(__builtin_ctz(mask)) : size;
+    }
+#endif
+    size_t n = 0;
+    while (n < size && kPlain[static_cast<uint8_t>(p[n])]) ++n;
+    return n;
+}
+
+}  // namespace
+
+void AppendJson(std::string& out, std::string_view text) {
+    out += '"';
+    while (!text.empty()) {
+        const size_t run = PlainRun(text);
+        out.append(text.data(), run);
+        text.remove_prefix(run);
+        if (text.empty()) break;
+        const auto c = static_cast<uint8_t>(text[0]);
+        text.remove_prefix(1);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+        }
+    }
+    out += '"';
+}
+
+void AppendPrintable(std::string& out, std::string_view text) {
+    while (!text.empty()) {
+        const size_t run = PlainRun(text);
+        out.append(text.data(), run);
+        text.remove_prefix(run);
+        if (text.empty()) break;
+        const auto c = static_cast<uint8_t>(text[0]);
+        text.remove_prefix(1);
+        if (c == '"') {
+            out += '"';
+            continue;
+        }
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+}
+
+bool IsPlain(std::string_view text) {
+    return PlainRun(text) == text.size();
+}
+
+std::string Printable(std::string_view text) {
+    std::string out;
+    AppendPrintable(out, text);
+    return out;
+}
+
+void AppendIndex(std::string& out, size_t n) {
+    out += '[';
+    out += std::to_string(n);
+    out += ']';
+}
+
+// Built by appending: GCC 12 mistakes an operator+ chain for an
+// overlapping copy at -O3 (-Wrestrict).
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '"');
+    AppendPrintable(quoted, text);
+    quoted += '"';
+    return quoted;
+}
+
+}  // namespace kestrova::cli

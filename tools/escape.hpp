@@ -1,0 +1,30 @@
+// Device texts and arguments as the tool shows them: always one line,
+// never a raw control byte.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kestrova::cli {
+
+// Appends text as a JSON string literal: bytes that are not printable
+// ASCII are written as \u00XX, so any device text gives valid JSON.
+void AppendJson(std::string& out, std::string_view text);
+
+// Appends text for display: printable ASCII as it stands, every other byte
+// and the backslash as \xHH.
+void AppendPrintable(std::string& out, std::string_view text);
+
+std::string Printable(std::string_view text);
+
+// Whether text is shown as it stands: printable ASCII and no backslash.
+bool IsPlain(std::string_view text);
+
+// Appends "[n]", an element's index.
+void AppendIndex(std::string& out, size_t n);
+
+// Printable(text) in double quotes.
+std::string Quoted(std::string_view text);
+
+}  // namespace kestrova::cli

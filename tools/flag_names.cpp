@@ -1,0 +1,44 @@
+#include "flag_names.hpp"
+
+#include "escape.hpp"
+
+namespace kestrova::cli {
+
+std::span<const FlagName> FlagTableOf(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::VideoCodecMask:
+            return VideoCodecTable;
+        case FieldKind::AudioCodecMask:
+            return AudioCodecTable;
+        case FieldKind::StreamingProtocolMask:
+            return StreamingProtocolTable;
+        default:
+            return {};
+    }
+}
+
+void AppendMaskText(std::string& out, int32_t mask, std::span<const FlagName> table) {
+    out += std::to_string(mask);
+    bool first = true;
+    for (const FlagName& f : table) {
+        if ((mask & f.Bit) == 0) continue;
+        out += first ? " (" : ", ";
+        out += f.Name;
+        first = false;
+    }
+    if (!first) out += ')';
+}
+
+void AppendMaskJson(std::string& out, int32_t mask, std::span<const FlagName> table) {
+    out += '[';
+    bool first = true;
+    for (const FlagName& f : table) {
+        if ((mask & f.Bit) == 0) continue;
+        if (!first) out += ',';
+        AppendJson(out, f.Name);
+        first = false;
+    }
+    out += ']';
+}
+
+}  // namespace kestrova::cli

@@ -1,0 +1,22 @@
+// The names of the bits of a codec or streaming-protocol mask, from the
+// library's flag tables.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core.hpp"
+
+namespace kestrova::cli {
+
+// The flag table of a mask field; empty for any other kind.
+std::span<const FlagName> FlagTableOf(FieldKind kind);
+
+// "5 (JPEG, MP4V)", or "0".
+void AppendMaskText(std::string& out, int32_t mask, std::span<const FlagName> table);
+// ["JPEG","MP4V"]
+void AppendMaskJson(std::string& out, int32_t mask, std::span<const FlagName> table);
+
+}  // namespace kestrova::cli

@@ -1,0 +1,49 @@
+// The identification strings of map and params: the operands, or with "-"
+// the lines of standard input. Each reaches the command as a NUL-terminated
+// text, as the library reads it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands.hpp"
+#include "inputs.hpp"
+#include "options.hpp"
+#include "output.hpp"
+
+namespace kestrova::cli {
+
+// Whether the results name their inputs: several inputs, or standard
+// input, which may hold any number.
+inline bool NamesInputs(const std::vector<const char*>& operands) {
+    return operands.size() > 1 || (operands.size() == 1 && IsStdin(operands[0]));
+}
+
+// Calls each(id) for every identification string, a view whose data()
+// is NUL-terminated; returns a usage error's
+// status for a missing one or a second "-", kExitUsage for unreadable
+// standard input, otherwise kExitOk.
+template <class Each>
+int ForEachId(std::string_view command, const std::vector<const char*>& operands, Each&& each) {
+    if (operands.empty()) return UsageError(command, "missing identification string");
+    size_t dashes = 0;
+    for (const char* o : operands) dashes += IsStdin(o) ? 1 : 0;
+    if (dashes > 1) return UsageError(command, "standard input (-) is given more than once");
+    for (const char* o : operands) {
+        if (!IsStdin(o)) {
+            each(std::string_view(o));
+            continue;
+        }
+        NoticeTerminal("identification strings, one a line,");
+        std::string error;
+        const bool ok = ForEachStdinLine([&](std::string_view line) { each(line.data()); }, error);
+        if (!ok) {
+            Err() << "kestrova: " << error << '\n';
+            return kExitUsage;
+        }
+    }
+    return kExitOk;
+}
+
+}  // namespace kestrova::cli

@@ -1,0 +1,22 @@
+// The tool answers through the shared library it loaded, as a host would,
+// and explains through the core it was built with. The two must be the
+// same rules, or an answer and its explanation could disagree: the version
+// is compared at start-up, and every answer that the tool shows with
+// something of the core's (an explanation, a family name, the state of a
+// field) is computed both ways and compared before it is shown. A plain
+// 'map' shows the library's answer alone.
+#pragma once
+
+#include <string_view>
+
+namespace kestrova::cli {
+
+// Returns false, with a one-line message, when the loaded library is not
+// the release the tool was built with.
+bool LoadedLibraryMatches();
+
+// Reports that the loaded library and the tool's core gave different
+// answers for input; returns kExitFailure.
+int Disagreement(std::string_view what, std::string_view input);
+
+}  // namespace kestrova::cli

@@ -1,0 +1,100 @@
+// map: the friendly name each identification string maps to, as a host
+// gets it from Kestrova_GetMappingFriendlyName.
+#include <cstring>
+#include <string>
+
+#include "commands.hpp"
+#include "core.hpp"
+#include "escape.hpp"
+#include "id_inputs.hpp"
+#include "library_check.hpp"
+#include "map_explainer.hpp"
+#include "output.hpp"
+
+namespace kestrova::cli {
+
+int RunMap(Args args) {
+    static constexpr OptionDef kOptions[] = {{"--explain"}, {"--json"}};
+    Options options;
+    if (!options.Parse("map", args, kOptions)) return kExitUsage;
+    const bool explain = options.Has("--explain");
+    const bool json = options.Has("--json");
+    const bool named = NamesInputs(options.operands());
+
+    int status = kExitOk;
+    bool disagree = false;
+    std::string disagreed;
+    Sink& out_sink = Out();
+    Sink& err_sink = Err();
+    std::string& out = out_sink.text();
+    const int read = ForEachId("map", options.operands(), [&](std::string_view input) {
+        if (disagree) return;
+        const char* id = input.data();
+        char name[KESTROVA_FRIENDLY_NAME_SIZE] = {};
+        const bool supported = Kestrova_GetMappingFriendlyName(id, name) == KESTROVA_STATUS_OK;
+        if (explain) {
+            // The explanation reads the core's decision, which must be the
+            // loaded library's.
+            char checked[KESTROVA_FRIENDLY_NAME_SIZE] = {};
+            const bool core =
+                MapFriendlyName(ActiveCodePage(), id, checked).status == KESTROVA_STATUS_OK;
+            if (supported != core || std::memcmp(name, checked, sizeof name) != 0) {
+                disagree = true;
+                disagreed = input;
+                return;
+            }
+        }
+        const std::string_view mapped(name, BoundedLength(name, sizeof name));
+        if (!supported) status = kExitUnsupported;
+        if (json) {
+            out += "{\"input\": ";
+            AppendJson(out, input);
+            out +=
+                supported ? ", \"supported\": true, \"FriendlyName\": " : ", \"supported\": false";
+            if (supported) AppendJson(out, mapped);
+            if (explain) {
+                out += ", \"explanation\": [";
+                bool first = true;
+                for (const std::string& s : ExplainMapping(id)) {
+                    if (!first) out += ", ";
+                    first = false;
+                    AppendJson(out, s);
+                }
+                out += ']';
+            }
+            out += "}\n";
+        } else if (explain) {
+            for (const std::string& s : ExplainMapping(id)) {
+                out += s;
+                out += '\n';
+            }
+            if (named) out += '\n';
+        } else if (supported) {
+            // A plain identification string maps to a plain name: its own
+            // first characters, or a table's model and its own.
+            if (IsPlain(input)) {
+                if (named) {
+                    out.append(input);
+                    out += '\t';
+                }
+                out.append(mapped);
+            } else {
+                if (named) {
+                    AppendPrintable(out, input);
+                    out += '\t';
+                }
+                AppendPrintable(out, mapped);
+            }
+            out += '\n';
+        } else {
+            err_sink << "kestrova: " << Quoted(input)
+                     << " is not a supported device; 'kestrova map --explain' says why\n";
+            err_sink.Pending();
+        }
+        out_sink.Pending();
+    });
+    if (disagree) return Disagreement("friendly name", disagreed);
+    return read != kExitOk ? read : status;
+}
+
+}  // namespace kestrova::cli

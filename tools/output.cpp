@@ -1,0 +1,98 @@
+#include "output.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "commands.hpp"
+
+namespace kestrova::cli {
+namespace {
+
+long WriteSome(int fd, const char* data, size_t size) {
+#if defined(_WIN32)
+    const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+    return _write(fd, data, chunk);
+#else
+    return static_cast<long>(write(fd, data, size));
+#endif
+}
+
+[[noreturn]] void OutputFailed(int error) {
+#if !defined(_WIN32)
+    if (error == EPIPE) {
+        // The reader has gone: end as a filter ends, without a word.
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
+#endif
+    Err().Flush();
+    Err() << "kestrova: cannot write the output: " << std::strerror(error) << '\n';
+    Err().Flush();
+    std::_Exit(kExitFailure);
+}
+
+bool IsTerminal(int fd) {
+#if defined(_WIN32)
+    return _isatty(fd) != 0;
+#else
+    return isatty(fd) != 0;
+#endif
+}
+
+}  // namespace
+
+Sink::Sink(int fd, bool errors_are_fatal) : fd_(fd), fatal_(errors_are_fatal) {
+    buffer_.reserve(kBlock);
+    if (IsTerminal(fd)) block_ = 1;
+}
+
+void Sink::Flush() {
+    const char* p = buffer_.data();
+    size_t left = buffer_.size();
+    while (left != 0 && !failed_) {
+        const long n = WriteSome(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            failed_ = true;
+            if (fatal_) OutputFailed(error);
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    buffer_.clear();
+}
+
+Sink& Out() {
+    static Sink out(1, true);
+    return out;
+}
+
+Sink& Err() {
+    static Sink err(2, false);
+    return err;
+}
+
+void CheckOutputOpen() {
+#if !defined(_WIN32)
+    if (fcntl(1, F_GETFL) < 0) OutputFailed(errno);
+#endif
+}
+
+void FlushAll() {
+    Out().Flush();
+    Err().Flush();
+}
+
+}  // namespace kestrova::cli

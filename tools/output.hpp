@@ -1,0 +1,56 @@
+// The tool's two output streams, each gathered in a buffer of its own and
+// written a block at a time: a fleet of inputs costs no system call per
+// input. Standard output that cannot be written is an error that ends the
+// tool (exit status kExitFailure, one line on standard error); a closed
+// pipe ends it quietly, as SIGPIPE ends any filter.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrova::cli {
+
+class Sink {
+  public:
+    // On a terminal every call of Pending() writes, so that what a person
+    // reads keeps its order; elsewhere a block at a time.
+    Sink(int fd, bool errors_are_fatal);
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+
+    // Append to text(), then call Pending() to pass a full block on.
+    std::string& text() { return buffer_; }
+    void Pending() {
+        if (buffer_.size() >= block_) Flush();
+    }
+    Sink& operator<<(std::string_view s) {
+        buffer_ += s;
+        if (buffer_.size() >= kBlock) Flush();
+        return *this;
+    }
+    Sink& operator<<(char c) {
+        buffer_ += c;
+        return *this;
+    }
+    // Writes everything gathered so far.
+    void Flush();
+
+  private:
+    static constexpr size_t kBlock = 1 << 16;
+    int fd_;
+    bool fatal_;
+    bool failed_ = false;
+    size_t block_ = kBlock;
+    std::string buffer_;
+};
+
+Sink& Out();
+Sink& Err();
+
+// Ends the tool if standard output is closed, before any work is done.
+void CheckOutputOpen();
+
+// Flushes both streams; the last step of every command.
+void FlushAll();
+
+}  // namespace kestrova::cli

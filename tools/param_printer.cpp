@@ -1,0 +1,115 @@
+#include "param_printer.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+#include "core.hpp"
+#include "escape.hpp"
+#include "flag_names.hpp"
+
+namespace kestrova::cli {
+namespace {
+
+constexpr size_t kLabelWidth = 19;
+
+const char* At(const ServerParam& p, const RecordField& f) {
+    return reinterpret_cast<const char*>(&p) + f.offset;
+}
+
+std::string_view TextOf(const ServerParam& p, const RecordField& f) {
+    const char* text = At(p, f);
+    return {text, BoundedLength(text, f.size)};
+}
+
+int32_t IntegerOf(const ServerParam& p, const RecordField& f, size_t i = 0) {
+    int32_t v;
+    std::memcpy(&v, At(p, f) + i * sizeof v, sizeof v);
+    return v;
+}
+
+void Label(std::string& out, std::string_view label) {
+    const size_t start = out.size();
+    out += label;
+    if (out.size() - start < kLabelWidth) out.resize(start + kLabelWidth, ' ');
+}
+
+}  // namespace
+
+void AppendParamText(std::string& out, const ServerParam& p, std::string_view family) {
+    for (const RecordField& f : kServerParamFields) {
+        Label(out, f.name);
+        switch (f.kind) {
+            case FieldKind::Text:
+                AppendPrintable(out, TextOf(p, f));
+                break;
+            case FieldKind::Path:
+                if (TextOf(p, f).empty()) {
+                    out += "(none)";
+                } else {
+                    AppendPrintable(out, TextOf(p, f));
+                }
+                break;
+            case FieldKind::VideoCodecMask:
+            case FieldKind::AudioCodecMask:
+            case FieldKind::StreamingProtocolMask:
+                AppendMaskText(out, IntegerOf(p, f), FlagTableOf(f.kind));
+                break;
+            default:
+                for (size_t i = 0; i < f.elements(); ++i) {
+                    if (i != 0) out += ", ";
+                    out += std::to_string(IntegerOf(p, f, i));
+                }
+                break;
+        }
+        out += '\n';
+        if (f.name == "Name") {
+            Label(out, "Family");
+            AppendPrintable(out, family);
+            out += '\n';
+        }
+    }
+}
+
+void AppendParamJsonMembers(std::string& out, const ServerParam& p, std::string_view family) {
+    bool first = true;
+    for (const RecordField& f : kServerParamFields) {
+        if (!first) out += ", ";
+        first = false;
+        out += '"';
+        out += f.name;
+        out += "\": ";
+        switch (f.kind) {
+            case FieldKind::Text:
+            case FieldKind::Path:
+                AppendJson(out, TextOf(p, f));
+                break;
+            case FieldKind::VideoCodecMask:
+            case FieldKind::AudioCodecMask:
+            case FieldKind::StreamingProtocolMask:
+                out += std::to_string(IntegerOf(p, f));
+                out += ", \"";
+                out += f.name;
+                out += "Names\": ";
+                AppendMaskJson(out, IntegerOf(p, f), FlagTableOf(f.kind));
+                break;
+            default:
+                if (f.elements() == 1) {
+                    out += std::to_string(IntegerOf(p, f));
+                    break;
+                }
+                out += '[';
+                for (size_t i = 0; i < f.elements(); ++i) {
+                    if (i != 0) out += ", ";
+                    out += std::to_string(IntegerOf(p, f, i));
+                }
+                out += ']';
+                break;
+        }
+        if (f.name == "Name") {
+            out += ", \"Family\": ";
+            AppendJson(out, family);
+        }
+    }
+}
+
+}  // namespace kestrova::cli

@@ -1,0 +1,94 @@
+// params: the parameter record of a device's family, as a host gets it
+// from Kestrova_GetParamForServer or Kestrova_GetParamForServerByFriendlyName.
+#include <cstring>
+#include <string>
+
+#include "commands.hpp"
+#include "core.hpp"
+#include "escape.hpp"
+#include "id_inputs.hpp"
+#include "library_check.hpp"
+#include "output.hpp"
+#include "param_printer.hpp"
+
+namespace kestrova::cli {
+namespace {
+
+// The family a friendly name reaches, by the core's own row search; ""
+// for a name that reaches none. The record's Name holds the name that was
+// asked for, not the family's.
+const char* FamilyOf(const char* name) {
+    const int row = FindFriendlyRow(ActiveCodePage(), name);
+    return row == kNoRow ? "" : FriendlyNameTable[static_cast<size_t>(row)].FamilyName;
+}
+
+}  // namespace
+
+int RunParams(Args args) {
+    static constexpr OptionDef kOptions[] = {{"--json"}, {"--name", true}};
+    Options options;
+    if (!options.Parse("params", args, kOptions)) return kExitUsage;
+    const bool json = options.Has("--json");
+    const char* friendly = options.Value("--name");
+    if (friendly != nullptr && !options.operands().empty()) {
+        return UsageError("params", "give either identification strings or --name NAME");
+    }
+    const std::vector<const char*> by_name = {friendly};
+    const bool named = friendly == nullptr && NamesInputs(options.operands());
+
+    int status = kExitOk;
+    bool disagree = false;
+    std::string disagreed;
+    bool first = true;
+    auto one = [&](std::string_view input_view) {
+        const char* input = input_view.data();
+        if (disagree) return;
+        ServerParam p{};
+        ServerParam checked{};
+        int32_t result;
+        int32_t core;
+        if (friendly != nullptr) {
+            result = Kestrova_GetParamForServerByFriendlyName(input, &p);
+            core = FindParamByFriendlyName(ActiveCodePage(), input, &checked).status;
+        } else {
+            result = Kestrova_GetParamForServer(input, &p);
+            core = FindParamForServer(ActiveCodePage(), input, &checked);
+        }
+        if (result != core || std::memcmp(&p, &checked, sizeof p) != 0) {
+            disagree = true;
+            disagreed = input;
+            return;
+        }
+        const bool supported = result == KESTROVA_STATUS_OK;
+        std::string& out = Out().text();
+        if (json) {
+            out += "{\"input\": ";
+            AppendJson(out, input);
+            out += supported ? ", \"supported\": true, " : ", \"supported\": false";
+            if (supported) AppendParamJsonMembers(out, p, FamilyOf(p.Name));
+            out += "}\n";
+        } else if (supported) {
+            if (named) {
+                if (!first) out += '\n';
+                out += "==> ";
+                AppendPrintable(out, input);
+                out += " <==\n";
+            }
+            AppendParamText(out, p, FamilyOf(p.Name));
+            first = false;
+        } else {
+            Err() << "kestrova: " << Quoted(input) << " is not a supported "
+                  << (friendly != nullptr ? "friendly name" : "device")
+                  << (friendly != nullptr ? "; 'kestrova models' lists them\n"
+                                          : "; 'kestrova map --explain' says why\n");
+        }
+        if (!supported) status = kExitUnsupported;
+        Out().Pending();
+        Err().Pending();
+    };
+    const int read = ForEachId("params", friendly != nullptr ? by_name : options.operands(), one);
+    if (disagree) return Disagreement("parameters", disagreed);
+    return read != kExitOk ? read : status;
+}
+
+}  // namespace kestrova::cli

@@ -1,0 +1,53 @@
+// The explanation of a parse in the text's own terms: for each line what
+// became of it and why, and what would have been taken instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "parse_watch.hpp"
+
+namespace kestrova::cli {
+
+const char* OutcomeName(Outcome o);
+// The stable code of a reason, as --json --explain gives it.
+const char* ReasonCode(Reason r);
+
+// What the messages draw on beyond the line itself.
+class Explainer {
+  public:
+    Explainer(std::string_view text, const ParseWatch& watch, const SysInfo& record)
+        : text_(text), watch_(watch), record_(record) {}
+
+    // The sentence for a line, as --explain shows it. A mistake that
+    // affects many lines is named in full on the first of them.
+    std::string Message(const LineNote& note);
+    // A short form for the record's own output, of a refused value.
+    std::string ShortReason(const LineNote& note) const;
+    // "Location[1]": the field element that the line wrote; "" for none.
+    std::string FieldLabel(const LineNote& note) const;
+
+    [[nodiscard]] std::string_view Line(const LineNote& n) const {
+        return text_.substr(n.offset, n.length);
+    }
+    [[nodiscard]] std::string_view Key(const LineNote& n) const {
+        return Line(n).substr(n.key_at, n.key_length);
+    }
+    [[nodiscard]] std::string_view Value(const LineNote& n) const {
+        return Line(n).substr(n.value_at, n.value_length);
+    }
+
+  private:
+    std::string Channels(const LineNote& note, std::string_view model) const;
+    std::string FlagNames(const LineNote& note, bool* any_known) const;
+    std::string Stays(const LineNote& note) const;
+
+    std::string_view text_;
+    const ParseWatch& watch_;
+    const SysInfo& record_;
+    bool said_no_model_line_ = false;
+    bool said_no_channels_ = false;
+};
+
+}  // namespace kestrova::cli

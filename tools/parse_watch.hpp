@@ -1,0 +1,148 @@
+// What became of each line of a system-information text and of each field
+// of the record, heard from the parse itself as it runs: the scan that the
+// export runs, with an observer in place of the silent one.
+//
+// Without an explanation the watch keeps one note per field of the record
+// and nothing per line, so its memory does not grow with the text; with
+// one it keeps a note of a few words for every line that is not empty.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "core.hpp"
+
+namespace kestrova::cli {
+
+enum class Outcome : uint8_t { None, Taken, Skipped, Refused, Ignored };
+
+// Why a line came to its outcome; each has a stable code (ReasonCode).
+enum class Reason : uint8_t {
+    // taken
+    Model,
+    ModelLongCode,
+    UnknownModel,
+    Stored,
+    TextCut,
+    UnknownNames,
+    EmptyList,
+    // refused
+    ModelTooLong,
+    NotANumber,
+    NotAVersion,
+    NoKnownName,
+    FlagSeparator,
+    // skipped
+    LineTooLong,
+    NoEqualsSign,
+    BlankValue,
+    EmptyKey,
+    KeyTooLong,
+    ByteOrderMark,
+    KeyCase,
+    KeySuffix,
+    NoModelLine,
+    NoChannels,
+    SingleChannelForm,
+    MultiChannelForm,
+    // ignored
+    UnknownKey,
+};
+
+struct LineNote {
+    uint32_t number = 0;  // as an editor counts lines: CR LF is one line end
+    uint32_t offset = 0;  // of the line's first byte in the text
+    uint32_t length = 0;
+    uint16_t key_at = 0;  // key and value within the line, when it was split
+    uint16_t key_length = 0;
+    uint16_t value_at = 0;
+    uint16_t value_length = 0;
+    int32_t after = 0;  // a number field's value after the line
+    Outcome outcome = Outcome::None;
+    Reason reason = Reason::Stored;
+    bool split = false;
+    int8_t row = -1;  // the key's row: the field it fills, or the key it resembles
+    uint8_t channel = 0;
+    uint8_t preset = 0;
+    uint8_t channels = 0;     // a Model line: the channel count it gives
+    int8_t long_code = -1;    // a Model line: the long code that begins it
+    uint16_t position = 0;    // NotANumber: the first character that is no digit
+    char separator = 0;       // FlagSeparator: what stands between the names
+    uint32_t model_line = 0;  // a Model line: its place among the Model lines, from 1
+};
+
+// The state of one element of a record field: set by a line, holding its
+// default, or refused (the last line for it was), keeping an earlier
+// line's value or the default.
+struct FieldNote {
+    Outcome outcome = Outcome::None;  // None: default; Taken: set; Refused
+    uint32_t value_line = 0;          // the line whose value the field holds; 0 for none
+    LineNote line;                    // the last line for the field
+};
+
+struct ModelNote {
+    uint32_t model_line = 0;
+    bool written = false;
+    bool known = false;  // a model that a table of the library knows
+    int8_t long_code = -1;
+    uint8_t channels = 0;
+    char model[sizeof(SysInfo::Model) + 1] = {};  // Model after the line
+};
+
+class ParseWatch {
+  public:
+    ParseWatch(std::string_view text, SysInfo* record, bool keep_lines);
+
+    // The observer of ScanSysInfo.
+    void ModelLine(const SysInfoLine& line, const SysInfoPair& pair, const ModelUpdate& update);
+    void KeysBegin(int32_t channel_count) { channel_count_ = channel_count; }
+    void LineSkipped(const SysInfoLine& line, LineSkip skip);
+    void KeyNotAccepted(const SysInfoLine& line, const SysInfoPair& pair, const KeyMatch& match);
+    void ValueHandled(const SysInfoLine& line, const SysInfoPair& pair, const KeyMatch& match,
+                      const StoreReport& report);
+
+    [[nodiscard]] int32_t channel_count() const { return channel_count_; }
+    [[nodiscard]] uint32_t model_lines() const { return model_lines_; }
+    [[nodiscard]] const std::deque<LineNote>& lines() const { return lines_; }
+    [[nodiscard]] const FieldNote& field(size_t slot) const { return fields_[slot]; }
+    // Model as the given Model line left it; null when it is not kept.
+    [[nodiscard]] const char* ModelAfter(uint32_t model_line) const;
+    // Whether the first line is a Model line that a byte-order mark hides.
+    [[nodiscard]] bool model_behind_mark() const { return model_behind_mark_; }
+    [[nodiscard]] uint32_t count(Outcome o) const { return counts_[static_cast<size_t>(o)]; }
+
+  private:
+    // Numbers the line; false for the empty line between a CR and its LF.
+    bool Begin(const SysInfoLine& line, LineNote& note);
+    const ModelNote* FindModel(uint32_t model_line) const;
+    void Split(LineNote& note, const SysInfoLine& line, const SysInfoPair& pair);
+    void Keep(const LineNote& note);
+    void SetField(size_t slot, const LineNote& note);
+
+    std::string_view text_;
+    SysInfo* record_;
+    bool keep_lines_;
+    int32_t channel_count_ = 0;
+    uint32_t line_number_ = 0;
+    uint32_t model_lines_ = 0;       // heard in the model pass
+    uint32_t model_lines_seen_ = 0;  // reached in the key pass
+    std::vector<ModelNote> models_;  // every Model line, or with no line notes the last ones
+    std::vector<bool> written_;      // of every Model line: whether it wrote Model
+    // A deque grows by blocks, without the copy and the doubled memory of a
+    // vector that outgrows itself.
+    std::deque<LineNote> lines_;
+    std::vector<FieldNote> fields_;
+    uint32_t counts_[5] = {};
+    bool model_behind_mark_ = false;
+};
+
+// Slots: every element of every SysInfo field, in the field table's order.
+size_t FieldSlotCount();
+size_t FieldSlot(size_t field, size_t element);
+
+// The field a key row fills, by its table entry; -1 for none.
+int FieldOfRow(int row);
+
+}  // namespace kestrova::cli
