@@ -3,13 +3,14 @@
 // one place where the tool names the core's headers.
 #pragma once
 
-#include "record_fields.hpp"
-#include "text_helpers.hpp"
+#include "char_class.hpp"
+#include "flag_list.hpp"
+#include "flag_name_tables.hpp"
 #include "model_lookups.hpp"
 #include "model_tables.hpp"
+#include "record_fields.hpp"
 #include "scan_sysinfo.hpp"
-#include "flag_list.hpp"
 #include "store_sysinfo_value.hpp"
 #include "sysinfo_defaults.hpp"
-#include "flag_name_tables.hpp"
 #include "sysinfo_key_table.hpp"
+#include "text_helpers.hpp"

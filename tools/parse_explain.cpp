@@ -67,8 +67,8 @@ const char* NameInOtherCase(std::string_view token, std::span<const FlagName> ta
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsSysInfoBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsSysInfoBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 

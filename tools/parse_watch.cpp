@@ -179,8 +179,8 @@ void ParseWatch::LineSkipped(const SysInfoLine& line, LineSkip skip) {
             // The key, trimmed as the split trims it, for the note.
             size_t first = 0;
             size_t last = line.equals;
-            while (first < last && IsSysInfoBlank(line.text[first])) ++first;
-            while (last > first && IsSysInfoBlank(line.text[last - 1])) --last;
+            while (first < last && IsBlank(line.text[first])) ++first;
+            while (last > first && IsBlank(line.text[last - 1])) --last;
             note.split = true;
             note.key_at = static_cast<uint16_t>(first);
             note.key_length = static_cast<uint16_t>(last - first);
