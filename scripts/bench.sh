@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmarks (preset bench: Release, in a tree of its own,
 # out/bench), runs the suite with JSON output and
 # prints the ratios that the performance targets are set in: per text,
@@ -351,9 +352,11 @@ EOF
   fi
   echo
   cat "$stack"
-  # The tool's fleet figures come from scripts/bench-tool.sh; the section
-  # that holds them is kept as it stands.
-  sed -n '/^## The tool over a fleet$/,$p' docs/performance.md | sed '1s/^/\n/'
+  # The Python binding's figures (bindings/python/bench/) and the tool's
+  # fleet figures (scripts/bench-tool.sh) are measured apart; the sections
+  # that hold them, from the first to the end of the page, are kept as they
+  # stand.
+  sed -n '/^## \(The Python binding\|The tool over a fleet\)/,$p' docs/performance.md | sed '1s/^/\n/'
 } >"$out/performance.md"
 mv "$out/performance.md" docs/performance.md
 echo "wrote docs/performance.md and docs/throughput.png"
