@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's exports side by side with their references, in one binary
 // so that every ratio comes from one run on one machine:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "references.hpp"
 
 #include <ini.h>

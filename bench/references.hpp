@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the parser is measured against: a widely used line parser doing
 // the same job, and the floor that no two-pass parser can go below.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts the benchmarks parse: the device texts shipped in bench/data, the
 // pathological texts of about 1 MiB, and realistic texts of chosen sizes.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest for the test suite. A native build uses the installed package;
 # a cross build compiles GoogleTest's sources (Debian ships them in
 # /usr/src/googletest) for the target, since the installed libraries are

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation: the library, its header, the tool and its man page, a CMake
 # package and a pkg-config file, into any prefix; and the Debian packages
 # built from the same rules.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Packages built by CPack from the install components. On Linux: Debian
 # packages laid out as Debian lays out a shared library, one package per
 # component, built from a tree configured with -DCMAKE_INSTALL_PREFIX=/usr:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every CTest test has a time limit (KESTROVA_TEST_TIMEOUT seconds unless it
 # sets its own), so that a test that hangs fails instead of stopping the
 # run. GoogleTest cases discovered at test time take the limit through

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows build: kestrova.dll with its module-definition file, version
 # resource and import libraries, and the install tree a Windows host gets.
 #

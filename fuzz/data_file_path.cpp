@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored data-file path. The input is a run of paths separated by NUL
 // bytes; each is stored and read back into a 260-byte buffer of its own.
 // The reader writes the stored text and its terminator and nothing after

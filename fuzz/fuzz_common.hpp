@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every fuzz target shares: exact-size heap buffers, so that a write or
 // read one byte outside an output is caught by AddressSanitizer; the input
 // as a NUL-terminated text in a block of its own; and a check that fails

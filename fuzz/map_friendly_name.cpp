@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identification string to friendly name, through the export (the code
 // page the library loaded with) and through the core under each double-byte
 // code page a host may run with, held to the plain model oracle. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system-information parser, into a record of exactly 11208 bytes
 // filled from the input, so that any write outside the record is caught and
 // any byte the parser had no business writing shows. Each parse is held to

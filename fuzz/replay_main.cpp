@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's LLVMFuzzerTestOneInput over files, without libFuzzer:
 // each argument is an input file or a folder of them (read recursively, in
 // name order). A failed check aborts, which fails the test that runs this.

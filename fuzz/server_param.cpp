@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both parameter lookups, into records of exactly 496 bytes filled from the
 // input: success writes each text field up to and including its terminator
 // and Name at most 39 bytes and a NUL, leaving every byte after a written

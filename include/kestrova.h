@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * kestrova.h - device capability tables and system-information parser.
  *

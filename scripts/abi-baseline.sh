@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes a new ABI baseline (tests/abi/) from a fresh build: for a reviewed,
 # deliberate change of the interface. See scripts/abi-check.sh.
 #   scripts/abi-baseline.sh [BUILD_DIR]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compares the binary interface of a freshly built libkestrova with the
 # committed baseline in tests/abi/, and fails with libabigail's report when
 # an exported function, a signature, a record's size or a field's offset

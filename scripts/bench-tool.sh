@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The tool over a fleet, each figure beside its reference, measured in the
 # same run on inputs generated into a temporary folder:
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Long local fuzz sessions: every target (or those named) for SECONDS each,
 # all at once on every core, with a corpus that grows from one run to the
 # next in build/fuzz-corpus/<target>. Not run by CI.

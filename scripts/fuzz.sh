@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer programs (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer; leaks are caught too) and fuzzes every target
 # at the same time for a bounded time, on top of its seed corpus. A crash,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up the machine, builds the library and the tool, and runs the tool on
 # a few sample identification strings.
 set -euo pipefail

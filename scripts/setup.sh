@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the project needs (as root, on Debian 12).
 # Each list in scripts/packages/ belongs to one part of the build; a list
 # may say "# arch: i386" on a line of its own to need that architecture.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Reads GCC call graphs (-fcallgraph-info=su, the .ci files of a build) and
 # prints, for each exported function, the deepest stack the library's own
 # code can reach from it: the sum of the frames along the deepest chain of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the library as a host gets it (Release) with GCC's per-function
 # stack usage and call graph, and prints for every export the deepest
 # stack the library's own code can reach: a markdown table. Builds in

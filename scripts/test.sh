@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up a fresh Debian 12 machine and runs every test stage: each script
 # in scripts/stages/ in name order. STAGES="10-native 30-windows" runs a
 # subset.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The allocation counter of the no-heap tests. The counting replacements of
 // the C allocator (sysinfo_alloc_hooks.c, glibc without a sanitizer) or of
 // operator new bump kestrova_test_allocations while kestrova_test_counting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A host written in C99: the public header compiles as strict C, its record
  * layouts hold there too, and every export can be called from C. */
 #include <stddef.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails unless the library's dynamic symbol table defines exactly the nine
 # exported functions.
 set(expected

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library takes no lock: every export but the path setter may run on
 // any number of threads at once, each on its own buffers, and path readers
 // may run together once a path is stored. Run under ThreadSanitizer this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library frame: version, the stored data-file path, and what every
 // export does with a null pointer argument.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record layouts hosts read by position, as a C++ compiler sees the
 // public header. Every field's offset and size stands once, in the field
 // table, which checks itself against offsetof when it compiles; the C

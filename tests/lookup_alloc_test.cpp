@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookups use no heap memory: with glibc and no sanitizer the C
 // allocator is replaced by counting functions (sysinfo_alloc_hooks.c), which
 // also see operator new, since the C++ runtime's takes its memory from

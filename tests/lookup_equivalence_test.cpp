@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lookups against the plain model oracle (oracles/model_lookups.hpp):
 // every table row tried in order by the plain text rules, every text field
 // copied up to its terminator. The lookups themselves take short cuts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identification string to friendly name to family parameters, and the list
 // of friendly names, through the exports.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compile-time checks over the model tables refuse what they should and
 // accept what they should: a table that a check wrongly refuses cannot be
 // built, and one that it wrongly accepts ships a family whose request paths

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Counting replacements of the C allocator, for the test that a parse
  * allocates nothing. Built only with glibc, which exports its own
  * allocator under the __libc_ names, and never with a sanitizer, whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A parse uses no heap memory, whatever the text: global operator new is
 // replaced by a counting one everywhere, and where the C allocator can be
 // replaced too (glibc, no sanitizer) malloc, calloc and realloc count as well.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner reads line ends and equals signs 64 bytes at a time, passes
 // over runs of empty lines at once, looks for the model key sixteen and
 // sixty-four bytes at a time, and finds commas eight bytes at a time. Each

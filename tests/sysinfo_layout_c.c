@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The SysInfo layout as a C99 host compiler sees it. Every offset is
  * checked when this file compiles; the table below lets the C++ side
  * compare them with its own. */

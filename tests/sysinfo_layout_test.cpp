@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SysInfo layout is the host's interface: a host reads the record by
 // position, so its size and every offset are fixed, in C++ as in C.
 #include <gtest/gtest.h>

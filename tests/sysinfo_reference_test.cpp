@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parser against the plain parser oracle (oracles/sysinfo_parser.hpp),
 // on texts made from a grammar of realistic and hostile lines: every byte of
 // the record must agree, under the byte-wise rules and under a double-byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scanner seen through its observer: the channel count the model pass
 // leaves, and the verdict on every line, which the tool's explain mode
 // reports. The observed scan must give the export's record byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the system-information parser tests: records filled with a
 // marker byte, parses through the export, and byte-exact comparisons that
 // name the first offsets that differ.

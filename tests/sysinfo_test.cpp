@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestrova_ParseSysInfo as a host sees it: every case parses a text into a
 // record filled with a marker byte and compares the whole record, byte for
 // byte, with what the case says it must hold.

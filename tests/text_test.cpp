@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text helpers under the byte-wise rules and under the double-byte
 // rules of the code pages hosts run with.
 #include <gtest/gtest.h>

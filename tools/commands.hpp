@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's subcommands. Each takes the arguments after its name and
 // returns the process exit status.
 #pragma once

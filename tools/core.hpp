@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's internals that the tool reads: its tables, the mapping and
 // parameter lookups, and the parse that the tool watches line by line. The
 // one place where the tool names the core's headers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device texts and arguments as the tool shows them: always one line,
 // never a raw control byte.
 #pragma once

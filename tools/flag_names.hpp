@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of the bits of a codec or streaming-protocol mask, from the
 // library's flag tables.
 #pragma once

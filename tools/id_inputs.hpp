@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The identification strings of map and params: the operands, or with "-"
 // the lines of standard input. Each reaches the command as a NUL-terminated
 // text, as the library reads it.

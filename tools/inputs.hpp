@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tool reads: whole texts from files or standard input, and
 // identification strings one a line. Every read is bounded: a text or a
 // line larger than kMaxInputSize is refused without reading the rest.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for kestrova(1): the commands, each command's options,
 # the commands after 'help' and file names for 'parse'.
 _kestrova() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // keys: the keys of a system-information text, their value formats and the
 // flag names, from the library's own tables.
 #include <cstring>

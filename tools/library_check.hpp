@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool answers through the shared library it loaded, as a host would,
 // and explains through the core it was built with. The two must be the
 // same rules, or an answer and its explanation could disagree: the version

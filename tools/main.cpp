@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestrova: asks the library what a video device is and how to address it.
 #include <exception>
 #include <new>

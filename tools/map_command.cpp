@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // map: the friendly name each identification string maps to, as a host
 // gets it from Kestrova_GetMappingFriendlyName.
 #include <cstring>

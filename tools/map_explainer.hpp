@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why an identification string is or is not supported, in the device's
 // terms, from the decision of the same mapping code the export runs; for
 // a string that is not, the nearest form that is.

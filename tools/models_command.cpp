@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // models: the friendly names a host gets from
 // Kestrova_EnumerateSupportingMode, each with its family.
 #include <cstring>

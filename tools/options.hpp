@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command-line options of a subcommand: --name and --name=VALUE forms, "--"
 // ends the options, an option given twice or one the command does not
 // know is a usage error. "-" is an operand (standard input).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's two output streams, each gathered in a buffer of its own and
 // written a block at a time: a fleet of inputs costs no system call per
 // input. Standard output that cannot be written is an error that ends the

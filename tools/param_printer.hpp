@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A ServerParam record as text or as one line of JSON, field by field from
 // the record's field table, with the family's name after Name.
 #pragma once

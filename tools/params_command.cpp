@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // params: the parameter record of a device's family, as a host gets it
 // from Kestrova_GetParamForServer or Kestrova_GetParamForServerByFriendlyName.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // parse: what Kestrova_ParseSysInfo makes of devices' system-information
 // texts, field by field, and with --explain what became of every line.
 #include <cstring>

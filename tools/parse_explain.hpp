@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explanation of a parse in the text's own terms: for each line what
 // became of it and why, and what would have been taken instead.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What became of each line of a system-information text and of each field
 // of the record, heard from the parse itself as it runs: the scan that the
 // export runs, with an observer in place of the silent one.

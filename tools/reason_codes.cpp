@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outcome and reason of a line as --json --explain names them: stable
 // codes, which the man page lists.
 #include "parse_explain.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A parsed SysInfo record as text or as JSON members, field by field from
 // the record's field table, each field shown as set by a line, holding its
 // default, or refused; and the explanation of every line, in both forms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // version: the version of the library the tool loaded.
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared part of the MinGW-w64 toolchain files; KESTROVA_MINGW_TRIPLE names
 # the target.
 set(CMAKE_SYSTEM_NAME Windows)

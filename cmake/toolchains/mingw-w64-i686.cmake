@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit Windows with Debian's MinGW-w64 cross-compilers; the programs the
 # build runs (the tests) run under Wine.
 #   cmake --preset win32   (or: cmake -S . -B DIR --toolchain cmake/toolchains/mingw-w64-i686.cmake)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The native build with warnings as errors, and the whole test suite
 # (preset native, in out/native).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The plain byte-wise paths alone (KESTROVA_PORTABLE=ON, no vector or
 # word-at-a-time fast path): the whole test suite natively (preset
 # portable), then under AddressSanitizer and UndefinedBehaviorSanitizer

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole test suite under AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer (part of ASan on Linux), then the concurrency test under
 # ThreadSanitizer (presets sanitize and thread; their test presets set the

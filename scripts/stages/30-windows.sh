@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows build: 64- and 32-bit kestrova.dll, the tool and the whole
 # test suite cross-built with warnings as errors and run under Wine (the
 # DLL host once per ANSI code page), then each install tree checked

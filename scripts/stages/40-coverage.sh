@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Line and branch coverage of src/ by the whole test suite (gcc --coverage,
 # unoptimised), printed by gcovr: a summary, then each file with the lines
 # and branches that no test reaches.

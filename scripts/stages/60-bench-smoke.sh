@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The benchmarks build (Release, warnings as errors) and every one of them
 # runs for a few iterations; the ratio table is printed, and no time is
 # judged: CI machines are too noisy for that. Then the same program, built

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The library as hosts take it in: installed into a prefix and consumed
 # through its CMake package and pkg-config; the Debian packages built,
 # installed on this machine, used and removed again; and the binary

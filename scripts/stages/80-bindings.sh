@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Python and .NET bindings against a library built for them: the
 # Python package's tests and its offline install into virtual
 # environments, then the C# sources built with mono's mcs and their tests

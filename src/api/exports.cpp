@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The nine exported functions: thin C entry points over the library's
 // internals. Nothing here throws, and a null pointer argument is refused
 // with NOT_FOUND before anything is written.

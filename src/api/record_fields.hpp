@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two records that hosts read by position, field by field: each
 // field's name, byte offset, size and kind, in declaration order. The
 // offsets are the host's interface and are written here as numbers; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte comparisons and copies of known small sizes, done with a few wide
 // loads and stores instead of a call into the C library: the lookups and
 // the parser do them on every line and every identification string. None

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character classes that the parser and the store test: the blanks
 // that are trimmed from keys, values and flag names, and the digits of
 // channel, preset and number values. Byte tests, independent of the code

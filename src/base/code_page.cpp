@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page of the text helpers, taken once when the library loads and
 // never changed while it stays loaded. The host's locale settings do not
 // reach it: the helpers never consult the C runtime's multibyte state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page under which the text helpers read a host's texts: fixed
 // when the library loads, single-byte or double-byte with its lead bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which fast paths this build compiles. Every fast path of the library sits
 // beside the plain loop that it replaces and gives the same result; a
 // portable build (KESTROVA_PORTABLE, a CMake option) compiles the plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding two given bytes that stand one after the other in a text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lengths, comparisons and copies of the built-in table texts, for the
 // compile-time checks and the data derived from the tables when the
 // library is built. Every table text is plain ASCII and read byte-wise;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text helpers shared by the lookups and the system-information parser.
 //
 // Every text the library handles is NUL-terminated 8-bit text read under one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Searching a word of eight bytes at once: each byte of a word that equals
 // a given byte is flagged in its top bit, so a loop over a text tests eight
 // bytes in a few instructions and finds the first hit by counting zeros.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling the host's ServerParam record from a family row of
 // FamilyParamTable, and the lookup by friendly name that does it.
 #pragma once

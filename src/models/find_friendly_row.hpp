@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The row searches of the lookups: the first FriendlyNameTable row whose
 // name begins a text, and the first ModelPrefixTable row whose long prefix
 // begins an identification string. Each has its plain scan of the rows with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Data derived from the model tables when the library is built, so that a
 // lookup neither measures table entries nor scans the rows one by one:
 // each friendly name's length and family row, the names grouped by their

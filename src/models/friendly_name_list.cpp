@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "friendly_name_list.hpp"
 
 #include <cstdlib>

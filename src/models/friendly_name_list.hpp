@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list of every friendly name that a host may enumerate, in table order,
 // and its release.
 #pragma once

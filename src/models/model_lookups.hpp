@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model lookups as the exports and the tool call them: identification
 // string to friendly name and family, friendly name to family parameters,
 // and the list of friendly names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compile-time checks over the model tables (asserted in model_tables.cpp).
 #pragma once
 

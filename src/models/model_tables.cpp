@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Properties of the model tables that the lookups and the model pass rely
 // on, checked when the library is built: an edited table that breaks one of
 // them does not compile.

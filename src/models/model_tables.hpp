@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in model tables: which identification prefixes stand for which
 // model code, which friendly name belongs to which family, and each family's
 // fixed parameters. Row order is part of the data: every scan runs from row 0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resolve_friendly_name.hpp"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mapping of an identification string to its friendly name and family,
 // which both the friendly-name export and the parameter lookup use.
 //

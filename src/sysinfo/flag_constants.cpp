@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header's named flag bits are the bits of the parser's flag tables:
 // every row of each table has its constant, and no constant names a bit
 // that its table lacks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Flag lists: a value of comma-separated names, each of which sets its bit
 // in a codec or streaming-protocol field. Names are compared byte for byte,
 // case-sensitively, after blanks are trimmed from each.

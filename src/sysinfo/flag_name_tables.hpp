@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of the flag bits that the parser sets from the codec and
 // streaming-protocol lists of a device's text.
 #pragma once

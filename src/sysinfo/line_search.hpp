@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the line ends and equals signs of a device's text: the one search
 // that runs over every byte of it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Matching a trimmed key against the rows of SysInfoKeyTable by each row's
 // match kind, which yields the channel and the preset that a key's suffix
 // selects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model pass: the first pass over a device's text, which applies every
 // "Model" line: it writes Model and derives the channel count that the key
 // pass uses.

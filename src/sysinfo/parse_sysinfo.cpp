@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parse_sysinfo.hpp"
 
 #include "code_page.hpp"

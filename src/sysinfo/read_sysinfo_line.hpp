@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a device's text line by line, and splitting a line into its
 // trimmed key and value.
 //

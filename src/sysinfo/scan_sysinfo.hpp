@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan driver of the system-information parser: the defaults, the
 // model pass over the whole text, then the key pass, which matches every
 // other key and hands its value to the store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values are converted as bytes: a text value is copied byte for byte (a
 // double-byte character at the limit is cut after its first byte).
 #include "store_sysinfo_value.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion of an accepted value into its field of the SysInfo record:
 // as text, integer, version or flag list, by its row's ValueType.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sysinfo_defaults.hpp"
 
 namespace kestrova {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The defaults that every parse writes into the SysInfo record before it
 // reads the text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys that the system-information parser recognises: how each is
 // matched and stored. The row number of a key is its identity, named by
 // SysInfoRow; the order is fixed, and every row's name is checked against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Properties of the parser's tables, checked when the library is built.
 #include "flag_name_tables.hpp"
 #include "sysinfo_key_table.hpp"

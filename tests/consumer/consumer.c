@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * A host as a host developer writes one: plain C99, built against an
  * installed kestrova (through its CMake package or through pkg-config),

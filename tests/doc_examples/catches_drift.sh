@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The example runner itself: on a document whose last example shows the
 # wrong output, it must fail and name that example's line, having passed
 # the others (a file block, a "..." line) and run nothing else.

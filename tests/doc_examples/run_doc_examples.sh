@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the shell examples of the documents in a scratch copy of the tree and
 # compares the output that each one shows, so that the documents cannot
 # drift from what the commands do.

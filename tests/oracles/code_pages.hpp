@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code pages whose rules the tests and fuzz targets run the library
 // under: the double-byte code pages a host may run with, given as the
 // lead-byte ranges the platform reports for them, and one page that no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model lookups written out plainly, read straight off the tables:
 // every row tried in order from row 0, the first match wins, every text
 // compared and copied by the plain text rules, every field of a family

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second system-information parser, written out plainly: a 300-byte line
 // buffer, a 25-byte key and a 300-byte value for every line, both passes
 // over the whole text, every key tried against a table of its own. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text helpers' rules written out plainly, one character at a time,
 // for the model and parser oracles. Under a single-byte code page they are
 // the standard byte-wise operations; under a double-byte one a lead byte

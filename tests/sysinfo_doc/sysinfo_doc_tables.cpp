@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the tables of docs/system-information.md from the library itself:
 // the keys from the parser's key table, the flag names from its flag
 // tables, and the defaults from what a parse of an empty text leaves in a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Golden files: one small text for each common mistake, with what
 # 'kestrova parse --explain' says about it (NAME.txt -> NAME.explain), one
 # in JSON (refused-values.json), and identification strings with what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Another build of libkestrova, as a tool might find it on the loader
  * path: preloaded, it stands in for the library the tool was linked with.
  * Built twice: with KESTROVA_OTHER_VERSION it reports another release;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # kestrova parse: exit statuses, the record it prints with each field's
 # state, --explain lines, several inputs, --strict, the input cap and the
 # NUL warning. Usage: parse_test.sh KESTROVA SAMPLES_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The kestrova tool: exit statuses, messages and what it prints, several
 # inputs, arguments, output that cannot be written, and a tool run against
 # another build of the library.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 cmake_minimum_required(VERSION 3.25)
 # Fails unless kestrova.dll exports exactly the nine functions, by their
 # plain names at ordinals 1 to 9 in name order, and imports only from

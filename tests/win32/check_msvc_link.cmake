@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Builds msvc_link_test.c for the MSVC ABI (clang, lld-link) against
 # kestrova.lib and runs it beside kestrova.dll.
 cmake_minimum_required(VERSION 3.25)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A Windows host that loads kestrova.dll at run time, as most hosts do:
  * every export by name and by ordinal, the version resource, the calling
  * convention, and the ANSI code page under which the mapping reads an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A host as MSVC's tool chain builds it: no MinGW runtime, linked by an
  * MSVC-compatible linker (with /SAFESEH on 32-bit, as MSVC links by
  * default) against kestrova.lib alone, so that the import library and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 using System.Runtime.CompilerServices;
 
 // The tests reach the list calls' seam (KestrovaLibrary.Enumerate and Free).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The codec and streaming-protocol masks. Each member is one bit, named as
 // the header names it, which is how devices write it; a name that begins
 // with a digit has a leading underscore (3000_AV_TCP is _3000_AV_TCP).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The raw layer: the nine exports of kestrova.h as P/Invoke declarations,
 // each under the export's own name, with the header's constants. Nothing
 // here converts or checks anything; KestrovaLibrary is built on top.

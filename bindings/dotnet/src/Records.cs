@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two records of kestrova.h, field for field. Each char[] field is a
 // byte array of the field's whole width (char[16][33] and char[16][20][32]
 // flattened, channel after channel): a text that fills its field completely

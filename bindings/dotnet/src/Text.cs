@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts between .NET strings and the library's NUL-terminated 8-bit texts.
 using System;
 using System.Text;

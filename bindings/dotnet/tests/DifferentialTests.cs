@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binding against direct calls of the same exports on a few thousand
 // generated identification strings and system-information texts. The
 // direct calls are declared here with plain pointers into unmanaged memory,

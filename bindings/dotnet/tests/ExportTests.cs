@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each of the nine exports called through Native, with both the byte and
 // the string forms of its text arguments.
 using System;

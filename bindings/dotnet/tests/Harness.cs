@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small test runner: every public static method marked [Test] in this
 // assembly runs once; a failed check throws, and the exit status counts
 // the failures.

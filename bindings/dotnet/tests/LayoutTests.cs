@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records' marshalled layout against the library's: the size and every
 // field's offset, as the header gives them.
 using System;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // KestrovaLibrary: strings in, records and exceptions out.
 using System;
 using System.Text;

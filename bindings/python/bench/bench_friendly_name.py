@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What kestrova.friendly_name() costs beyond a bare ctypes call of the export.
 
     KESTROVA_LIBRARY=build/libkestrova.so.4 PYTHONPATH=bindings/python \\

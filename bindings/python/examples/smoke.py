@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A host's first use of the package, through its public names only; exits
 non-zero at the first answer that is not the library's. CI runs it against
 the installed package too."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """kestrova: what a networked video device can do and how to address it.
 
 A binding of the kestrova shared library on ctypes::

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The codec and streaming-protocol masks as ``enum.IntFlag`` types.
 
 Each member is one bit, named as the header names it: the name a device

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The raw layer: the C interface of kestrova.h as ctypes declares it.
 
 Everything here mirrors the header one to one: the status codes and buffer

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """``ServerParam`` and ``SysInfo`` as frozen dataclasses.
 
 Each is built from the bytes of the C record that the library filled, which

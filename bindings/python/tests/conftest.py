@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Fixtures shared by the binding's tests.
 
 The tests load the library the package loads: the file that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The package's functions and records against what the library answers."""
 
 from __future__ import annotations

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The package against direct ctypes calls of the same exports, on a few
 thousand generated identification strings and system-information texts.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The ctypes records against the C compiler's view of the public header."""
 
 from __future__ import annotations
