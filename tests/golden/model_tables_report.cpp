@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes, or checks, the two files made from the built-in model tables:
 //
 //   tests/golden/model_tables.txt  every value a host can read: each family's
