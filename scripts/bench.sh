@@ -54,16 +54,18 @@ jq -r '.benchmarks[]
   awk -F'\t' '!($1 in t) || $2 < t[$1] { t[$1] = $2; n[$1] = $3 }
                END { for (k in t) printf "%s\t%s\t%s\n", k, t[k], n[k] }' | sort >"$figures"
 
-# The ratio table, markdown, with each target and whether this run met it.
+# The ratio table, markdown, with each target and whether this run met it;
+# a smoke run's few iterations measure nothing, so it judges no target.
 table="$out/ratios.md"
-awk -F'\t' '
+awk -F'\t' -v smoke="$smoke" '
   { time[$1] = $2; size[$1] = $3 }
   function t(name) {
     if (!(name in time)) { printf "missing benchmark %s\n", name > "/dev/stderr"; exit 2 }
     return time[name]
   }
   function row(what, value, target, met) {
-    printf "| %s | %.2f | %s | %s |\n", what, value, target, (target == "" ? "" : (met ? "yes" : "**no**"))
+    printf "| %s | %.2f | %s | %s |\n", what, value, target,
+           (target == "" ? "" : smoke ? "(smoke run)" : (met ? "yes" : "**no**"))
   }
   END {
     print "| Ratio | This run | Target | Met |"

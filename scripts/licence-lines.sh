@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Every source and build file of the tree carries the licence line
 # "SPDX-License-Identifier: MIT" in its own comment syntax, after a #! line
-# or an XML declaration. `scripts/licence-lines.sh` lists the files that
+# or an XML declaration. `scripts/licence-lines.sh` lists the tracked files that
 # lack it and fails; `--add` writes it into them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +39,7 @@ while IFS= read -r -d '' f; do
   chmod --reference="$f" "$tmp"
   mv "$tmp" "$f"
   echo "added the licence line to $f"
-done < <(git ls-files -z --cached --others --exclude-standard)
+done < <(git ls-files -z)
 if [ "$missing" -ne 0 ]; then
   echo "$missing files lack the licence line; scripts/licence-lines.sh --add writes it" >&2
   exit 1
