@@ -39,8 +39,9 @@ StoreReport StoreVersionValue(std::string_view value, SysInfo* record) {
     if (!AllDigits(value, report)) return report;
     // Major from the first two digits, minor from the next two.
     const size_t split = value.size() < 2 ? value.size() : 2;
-    const int32_t major = DigitsToInt32(value.substr(0, split));
-    const int32_t minor = DigitsToInt32(value.substr(split));
+    const int32_t major = DigitsToInt32(std::string_view(value.data(), split));
+    const int32_t minor =
+        DigitsToInt32(std::string_view(value.data() + split, value.size() - split));
     record->CapVersion = major * 65536 + minor;
     report.result = StoreResult::Stored;
     return report;
