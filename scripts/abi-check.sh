@@ -3,7 +3,8 @@
 # Compares the binary interface of a freshly built libkestrova with the
 # committed baseline in tests/abi/, and fails with libabigail's report when
 # an exported function, a signature, a record's size or a field's offset
-# changed, or when a constant of the header did.
+# changed, when a constant of the header did, or when it needs another
+# shared library.
 #
 #   scripts/abi-check.sh [BUILD_DIR]            check (default build/abi)
 #   scripts/abi-check.sh --update [BUILD_DIR]   write a new baseline
@@ -115,6 +116,16 @@ if ! constants | diff -u --label "$constants_baseline" --label "include/kestrova
                       "$constants_baseline" - >"$build/constants.diff"; then
   echo "abi-check: constants of the header differ from $constants_baseline:" >&2
   cat "$build/constants.diff" >&2
+  status=1
+fi
+# The libraries the loader must find beside it, which abidiff does not
+# compare: a new one is a new requirement on every host's machine.
+needed() { readelf -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort; }
+if ! needed | diff -u --label "$abi_baseline" --label "$library" \
+       <(sed -n "s/.*<dependency name='\(.*\)'\/>.*/\1/p" "$abi_baseline" | sort) - \
+       >"$build/needed.diff"; then
+  echo "abi-check: the libraries it needs differ from $abi_baseline:" >&2
+  cat "$build/needed.diff" >&2
   status=1
 fi
 if [ "$status" -ne 0 ]; then

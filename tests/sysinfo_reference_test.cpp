@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -83,12 +84,12 @@ std::string Key() {
                 (P(30) ? RandStr(R(2)) : std::string());
             break;
         case 1: {
-            k = kNames[R(17)];
+            k = kNames[R(std::size(kNames))];
             k = k.substr(0, R(k.size() + 1));
             break;
         }
         default: {
-            k = kNames[R(17)];
+            k = kNames[R(std::size(kNames))];
             switch (R(8)) {
                 case 0:
                     break;
@@ -163,7 +164,7 @@ std::string Value(const std::string& key) {
                 if (P(10))
                     v += RandStr(R(25));
                 else
-                    v += kFlags[R(24)];
+                    v += kFlags[R(std::size(kFlags))];
                 if (P(10)) v += std::string(R(25), ' ');
             }
             return v;

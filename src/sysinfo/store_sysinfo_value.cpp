@@ -29,6 +29,33 @@ static_assert(SysInfoKeyTable[kVideoCodecRow].ValueType == ValueType::FlagList &
               SysInfoKeyTable[kStreamingProtocolRow].ValueType == ValueType::FlagList);
 static_assert(SysInfoKeyTable[kCapVersionRow].ValueType == ValueType::Version);
 
+// Every row of the key pass has the field that its type writes: a Text row
+// a text field, an Integer or FlagList row an integer. A row added to the
+// table without its field in SysInfoTextField or SysInfoIntegerField would
+// otherwise be stored through a null pointer.
+constexpr bool EveryRowHasItsField() {
+    SysInfo record{};
+    for (size_t row = 1; row < SysInfoKeyTable.size(); ++row) {
+        const int r = static_cast<int>(row);
+        switch (SysInfoKeyTable[row].ValueType) {
+            case ValueType::Text:
+                if (SysInfoTextField(r, 0, 0, &record) == nullptr) return false;
+                break;
+            case ValueType::Integer:
+            case ValueType::FlagList:
+                if (SysInfoIntegerField(r, 0, &record) == nullptr) return false;
+                break;
+            case ValueType::Version:
+                if (r != kCapVersionRow) return false;
+                break;
+            case ValueType::ModelKey:
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryRowHasItsField(), "a key row has no field of SysInfo to store into");
+
 }  // namespace
 
 StoreReport StoreVersionValue(std::string_view value, SysInfo* record) {
@@ -40,8 +67,9 @@ StoreReport StoreVersionValue(std::string_view value, SysInfo* record) {
     if (!AllDigits(value, report)) return report;
     // Major from the first two digits, minor from the next two.
     const size_t split = value.size() < 2 ? value.size() : 2;
-    const int32_t major = DigitsToInt32(value.substr(0, split));
-    const int32_t minor = DigitsToInt32(value.substr(split));
+    const int32_t major = DigitsToInt32(std::string_view(value.data(), split));
+    const int32_t minor =
+        DigitsToInt32(std::string_view(value.data() + split, value.size() - split));
     record->CapVersion = major * 65536 + minor;
     report.result = StoreResult::Stored;
     return report;

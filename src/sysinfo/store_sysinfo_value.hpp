@@ -96,7 +96,7 @@ inline void StoreText(std::string_view value, char* field, size_t limit) {
 
 // The field that a row writes: the text field of a Text row, the integer
 // of any other storable row; null when the row has no field of that kind.
-inline char* SysInfoTextField(int row, int32_t channel, int32_t preset, SysInfo* r) {
+constexpr char* SysInfoTextField(int row, int32_t channel, int32_t preset, SysInfo* r) {
     switch (row) {
         case kHostNameRow:
             return r->HostName;
@@ -111,7 +111,7 @@ inline char* SysInfoTextField(int row, int32_t channel, int32_t preset, SysInfo*
     }
 }
 
-inline int32_t* SysInfoIntegerField(int row, int32_t channel, SysInfo* r) {
+constexpr int32_t* SysInfoIntegerField(int row, int32_t channel, SysInfo* r) {
     switch (row) {
         case kCapVersionRow:
             return &r->CapVersion;

@@ -31,7 +31,7 @@ static class Smoke
         Check(p.Name == "QN81630001X" && p.VideoPath == "/cgi-bin/video.263" && p.VideoCodec == VideoCodec.H263, "DeviceParameters");
         Check(!lib.TryGetParamForServer("QN5463", out p) && p == null, "unsupported device");
         string[] models = lib.GetSupportedModels();
-        Check(models.Length == 91 && models[0] == "QN5463" && models[41] == models[45], "GetSupportedModels");
+        Check(models.Length == Native.FriendlyNameCount && models[0] == "QN5463" && models[41] == models[45], "GetSupportedModels");
 
         byte[] text = Encoding.ASCII.GetBytes("Model=QN5063-4K-R2\r\nHostName=gate-east\r\nLocation1=Loading bay\r\n" +
                                               "Preset1-3=Door\r\nStreamingProtocol=RTSP_RTP_TCP,3000_AV_TCP\r\n");

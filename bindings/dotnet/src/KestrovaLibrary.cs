@@ -93,9 +93,10 @@ namespace Kestrova
             return p != null;
         }
 
-        /// <summary>Every supported friendly name, in the library's table order (91 names;
-        /// one is listed twice). The library's list is released before the method returns,
-        /// also when reading it fails.</summary>
+        /// <summary>Every supported friendly name, in the library's table order
+        /// (<see cref="Native.FriendlyNameCount"/> names; one is listed twice). The
+        /// library's list is released before the method returns, also when reading it
+        /// fails.</summary>
         public string[] GetSupportedModels()
         {
             IntPtr list;

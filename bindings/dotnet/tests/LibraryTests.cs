@@ -78,7 +78,7 @@ namespace Kestrova.Tests
         public static void GetSupportedModels()
         {
             string[] names = Lib.GetSupportedModels();
-            Check.Equal(91, names.Length, "count");
+            Check.Equal(Native.FriendlyNameCount, names.Length, "count");
             Check.Equal("QN5463", names[0], "first");
             Check.Equal("QN8167-MOVA", names[7], "row 7");
             Check.Equal("KD21x8", names[41], "row 41");

@@ -7,7 +7,7 @@ import dataclasses
 import sys
 
 import kestrova
-from kestrova import AudioCodec, ServerParam, StreamingProtocol, SysInfo, VideoCodec
+from kestrova import AudioCodec, ServerParam, StreamingProtocol, SysInfo, VideoCodec, native
 
 
 def check(condition, what):
@@ -29,7 +29,7 @@ check(kestrova.server_param_by_name("KD4066").audio_codec == AudioCodec.GAMR, "s
 check(kestrova.server_param_by_name("QN816X") is None, "server_param_by_name of a family name")
 
 names = kestrova.models()
-check(len(names) == 91 and names[0] == "QN5463" and names[41] == names[45], "models")
+check(len(names) == native.FRIENDLY_NAME_COUNT and names[0] == "QN5463" and names[41] == names[45], "models")
 
 text = b"Model=QN5063-4K-R2\r\nHostName=gate-east\r\nLocation1=Loading bay\r\nPreset1-3=Door\r\nPTZEnabled2=1\r\nCapVersion=0200\r\nStreamingProtocol=RTSP_RTP_TCP,3000_AV_TCP\r\n"
 info = kestrova.parse_sysinfo(text)

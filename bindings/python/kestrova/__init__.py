@@ -170,9 +170,9 @@ def server_param_by_name(name: Text, *, encoding: str = DEFAULT_ENCODING) -> Opt
 
 
 def models(*, encoding: str = DEFAULT_ENCODING) -> List[str]:
-    """Every supported friendly name, in the library's table order (91
-    names; one of them is listed twice). Raises ``MemoryError`` when the
-    library cannot allocate the list."""
+    """Every supported friendly name, in the library's table order
+    (``native.FRIENDLY_NAME_COUNT`` names; one of them is listed twice).
+    Raises ``MemoryError`` when the library cannot allocate the list."""
     names = ctypes.POINTER(ctypes.c_char_p)()
     count = ctypes.c_int32()
     status = _lib.Kestrova_EnumerateSupportingMode(ctypes.byref(names), ctypes.byref(count))

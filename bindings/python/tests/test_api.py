@@ -130,7 +130,7 @@ def test_models():
     assert len(names) == native.FRIENDLY_NAME_COUNT
     assert names[0] == "QN5463" and names[7] == "QN8167-MOVA"
     assert names[41] == names[45] == "KD21x8"
-    assert names.count("KD21x8") == 2 and len(set(names)) == 90
+    assert names.count("KD21x8") == 2 and len(set(names)) == native.FRIENDLY_NAME_COUNT - 1
     assert all(kestrova.server_param_by_name(n) is not None for n in names)
 
 
