@@ -109,6 +109,9 @@ std::string Explainer::Stays(const LineNote& n) const {
     if (kind == FieldKind::VideoCodecMask || kind == FieldKind::AudioCodecMask ||
         kind == FieldKind::StreamingProtocolMask) {
         AppendMaskText(s, n.after, FlagTableOf(kind));
+    } else if (kind == FieldKind::Version && n.after >= 0) {
+        // An earlier line's version; -1 is the default, "not sent".
+        s += VersionText(n.after) + " (" + std::to_string(n.after) + ")";
     } else {
         s += std::to_string(n.after);
     }

@@ -113,6 +113,15 @@ has reasons out 'Model                  KD4066 (line 13 refused: a model of 41 c
 has reasons out 'ChannelCount           0'
 has reasons out 'CameraNumber           1 (default; line 9 refused: "4a" is not a number)'
 
+# A refused version after a taken one: the field keeps the earlier line's
+# version, and shows it as a version, not as the raw number.
+printf '%s\n' 'Model=QN8163' 'CapVersion=0102' 'CapVersion=1.2' >"$tmp/held.txt"
+run held 0 parse "$tmp/held.txt" --explain
+holds held out '; CapVersion stays 1.2 (65538)'
+has held out 'CapVersion             1.2 (line 3 refused: "1.2" is not a version: a version is up to 4 digits, such as 0102; the value is line 2'"'"'s)'
+run held-json 0 parse "$tmp/held.txt" --json
+holds held-json out '"CapVersion": {"value": 65538, "major": 1, "minor": 2, "state": "refused", "line": 3,'
+
 # --json --explain: "lines" with the members hosts' scripts read.
 run lines 0 parse "$tmp/reasons.txt" --explain --json
 /usr/bin/python3 - "$tmp/lines.out" <<'PY' || fail "lines: the JSON explanation"
