@@ -267,7 +267,7 @@ std::string Explainer::Message(const LineNote& n) {
             const std::string_view v = Value(n);
             std::string s = Quoted(v) +
                             " is not a version: a version is up to 4 digits, two of the major "
-                            "number and two of the minor, such as 0102 for 1.2";
+                            "number and two of the minor";
             const size_t point = v.find('.');
             if (point != std::string_view::npos && point >= 1 && point <= 2 &&
                 v.size() - point - 1 >= 1 && v.size() - point - 1 <= 2 &&
@@ -277,7 +277,10 @@ std::string Explainer::Message(const LineNote& n) {
                 std::string minor(v.substr(point + 1));
                 if (major.size() < 2) major.insert(0, "0");
                 if (minor.size() < 2) minor.insert(0, "0");
-                s += "; " + std::string(v) + " is written " + major + minor;
+                // The value itself is the example.
+                s += ", so " + std::string(v) + " is written " + major + minor;
+            } else {
+                s += ", such as 0102 for 1.2";
             }
             return s + Stays(n);
         }
