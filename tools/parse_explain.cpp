@@ -204,9 +204,9 @@ std::string Explainer::Message(const LineNote& n) {
                     : std::string_view(record_.Model,
                                        BoundedLength(record_.Model, sizeof record_.Model));
             return "the model has " + std::to_string(n.value_length) +
-                   " characters and begins with no long code; a model of more than " +
-                   std::to_string(kMaxModelLength) +
-                   " characters that begins with no long code is not taken, so Model " +
+                   " characters and begins with no long code; only a model that begins with one "
+                   "may have more than " +
+                   std::to_string(kMaxModelLength) + ", so Model " +
                    (model.empty() ? std::string("stays empty") : "keeps " + Quoted(model)) +
                    ", and the device has " + Count(n.channels, "channel", "channels");
         }

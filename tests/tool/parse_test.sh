@@ -107,7 +107,7 @@ has reasons out '  refused: "4a" is not a number: "a" is no digit 0 to 9, and a 
 has reasons out '  refused: "12345" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1'
 has reasons out '  refused: no name of the list is a video codec name that this library knows: jpeg (did you mean JPEG? names are case-sensitive); the names are JPEG, H263, MP4V; VideoCodec stays 0'
 has reasons out '  taken: Event is 0'
-has reasons out '  refused: the model has 41 characters and begins with no long code; a model of more than 40 characters that begins with no long code is not taken, so Model keeps "KD4066", and the device has 0 channels'
+has reasons out '  refused: the model has 41 characters and begins with no long code; only a model that begins with one may have more than 40, so Model keeps "KD4066", and the device has 0 channels'
 has reasons out '12 lines: 2 taken, 5 skipped, 4 refused, 1 ignored; empty lines are not counted'
 has reasons out 'Model                  KD4066 (line 13 refused: a model of 41 characters; the value is line 1'"'"'s)'
 has reasons out 'ChannelCount           0'
