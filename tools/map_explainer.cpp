@@ -34,18 +34,6 @@ std::string_view Trimmed(std::string_view s) {
     return s;
 }
 
-// The long code or friendly name that begins id, compared as the mapping
-// compares; -1 for none.
-int LongCodeRow(const char* id) {
-    for (size_t row = 0; row < ModelPrefixTable.size(); ++row) {
-        if (TextPrefixEquals(ActiveCodePage(), id, ModelPrefixTable[row].LongPrefix,
-                             kLongPrefixLength)) {
-            return static_cast<int>(row);
-        }
-    }
-    return -1;
-}
-
 // A string that is not supported as it stands: the nearest one that is,
 // without the blanks around it or in upper case, and what an
 // identification string looks like when it is too short.
@@ -74,8 +62,9 @@ void Suggest(const char* id, std::vector<std::string>& out) {
         return;
     }
     const size_t length = s.size();
-    const int code = LongCodeRow(id);
-    if (code >= 0 && length < kPrefixedIdMinLength) {
+    // The plain scan of the prefixes, which reads a string of any length.
+    const int code = FindPrefixRow(ActiveCodePage(), id, /*bytewise=*/false);
+    if (code != kNoRow && length < kPrefixedIdMinLength) {
         const ModelPrefix& p = ModelPrefixTable[static_cast<size_t>(code)];
         out.push_back(
             "it begins with the long code " + Quoted(p.LongPrefix) + " (the model " + p.ShortModel +
