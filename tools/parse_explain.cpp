@@ -85,6 +85,15 @@ std::string Explainer::FieldLabel(const LineNote& n) const {
     return label;
 }
 
+// Model as the Model line of n left it; the record's, when the watch kept
+// no note of that line.
+std::string_view Explainer::ModelAfter(const LineNote& n) const {
+    const char* after = watch_.ModelAfter(n.model_line);
+    return after != nullptr ? std::string_view(after)
+                            : std::string_view(record_.Model,
+                                               BoundedLength(record_.Model, sizeof record_.Model));
+}
+
 // What the model's 4th character makes of the channel count.
 std::string Explainer::Channels(const LineNote& n, std::string_view model) const {
     std::string s;
@@ -177,12 +186,7 @@ std::string Explainer::Message(const LineNote& n) {
         case Reason::Model:
         case Reason::ModelLongCode:
         case Reason::UnknownModel: {
-            const char* after = watch_.ModelAfter(n.model_line);
-            const std::string_view model =
-                after != nullptr
-                    ? std::string_view(after)
-                    : std::string_view(record_.Model,
-                                       BoundedLength(record_.Model, sizeof record_.Model));
+            const std::string_view model = ModelAfter(n);
             if (n.reason == Reason::ModelLongCode) {
                 const ModelPrefix& p = ModelPrefixTable[static_cast<size_t>(n.long_code)];
                 return "the long code " + Quoted(p.LongPrefix) + " stands for the model " +
@@ -197,12 +201,7 @@ std::string Explainer::Message(const LineNote& n) {
             return "Model is " + Quoted(model) + "; " + Channels(n, model);
         }
         case Reason::ModelTooLong: {
-            const char* after = watch_.ModelAfter(n.model_line);
-            const std::string_view model =
-                after != nullptr
-                    ? std::string_view(after)
-                    : std::string_view(record_.Model,
-                                       BoundedLength(record_.Model, sizeof record_.Model));
+            const std::string_view model = ModelAfter(n);
             return "the model has " + std::to_string(n.value_length) +
                    " characters and begins with no long code; only a model that begins with one "
                    "may have more than " +
