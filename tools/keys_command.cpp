@@ -6,6 +6,7 @@
 
 #include "commands.hpp"
 #include "core.hpp"
+#include "flag_names.hpp"
 #include "output.hpp"
 
 namespace kestrova::cli {
@@ -21,13 +22,8 @@ std::string ValueFormat(const SysInfoKey& k) {
             return "integer (digits 0 to 9 alone)";
         case ValueType::Version:
             return "version (up to 4 digits: 0102 is 1.2)";
-        case ValueType::FlagList: {
-            const std::string_view name = k.Name;
-            return std::string("flag list of ") + (name == "VideoCodec" ? "video codec names"
-                                                   : name == "AudioCodec"
-                                                       ? "audio codec names"
-                                                       : "streaming protocol names");
-        }
+        case ValueType::FlagList:
+            return std::string("flag list of ") + FlagKindName(k.Name) + " names";
     }
     return {};
 }

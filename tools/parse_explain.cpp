@@ -32,12 +32,6 @@ std::string PerChannelKeys() {
     return keys;
 }
 
-const char* FlagKindName(std::string_view key) {
-    return key == "VideoCodec"   ? "video codec"
-           : key == "AudioCodec" ? "audio codec"
-                                 : "streaming protocol";
-}
-
 std::span<const FlagName> FlagTableOfRow(const LineNote& n) {
     const int field = FieldOfRow(n.row);
     return field < 0 ? std::span<const FlagName>{}
