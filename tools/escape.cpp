@@ -121,10 +121,6 @@ void AppendPrintable(std::string& out, std::string_view text) {
     }
 }
 
-bool IsPlain(std::string_view text) {
-    return PlainRun(text) == text.size();
-}
-
 std::string Printable(std::string_view text) {
     std::string out;
     AppendPrintable(out, text);

@@ -19,9 +19,6 @@ void AppendPrintable(std::string& out, std::string_view text);
 
 std::string Printable(std::string_view text);
 
-// Whether text is shown as it stands: printable ASCII and no backslash.
-bool IsPlain(std::string_view text);
-
 // Appends "[n]", an element's index.
 void AppendIndex(std::string& out, size_t n);
 
