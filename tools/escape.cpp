@@ -67,58 +67,62 @@ size_t PlainRun(std::string_view text) {
     return n;
 }
 
+// Appends text, each run of plain bytes as it stands and every other byte
+// as escape(out, byte) writes it.
+template <class Escape>
+void AppendEscaped(std::string& out, std::string_view text, Escape escape) {
+    while (!text.empty()) {
+        const size_t run = PlainRun(text);
+        out.append(text.data(), run);
+        text.remove_prefix(run);
+        if (text.empty()) break;
+        escape(out, static_cast<uint8_t>(text[0]));
+        text.remove_prefix(1);
+    }
+}
+
+void AppendHex(std::string& out, const char* prefix, uint8_t c) {
+    out += prefix;
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+}
+
 }  // namespace
 
 void AppendJson(std::string& out, std::string_view text) {
     out += '"';
-    while (!text.empty()) {
-        const size_t run = PlainRun(text);
-        out.append(text.data(), run);
-        text.remove_prefix(run);
-        if (text.empty()) break;
-        const auto c = static_cast<uint8_t>(text[0]);
-        text.remove_prefix(1);
+    AppendEscaped(out, text, [](std::string& to, uint8_t c) {
         switch (c) {
             case '"':
-                out += "\\\"";
+                to += "\\\"";
                 break;
             case '\\':
-                out += "\\\\";
+                to += "\\\\";
                 break;
             case '\n':
-                out += "\\n";
+                to += "\\n";
                 break;
             case '\r':
-                out += "\\r";
+                to += "\\r";
                 break;
             case '\t':
-                out += "\\t";
+                to += "\\t";
                 break;
             default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
+                AppendHex(to, "\\u00", c);
         }
-    }
+    });
     out += '"';
 }
 
 void AppendPrintable(std::string& out, std::string_view text) {
-    while (!text.empty()) {
-        const size_t run = PlainRun(text);
-        out.append(text.data(), run);
-        text.remove_prefix(run);
-        if (text.empty()) break;
-        const auto c = static_cast<uint8_t>(text[0]);
-        text.remove_prefix(1);
+    AppendEscaped(out, text, [](std::string& to, uint8_t c) {
         if (c == '"') {
-            out += '"';
-            continue;
+            to += '"';
+        } else {
+            AppendHex(to, "\\x", c);
         }
-        out += "\\x";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-    }
+    });
 }
 
 std::string Printable(std::string_view text) {
