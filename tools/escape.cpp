@@ -137,6 +137,16 @@ void AppendIndex(std::string& out, size_t n) {
     out += ']';
 }
 
+void PadColumn(std::string& out, size_t start, size_t width) {
+    if (out.size() - start < width) out.resize(start + width, ' ');
+}
+
+void AppendColumn(std::string& out, std::string_view text, size_t width) {
+    const size_t start = out.size();
+    out += text;
+    PadColumn(out, start, width);
+}
+
 // Built by appending: GCC 12 mistakes an operator+ chain for an
 // overlapping copy at -O3 (-Wrestrict).
 std::string Quoted(std::string_view text) {

@@ -48,7 +48,7 @@ int RunModels(Args args) {
         } else {
             const size_t start = out.size();
             AppendPrintable(out, list[i]);
-            if (out.size() - start < 15) out.resize(start + 15, ' ');
+            PadColumn(out, start, 15);
             out += family;
             out += '\n';
         }

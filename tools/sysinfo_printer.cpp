@@ -34,9 +34,7 @@ bool IsMask(FieldKind kind) {
 }
 
 void Label(std::string& out, std::string_view label) {
-    const size_t start = out.size();
-    out += label;
-    if (out.size() - start < kLabelWidth) out.resize(start + kLabelWidth, ' ');
+    AppendColumn(out, label, kLabelWidth);
 }
 
 std::string ElementLabel(const RecordField& f, size_t element) {
