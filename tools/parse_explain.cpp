@@ -291,7 +291,8 @@ std::string Explainer::Message(const LineNote& n) {
                        " would be taken" + Stays(n);
             }
             bool known = false;
-            return "no name of the list is a " + std::string(FlagKindName(k.Name)) +
+            const std::string kind = FlagKindName(k.Name);
+            return "no name of the list is " + std::string(kind[0] == 'a' ? "an " : "a ") + kind +
                    " name that this library knows: " + FlagNames(n, &known) + "; the names are " +
                    NameList(table) + Stays(n);
         }

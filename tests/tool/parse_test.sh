@@ -113,6 +113,11 @@ has reasons out 'Model                  KD4066 (line 13 refused: a model of 41 c
 has reasons out 'ChannelCount           0'
 has reasons out 'CameraNumber           1 (default; line 9 refused: "4a" is not a number)'
 
+# An audio codec list that names nothing known: "an audio codec name".
+printf '%s\n' 'Model=QN8163' 'AudioCodec=MPEG4' >"$tmp/audio.txt"
+run audio 0 parse "$tmp/audio.txt" --explain
+has audio out '  refused: no name of the list is an audio codec name that this library knows: MPEG4; the names are G722, G729, GAMR, AAC4; AudioCodec stays 0'
+
 # A refused version after a taken one: the field keeps the earlier line's
 # version, and shows it as a version, not as the raw number.
 printf '%s\n' 'Model=QN8163' 'CapVersion=0102' 'CapVersion=1.2' >"$tmp/held.txt"
