@@ -128,11 +128,13 @@ std::string Explainer::FlagNames(const LineNote& n, bool* any_known) const {
     std::string unknown;
     std::string_view value = Value(n);
     *any_known = false;
+    // One record for all the tokens: a store only sets bits, and whether a
+    // token names one does not depend on those set before it.
+    SysInfo scratch{};
     for (;;) {
         const size_t comma = value.find(',');
         const std::string_view token = Trim(value.substr(0, comma));
         if (!token.empty()) {
-            SysInfo scratch{};
             const StoreReport r = StoreSysInfoValue(n.row, token, 0, 0, &scratch);
             if (r.names_matched != 0) {
                 *any_known = true;
