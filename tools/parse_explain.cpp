@@ -5,6 +5,7 @@
 
 #include "escape.hpp"
 #include "flag_names.hpp"
+#include "letters.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -50,21 +51,9 @@ std::string NameList(std::span<const FlagName> table) {
 // The table name that token is when letter case is set aside.
 const char* NameInOtherCase(std::string_view token, std::span<const FlagName> table) {
     for (const FlagName& f : table) {
-        const std::string_view name = f.Name;
-        if (name.size() != token.size()) continue;
-        bool same = true;
-        for (size_t i = 0; same && i < name.size(); ++i) {
-            same = (token[i] | 0x20) == (name[i] | 0x20);
-        }
-        if (same) return f.Name;
+        if (SameIgnoringCase(token, f.Name)) return f.Name;
     }
     return nullptr;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace
@@ -133,7 +122,7 @@ std::string Explainer::FlagNames(const LineNote& n, bool* any_known) const {
     SysInfo scratch{};
     for (;;) {
         const size_t comma = value.find(',');
-        const std::string_view token = Trim(value.substr(0, comma));
+        const std::string_view token = TrimBlanks(value.substr(0, comma));
         if (!token.empty()) {
             const StoreReport r = StoreSysInfoValue(n.row, token, 0, 0, &scratch);
             if (r.names_matched != 0) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "letters.hpp"
+
 namespace kestrova::cli {
 namespace {
 
@@ -18,19 +20,13 @@ constexpr auto kSlotBases = MakeSlotBases();
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The row whose name begins key when letter case is set aside, and not as
 // it stands; -1 for none.
 int RowInOtherCase(std::string_view key) {
     for (size_t row = 0; row < SysInfoKeyTable.size(); ++row) {
         const std::string_view name = SysInfoKeyTable[row].Name;
         if (key.size() < name.size() || key.substr(0, name.size()) == name) continue;
-        bool same = true;
-        for (size_t i = 0; same && i < name.size(); ++i) same = Lower(key[i]) == Lower(name[i]);
-        if (same) return static_cast<int>(row);
+        if (SameIgnoringCase(key.substr(0, name.size()), name)) return static_cast<int>(row);
     }
     return -1;
 }

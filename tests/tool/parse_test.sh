@@ -118,6 +118,12 @@ printf '%s\n' 'Model=QN8163' 'AudioCodec=MPEG4' >"$tmp/audio.txt"
 run audio 0 parse "$tmp/audio.txt" --explain
 has audio out '  refused: no name of the list is an audio codec name that this library knows: MPEG4; the names are G722, G729, GAMR, AAC4; AudioCodec stays 0'
 
+# "did you mean" only for a name that differs in letter case: a DEL byte
+# in place of "_" is no case of it.
+printf 'Model=QN8163\nStreamingProtocol=RTSP\177RTP_UDP,rtsp_rtp_tcp\n' >"$tmp/case.txt"
+run case 0 parse "$tmp/case.txt" --explain
+holds case out ': RTSP\x7fRTP_UDP, rtsp_rtp_tcp (did you mean RTSP_RTP_TCP? names are case-sensitive);'
+
 # A refused version after a taken one: the field keeps the earlier line's
 # version, and shows it as a version, not as the raw number.
 printf '%s\n' 'Model=QN8163' 'CapVersion=0102' 'CapVersion=1.2' >"$tmp/held.txt"
