@@ -174,13 +174,10 @@ void ParseWatch::LineSkipped(const SysInfoLine& line, LineSkip skip) {
         case LineSkip::BlanksOnlyValue: {
             note.reason = Reason::BlankValue;
             // The key, trimmed as the split trims it, for the note.
-            size_t first = 0;
-            size_t last = line.equals;
-            while (first < last && IsBlank(line.text[first])) ++first;
-            while (last > first && IsBlank(line.text[last - 1])) --last;
+            const std::string_view key = TrimBlanks(line.text.substr(0, line.equals));
             note.split = true;
-            note.key_at = static_cast<uint16_t>(first);
-            note.key_length = static_cast<uint16_t>(last - first);
+            note.key_at = static_cast<uint16_t>(key.data() - line.text.data());
+            note.key_length = static_cast<uint16_t>(key.size());
             note.value_at = static_cast<uint16_t>(line.equals + 1);
             note.value_length = static_cast<uint16_t>(line.text.size() - line.equals - 1);
             break;
