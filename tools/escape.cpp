@@ -2,11 +2,10 @@
 #include "escape.hpp"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "fast_paths.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -22,12 +21,13 @@ constexpr std::array<bool, 256> MakePlain() {
 constexpr std::array<bool, 256> kPlain = MakePlain();
 
 // The length of the run of plain bytes at the start of text: sixteen at a
-// time where SSE2 is there, since nearly every byte of a device's text or
-// an identification string is plain.
+// time where the vector paths are built (a portable build reads byte by
+// byte), since nearly every byte of a device's text or an identification
+// string is plain.
 size_t PlainRun(std::string_view text) {
     const char* p = text.data();
     const size_t size = text.size();
-#if defined(__SSE2__)
+#if defined(KESTROVA_VECTOR_PATHS)
     // One bit a byte that is not plain, of the 16 bytes at p.
     const auto bad_bytes = [](__m128i v) {
         // Signed: bytes from 0x80 up are below the space too.
@@ -49,17 +49,17 @@ size_t PlainRun(std::string_view text) {
         size_t n = 0;
         for (; size - n >= 16; n += 16) {
             const unsigned mask = bad_bytes(load16(p + n));
-            if (mask != 0) return n + static_cast<size_t>(__builtin_ctz(mask));
+            if (mask != 0) return n + static_cast<size_t>(std::countr_zero(mask));
         }
         if (n == size) return n;
         const unsigned mask = bad_bytes(load16(p + size - 16));
-        return mask != 0 ? size - 16 + static_cast<size_t>(__builtin_ctz(mask)) : size;
+        return mask != 0 ? size - 16 + static_cast<size_t>(std::countr_zero(mask)) : size;
     }
     if (size >= 8) {
         unsigned mask = bad_bytes(load8(p)) & 0xFFu;
-        if (mask != 0) return static_cast<size_t>(__builtin_ctz(mask));
+        if (mask != 0) return static_cast<size_t>(std::countr_zero(mask));
         mask = bad_bytes(load8(p + size - 8)) & 0xFFu;
-        return mask != 0 ? size - 8 + static_cast<size_t>(__builtin_ctz(mask)) : size;
+        return mask != 0 ? size - 8 + static_cast<size_t>(std::countr_zero(mask)) : size;
     }
 #endif
     size_t n = 0;
