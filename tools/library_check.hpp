@@ -19,7 +19,7 @@ namespace kestrova::cli {
 bool LoadedLibraryMatches();
 
 // Reports that the loaded library and the tool's core gave different
-// answers for input; returns kExitFailure.
-int Disagreement(std::string_view what, std::string_view input);
+// answers on what ("the record of standard input"); returns kExitFailure.
+int Disagreement(std::string_view what);
 
 }  // namespace kestrova::cli

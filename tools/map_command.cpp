@@ -84,7 +84,7 @@ int RunMap(Args args) {
         }
         out_sink.Pending();
     });
-    if (disagree) return Disagreement("friendly name", disagreed);
+    if (disagree) return Disagreement("the friendly name of " + Quoted(disagreed));
     return read != kExitOk ? read : status;
 }
 

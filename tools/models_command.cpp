@@ -33,7 +33,7 @@ int RunModels(Args args) {
     }
     if (!same) {
         Kestrova_FreeFriendlyNameList(&list);
-        return Disagreement("list", "friendly names");
+        return Disagreement("the list of friendly names");
     }
     std::string& out = Out().text();
     if (json) out += "[\n";

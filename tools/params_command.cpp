@@ -88,7 +88,7 @@ int RunParams(Args args) {
         Err().Pending();
     };
     const int read = ForEachId("params", friendly != nullptr ? by_name : options.operands(), one);
-    if (disagree) return Disagreement("parameters", disagreed);
+    if (disagree) return Disagreement("the parameters of " + Quoted(disagreed));
     return read != kExitOk ? read : status;
 }
 

@@ -45,7 +45,8 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
     ParseWatch watch(text, &watched, flags.explain);
     ScanSysInfo(ActiveCodePage(), input.data(), &watched, watch);
     if (std::memcmp(&record, &watched, sizeof record) != 0) {
-        return Disagreement("record", IsStdin(name) ? "standard input" : name);
+        return Disagreement("the record of " +
+                            (IsStdin(name) ? std::string("standard input") : Quoted(name)));
     }
 
     Explainer explainer(text, watch, record);
