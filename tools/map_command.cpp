@@ -82,7 +82,7 @@ int RunMap(Args args) {
                      << " is not a supported device; 'kestrova map --explain' says why\n";
             err_sink.Pending();
         }
-        out_sink.Pending();
+        out_sink.EndInput();
     });
     if (disagree) return Disagreement("the friendly name of " + Quoted(disagreed));
     return read != kExitOk ? read : status;

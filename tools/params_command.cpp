@@ -84,7 +84,7 @@ int RunParams(Args args) {
                                           : "; 'kestrova map --explain' says why\n");
         }
         if (!supported) status = kExitUnsupported;
-        Out().Pending();
+        Out().EndInput();
         Err().Pending();
     };
     const int read = ForEachId("params", friendly != nullptr ? by_name : options.operands(), one);

@@ -69,7 +69,7 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
         if (flags.explain) AppendExplanationText(Out(), watch, explainer);
         AppendSysInfoText(out, record, watch, explainer);
     }
-    Out().Pending();
+    Out().EndInput();
     Err().Pending();
     const bool clean = watch.count(Outcome::Skipped) == 0 && watch.count(Outcome::Refused) == 0;
     return flags.strict && !clean ? kExitUnsupported : kExitOk;

@@ -226,6 +226,17 @@ if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}" ]; then
   yes Unknown=1 | head -n 1000000 >"$tmp/million.txt"
   prlimit --as=$((192 << 20)) "$kestrova" parse --explain "$tmp/million.txt" >/dev/null 2>&1 ||
     fail "--explain on 1000000 lines exceeds 192 MiB"
+  # Out of memory is status 3, and the results of the inputs before the
+  # one that ran out are kept.
+  yes a=b | head -n 4000000 >"$tmp/four-million.txt"
+  prlimit --as=$((128 << 20)) "$kestrova" parse --explain "$tmp/reasons.txt" \
+    "$tmp/four-million.txt" >"$tmp/oom.out" 2>"$tmp/oom.err"
+  status=$?
+  [ "$status" -eq 3 ] || fail "oom: exit status $status, expected 3"
+  has oom err 'kestrova: out of memory'
+  has oom out "==> $tmp/reasons.txt <=="
+  has oom out 'ChannelCount           0'
+  grep -qF "four-million" "$tmp/oom.out" && fail "oom: a result of the input that ran out of memory"
 fi
 
 if [ "$failures" -ne 0 ]; then
