@@ -133,19 +133,22 @@ void AppendSysInfoText(std::string& out, const SysInfo& r, const ParseWatch& w, 
         const RecordField& f = kSysInfoFields[i];
         if (f.kind == FieldKind::Reserved) continue;
         int first_default = -1;
+        bool any_shown = false;
         for (size_t element = 0; element < f.elements(); ++element) {
             const FieldNote& n = w.field(FieldSlot(i, element));
             if (f.elements() > 1 && n.outcome == Outcome::None) {
                 if (first_default < 0) first_default = static_cast<int>(element);
                 continue;
             }
+            any_shown = true;
             Label(out, ElementLabel(f, element));
             AppendValueText(out, r, f, element, n.value_line != 0);
             AppendStateText(out, n, e);
             out += '\n';
         }
         if (first_default >= 0) {
-            Label(out, std::string(f.name) + " (others)");
+            // The elements that no line set, all of them when none was.
+            Label(out, std::string(f.name) + (any_shown ? " (others)" : " (all)"));
             AppendValueText(out, r, f, static_cast<size_t>(first_default), false);
             out += " (default)\n";
         }
