@@ -2,11 +2,10 @@
 #include "escape.hpp"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "fast_paths.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -22,12 +21,13 @@ constexpr std::array<bool, 256> MakePlain() {
 constexpr std::array<bool, 256> kPlain = MakePlain();
 
 // The length of the run of plain bytes at the start of text: sixteen at a
-// time where SSE2 is there, since nearly every byte of a device's text or
-// an identification string is plain.
+// time where the vector paths are built (a portable build reads byte by
+// byte), since nearly every byte of a device's text or an identification
+// string is plain.
 size_t PlainRun(std::string_view text) {
     const char* p = text.data();
     const size_t size = text.size();
-#if defined(__SSE2__)
+#if defined(KESTROVA_VECTOR_PATHS)
     // One bit a byte that is not plain, of the 16 bytes at p.
     const auto bad_bytes = [](__m128i v) {
         // Signed: bytes from 0x80 up are below the space too.
@@ -49,17 +49,17 @@ size_t PlainRun(std::string_view text) {
         size_t n = 0;
         for (; size - n >= 16; n += 16) {
             const unsigned mask = bad_bytes(load16(p + n));
-            if (mask != 0) return n + static_cast<size_t>(__builtin_ctz(mask));
+            if (mask != 0) return n + static_cast<size_t>(std::countr_zero(mask));
         }
         if (n == size) return n;
         const unsigned mask = bad_bytes(load16(p + size - 16));
-        return mask != 0 ? size - 16 + static_cast<size_t>(__builtin_ctz(mask)) : size;
+        return mask != 0 ? size - 16 + static_cast<size_t>(std::countr_zero(mask)) : size;
     }
     if (size >= 8) {
         unsigned mask = bad_bytes(load8(p)) & 0xFFu;
-        if (mask != 0) return static_cast<size_t>(__builtin_ctz(mask));
+        if (mask != 0) return static_cast<size_t>(std::countr_zero(mask));
         mask = bad_bytes(load8(p + size - 8)) & 0xFFu;
-        return mask != 0 ? size - 8 + static_cast<size_t>(__builtin_ctz(mask)) : size;
+        return mask != 0 ? size - 8 + static_cast<size_t>(std::countr_zero(mask)) : size;
     }
 #endif
     size_t n = 0;
@@ -67,62 +67,62 @@ size_t PlainRun(std::string_view text) {
     return n;
 }
 
+// Appends text, each run of plain bytes as it stands and every other byte
+// as escape(out, byte) writes it.
+template <class Escape>
+void AppendEscaped(std::string& out, std::string_view text, Escape escape) {
+    while (!text.empty()) {
+        const size_t run = PlainRun(text);
+        out.append(text.data(), run);
+        text.remove_prefix(run);
+        if (text.empty()) break;
+        escape(out, static_cast<uint8_t>(text[0]));
+        text.remove_prefix(1);
+    }
+}
+
+void AppendHex(std::string& out, const char* prefix, uint8_t c) {
+    out += prefix;
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+}
+
 }  // namespace
 
 void AppendJson(std::string& out, std::string_view text) {
     out += '"';
-    while (!text.empty()) {
-        const size_t run = PlainRun(text);
-        out.append(text.data(), run);
-        text.remove_prefix(run);
-        if (text.empty()) break;
-        const auto c = static_cast<uint8_t>(text[0]);
-        text.remove_prefix(1);
+    AppendEscaped(out, text, [](std::string& to, uint8_t c) {
         switch (c) {
             case '"':
-                out += "\\\"";
+                to += "\\\"";
                 break;
             case '\\':
-                out += "\\\\";
+                to += "\\\\";
                 break;
             case '\n':
-                out += "\\n";
+                to += "\\n";
                 break;
             case '\r':
-                out += "\\r";
+                to += "\\r";
                 break;
             case '\t':
-                out += "\\t";
+                to += "\\t";
                 break;
             default:
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
+                AppendHex(to, "\\u00", c);
         }
-    }
+    });
     out += '"';
 }
 
 void AppendPrintable(std::string& out, std::string_view text) {
-    while (!text.empty()) {
-        const size_t run = PlainRun(text);
-        out.append(text.data(), run);
-        text.remove_prefix(run);
-        if (text.empty()) break;
-        const auto c = static_cast<uint8_t>(text[0]);
-        text.remove_prefix(1);
+    AppendEscaped(out, text, [](std::string& to, uint8_t c) {
         if (c == '"') {
-            out += '"';
-            continue;
+            to += '"';
+        } else {
+            AppendHex(to, "\\x", c);
         }
-        out += "\\x";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-    }
-}
-
-bool IsPlain(std::string_view text) {
-    return PlainRun(text) == text.size();
+    });
 }
 
 std::string Printable(std::string_view text) {
@@ -135,6 +135,16 @@ void AppendIndex(std::string& out, size_t n) {
     out += '[';
     out += std::to_string(n);
     out += ']';
+}
+
+void PadColumn(std::string& out, size_t start, size_t width) {
+    if (out.size() - start < width) out.resize(start + width, ' ');
+}
+
+void AppendColumn(std::string& out, std::string_view text, size_t width) {
+    const size_t start = out.size();
+    out += text;
+    PadColumn(out, start, width);
 }
 
 // Built by appending: GCC 12 mistakes an operator+ chain for an

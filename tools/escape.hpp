@@ -19,11 +19,15 @@ void AppendPrintable(std::string& out, std::string_view text);
 
 std::string Printable(std::string_view text);
 
-// Whether text is shown as it stands: printable ASCII and no backslash.
-bool IsPlain(std::string_view text);
-
 // Appends "[n]", an element's index.
 void AppendIndex(std::string& out, size_t n);
+
+// Pads what out holds from start on with spaces to width bytes, so that
+// the next text begins a column; a longer text is left as it is.
+void PadColumn(std::string& out, size_t start, size_t width);
+
+// Appends text, padded to width bytes.
+void AppendColumn(std::string& out, std::string_view text, size_t width);
 
 // Printable(text) in double quotes.
 std::string Quoted(std::string_view text);

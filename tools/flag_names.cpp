@@ -18,6 +18,12 @@ std::span<const FlagName> FlagTableOf(FieldKind kind) {
     }
 }
 
+const char* FlagKindName(std::string_view key) {
+    return key == "VideoCodec"   ? "video codec"
+           : key == "AudioCodec" ? "audio codec"
+                                 : "streaming protocol";
+}
+
 void AppendMaskText(std::string& out, int32_t mask, std::span<const FlagName> table) {
     out += std::to_string(mask);
     bool first = true;

@@ -15,6 +15,10 @@ namespace kestrova::cli {
 // The flag table of a mask field; empty for any other kind.
 std::span<const FlagName> FlagTableOf(FieldKind kind);
 
+// What the names of a flag-list key stand for: "video codec", "audio
+// codec" or "streaming protocol".
+const char* FlagKindName(std::string_view key);
+
 // "5 (JPEG, MP4V)", or "0".
 void AppendMaskText(std::string& out, int32_t mask, std::span<const FlagName> table);
 // ["JPEG","MP4V"]

@@ -102,8 +102,12 @@ ReadStatus ReadInput(const char* path, InputText& text, std::string& error) {
     return status;
 }
 
+std::string InputName(const char* path) {
+    return IsStdin(path) ? "standard input" : Quoted(path);
+}
+
 std::string ReadFailure(const char* path, ReadStatus status, const std::string& error) {
-    const std::string name = IsStdin(path) ? "standard input" : Quoted(path);
+    const std::string name = InputName(path);
     switch (status) {
         case ReadStatus::TooLarge:
             return name + " is larger than 64 MiB, more than any device text; not read";

@@ -50,6 +50,9 @@ inline bool IsStdin(std::string_view name) {
     return name == "-";
 }
 
+// An input as messages name it: "standard input", or the quoted file name.
+std::string InputName(const char* path);
+
 // Says on standard error that the tool waits for what is typed, when
 // standard input is a terminal.
 void NoticeTerminal(const char* what);

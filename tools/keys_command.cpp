@@ -6,6 +6,8 @@
 
 #include "commands.hpp"
 #include "core.hpp"
+#include "escape.hpp"
+#include "flag_names.hpp"
 #include "output.hpp"
 
 namespace kestrova::cli {
@@ -21,13 +23,8 @@ std::string ValueFormat(const SysInfoKey& k) {
             return "integer (digits 0 to 9 alone)";
         case ValueType::Version:
             return "version (up to 4 digits: 0102 is 1.2)";
-        case ValueType::FlagList: {
-            const std::string_view name = k.Name;
-            return std::string("flag list of ") + (name == "VideoCodec" ? "video codec names"
-                                                   : name == "AudioCodec"
-                                                       ? "audio codec names"
-                                                       : "streaming protocol names");
-        }
+        case ValueType::FlagList:
+            return std::string("flag list of ") + FlagKindName(k.Name) + " names";
     }
     return {};
 }
@@ -61,12 +58,6 @@ std::string DefaultOf(const SysInfoKey& k, const SysInfo& empty) {
     return std::to_string(v);
 }
 
-void Column(std::string& out, std::string_view text, size_t width) {
-    const size_t start = out.size();
-    out += text;
-    if (out.size() - start < width) out.resize(start + width, ' ');
-}
-
 template <size_t N>
 void FlagList(std::string& out, const char* title, const std::array<FlagName, N>& table) {
     out += title;
@@ -90,14 +81,14 @@ int RunKeys(Args args) {
         "gives the channel count.\n\n";
     SysInfo empty{};
     Kestrova_ParseSysInfo("", &empty);
-    Column(out, "key", 23);
-    Column(out, "value", 40);
-    Column(out, "default", 9);
+    AppendColumn(out, "key", 23);
+    AppendColumn(out, "value", 40);
+    AppendColumn(out, "default", 9);
     out += "written as\n";
     for (const SysInfoKey& k : SysInfoKeyTable) {
-        Column(out, k.Name, 23);
-        Column(out, ValueFormat(k), 40);
-        Column(out, DefaultOf(k, empty), 9);
+        AppendColumn(out, k.Name, 23);
+        AppendColumn(out, ValueFormat(k), 40);
+        AppendColumn(out, DefaultOf(k, empty), 9);
         out += Forms(k);
         out += '\n';
     }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "commands.hpp"
-#include "escape.hpp"
 #include "kestrova.h"
 #include "output.hpp"
 
@@ -25,10 +24,10 @@ bool LoadedLibraryMatches() {
     return false;
 }
 
-int Disagreement(std::string_view what, std::string_view input) {
+int Disagreement(std::string_view what) {
     Err() << "kestrova: internal error: the loaded libkestrova and the tool's own rules disagree "
-             "on the "
-          << what << " of " << Quoted(input) << "; run the tool of the library's own build\n";
+             "on "
+          << what << "; run the tool of the library's own build\n";
     return kExitFailure;
 }
 

@@ -3,8 +3,10 @@
 // and explains through the core it was built with. The two must be the
 // same rules, or an answer and its explanation could disagree: the version
 // is compared at start-up, and every answer that the tool shows with
-// something of the core's (an explanation, a family name, the state of a
-// field) is computed both ways and compared before it is shown. A plain
+// something of the core's is computed both ways and compared before it is
+// shown: the friendly name that map --explain explains, the record beside
+// which params names the family, the record whose fields parse gives a
+// state, and the list beside which models names the families. A plain
 // 'map' shows the library's answer alone.
 #pragma once
 
@@ -17,7 +19,7 @@ namespace kestrova::cli {
 bool LoadedLibraryMatches();
 
 // Reports that the loaded library and the tool's core gave different
-// answers for input; returns kExitFailure.
-int Disagreement(std::string_view what, std::string_view input);
+// answers on what ("the record of standard input"); returns kExitFailure.
+int Disagreement(std::string_view what);
 
 }  // namespace kestrova::cli

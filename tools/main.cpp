@@ -117,7 +117,9 @@ int Main(int argc, char** argv) {
     try {
         status = Dispatch(argc, argv);
     } catch (const std::bad_alloc&) {
-        Out().text().clear();
+        // The results of the inputs before are kept; the one that ran out
+        // of memory has none.
+        Out().DropPartial();
         Err() << "kestrova: out of memory\n";
         status = kExitFailure;
     } catch (const std::exception& e) {

@@ -71,30 +71,20 @@ int RunMap(Args args) {
             }
             if (named) out += '\n';
         } else if (supported) {
-            // A plain identification string maps to a plain name: its own
-            // first characters, or a table's model and its own.
-            if (IsPlain(input)) {
-                if (named) {
-                    out.append(input);
-                    out += '\t';
-                }
-                out.append(mapped);
-            } else {
-                if (named) {
-                    AppendPrintable(out, input);
-                    out += '\t';
-                }
-                AppendPrintable(out, mapped);
+            if (named) {
+                AppendPrintable(out, input);
+                out += '\t';
             }
+            AppendPrintable(out, mapped);
             out += '\n';
         } else {
             err_sink << "kestrova: " << Quoted(input)
                      << " is not a supported device; 'kestrova map --explain' says why\n";
             err_sink.Pending();
         }
-        out_sink.Pending();
+        out_sink.EndInput();
     });
-    if (disagree) return Disagreement("friendly name", disagreed);
+    if (disagree) return Disagreement("the friendly name of " + Quoted(disagreed));
     return read != kExitOk ? read : status;
 }
 

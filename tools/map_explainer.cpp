@@ -5,6 +5,7 @@
 
 #include "core.hpp"
 #include "escape.hpp"
+#include "letters.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -20,40 +21,14 @@ std::string MappedName(const std::string& id) {
     return name;
 }
 
-std::string Upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return u;
-}
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-// The long code or friendly name that begins id, compared as the mapping
-// compares; -1 for none.
-int LongCodeRow(const char* id) {
-    for (size_t row = 0; row < ModelPrefixTable.size(); ++row) {
-        if (TextPrefixEquals(ActiveCodePage(), id, ModelPrefixTable[row].LongPrefix,
-                             kLongPrefixLength)) {
-            return static_cast<int>(row);
-        }
-    }
-    return -1;
-}
-
 // A string that is not supported as it stands: the nearest one that is,
 // without the blanks around it or in upper case, and what an
 // identification string looks like when it is too short.
 void Suggest(const char* id, std::vector<std::string>& out) {
     const std::string_view s(id);
-    const std::string trimmed(Trimmed(s));
-    const std::string upper = Upper(s);
-    const std::string both = Upper(trimmed);
+    const std::string trimmed(TrimBlanks(s));
+    const std::string upper = UpperCase(s);
+    const std::string both = UpperCase(trimmed);
     struct Candidate {
         const std::string* text;
         const char* how;
@@ -74,8 +49,9 @@ void Suggest(const char* id, std::vector<std::string>& out) {
         return;
     }
     const size_t length = s.size();
-    const int code = LongCodeRow(id);
-    if (code >= 0 && length < kPrefixedIdMinLength) {
+    // The plain scan of the prefixes, which reads a string of any length.
+    const int code = FindPrefixRow(ActiveCodePage(), id, /*bytewise=*/false);
+    if (code != kNoRow && length < kPrefixedIdMinLength) {
         const ModelPrefix& p = ModelPrefixTable[static_cast<size_t>(code)];
         out.push_back(
             "it begins with the long code " + Quoted(p.LongPrefix) + " (the model " + p.ShortModel +

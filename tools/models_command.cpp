@@ -33,7 +33,7 @@ int RunModels(Args args) {
     }
     if (!same) {
         Kestrova_FreeFriendlyNameList(&list);
-        return Disagreement("list", "friendly names");
+        return Disagreement("the list of friendly names");
     }
     std::string& out = Out().text();
     if (json) out += "[\n";
@@ -48,7 +48,7 @@ int RunModels(Args args) {
         } else {
             const size_t start = out.size();
             AppendPrintable(out, list[i]);
-            if (out.size() - start < 15) out.resize(start + 15, ' ');
+            PadColumn(out, start, 15);
             out += family;
             out += '\n';
         }

@@ -73,6 +73,7 @@ void Sink::Flush() {
         left -= static_cast<size_t>(n);
     }
     buffer_.clear();
+    complete_ = 0;
 }
 
 Sink& Out() {

@@ -33,6 +33,14 @@ class Sink {
         buffer_ += c;
         return *this;
     }
+    // Marks the end of one input's result, then calls Pending().
+    void EndInput() {
+        complete_ = buffer_.size();
+        Pending();
+    }
+    // Drops what was gathered after the last EndInput(): the part of a
+    // result whose input failed half way, as when memory ran out.
+    void DropPartial() { buffer_.resize(complete_); }
     // Writes everything gathered so far.
     void Flush();
 
@@ -42,6 +50,7 @@ class Sink {
     bool fatal_;
     bool failed_ = false;
     size_t block_ = kBlock;
+    size_t complete_ = 0;  // bytes of buffer_ that hold whole results
     std::string buffer_;
 };
 

@@ -29,9 +29,7 @@ int32_t IntegerOf(const ServerParam& p, const RecordField& f, size_t i = 0) {
 }
 
 void Label(std::string& out, std::string_view label) {
-    const size_t start = out.size();
-    out += label;
-    if (out.size() - start < kLabelWidth) out.resize(start + kLabelWidth, ' ');
+    AppendColumn(out, label, kLabelWidth);
 }
 
 }  // namespace

@@ -34,7 +34,6 @@ int RunParams(Args args) {
     if (friendly != nullptr && !options.operands().empty()) {
         return UsageError("params", "give either identification strings or --name NAME");
     }
-    const std::vector<const char*> by_name = {friendly};
     const bool named = friendly == nullptr && NamesInputs(options.operands());
 
     int status = kExitOk;
@@ -84,11 +83,18 @@ int RunParams(Args args) {
                                           : "; 'kestrova map --explain' says why\n");
         }
         if (!supported) status = kExitUnsupported;
-        Out().Pending();
+        Out().EndInput();
         Err().Pending();
     };
-    const int read = ForEachId("params", friendly != nullptr ? by_name : options.operands(), one);
-    if (disagree) return Disagreement("parameters", disagreed);
+    // --name takes one friendly name as it stands: "-" is a name too, not
+    // standard input.
+    int read = kExitOk;
+    if (friendly != nullptr) {
+        one(friendly);
+    } else {
+        read = ForEachId("params", options.operands(), one);
+    }
+    if (disagree) return Disagreement("the parameters of " + Quoted(disagreed));
     return read != kExitOk ? read : status;
 }
 

@@ -29,9 +29,8 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
     // The library reads a NUL-terminated text: it ends at the first NUL.
     const size_t nul = text.find('\0');
     if (nul != std::string_view::npos) {
-        Err() << "kestrova: warning: " << (IsStdin(name) ? "standard input" : Quoted(name))
-              << " has a NUL byte at byte offset " << std::to_string(nul)
-              << "; the text ends there (" << std::to_string(nul) << " of "
+        Err() << "kestrova: warning: " << InputName(name) << " has a NUL byte at byte offset "
+              << std::to_string(nul) << "; the text ends there (" << std::to_string(nul) << " of "
               << std::to_string(text.size()) << " bytes parsed)\n";
         text = text.substr(0, nul);
     }
@@ -45,7 +44,7 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
     ParseWatch watch(text, &watched, flags.explain);
     ScanSysInfo(ActiveCodePage(), input.data(), &watched, watch);
     if (std::memcmp(&record, &watched, sizeof record) != 0) {
-        return Disagreement("record", IsStdin(name) ? "standard input" : name);
+        return Disagreement("the record of " + InputName(name));
     }
 
     Explainer explainer(text, watch, record);
@@ -70,7 +69,7 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
         if (flags.explain) AppendExplanationText(Out(), watch, explainer);
         AppendSysInfoText(out, record, watch, explainer);
     }
-    Out().Pending();
+    Out().EndInput();
     Err().Pending();
     const bool clean = watch.count(Outcome::Skipped) == 0 && watch.count(Outcome::Refused) == 0;
     return flags.strict && !clean ? kExitUnsupported : kExitOk;

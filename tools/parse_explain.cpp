@@ -5,6 +5,7 @@
 
 #include "escape.hpp"
 #include "flag_names.hpp"
+#include "letters.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -32,12 +33,6 @@ std::string PerChannelKeys() {
     return keys;
 }
 
-const char* FlagKindName(std::string_view key) {
-    return key == "VideoCodec"   ? "video codec"
-           : key == "AudioCodec" ? "audio codec"
-                                 : "streaming protocol";
-}
-
 std::span<const FlagName> FlagTableOfRow(const LineNote& n) {
     const int field = FieldOfRow(n.row);
     return field < 0 ? std::span<const FlagName>{}
@@ -56,21 +51,9 @@ std::string NameList(std::span<const FlagName> table) {
 // The table name that token is when letter case is set aside.
 const char* NameInOtherCase(std::string_view token, std::span<const FlagName> table) {
     for (const FlagName& f : table) {
-        const std::string_view name = f.Name;
-        if (name.size() != token.size()) continue;
-        bool same = true;
-        for (size_t i = 0; same && i < name.size(); ++i) {
-            same = (token[i] | 0x20) == (name[i] | 0x20);
-        }
-        if (same) return f.Name;
+        if (SameIgnoringCase(token, f.Name)) return f.Name;
     }
     return nullptr;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace
@@ -83,6 +66,15 @@ std::string Explainer::FieldLabel(const LineNote& n) const {
     if (f.count > 1) AppendIndex(label, n.channel);
     if (f.slots > 1) AppendIndex(label, n.preset);
     return label;
+}
+
+// Model as the Model line of n left it; the record's, when the watch kept
+// no note of that line.
+std::string_view Explainer::ModelAfter(const LineNote& n) const {
+    const char* after = watch_.ModelAfter(n.model_line);
+    return after != nullptr ? std::string_view(after)
+                            : std::string_view(record_.Model,
+                                               BoundedLength(record_.Model, sizeof record_.Model));
 }
 
 // What the model's 4th character makes of the channel count.
@@ -109,6 +101,9 @@ std::string Explainer::Stays(const LineNote& n) const {
     if (kind == FieldKind::VideoCodecMask || kind == FieldKind::AudioCodecMask ||
         kind == FieldKind::StreamingProtocolMask) {
         AppendMaskText(s, n.after, FlagTableOf(kind));
+    } else if (kind == FieldKind::Version && n.after >= 0) {
+        // An earlier line's version; -1 is the default, "not sent".
+        s += VersionText(n.after) + " (" + std::to_string(n.after) + ")";
     } else {
         s += std::to_string(n.after);
     }
@@ -122,11 +117,13 @@ std::string Explainer::FlagNames(const LineNote& n, bool* any_known) const {
     std::string unknown;
     std::string_view value = Value(n);
     *any_known = false;
+    // One record for all the tokens: a store only sets bits, and whether a
+    // token names one does not depend on those set before it.
+    SysInfo scratch{};
     for (;;) {
         const size_t comma = value.find(',');
-        const std::string_view token = Trim(value.substr(0, comma));
+        const std::string_view token = TrimBlanks(value.substr(0, comma));
         if (!token.empty()) {
-            SysInfo scratch{};
             const StoreReport r = StoreSysInfoValue(n.row, token, 0, 0, &scratch);
             if (r.names_matched != 0) {
                 *any_known = true;
@@ -174,12 +171,7 @@ std::string Explainer::Message(const LineNote& n) {
         case Reason::Model:
         case Reason::ModelLongCode:
         case Reason::UnknownModel: {
-            const char* after = watch_.ModelAfter(n.model_line);
-            const std::string_view model =
-                after != nullptr
-                    ? std::string_view(after)
-                    : std::string_view(record_.Model,
-                                       BoundedLength(record_.Model, sizeof record_.Model));
+            const std::string_view model = ModelAfter(n);
             if (n.reason == Reason::ModelLongCode) {
                 const ModelPrefix& p = ModelPrefixTable[static_cast<size_t>(n.long_code)];
                 return "the long code " + Quoted(p.LongPrefix) + " stands for the model " +
@@ -194,16 +186,11 @@ std::string Explainer::Message(const LineNote& n) {
             return "Model is " + Quoted(model) + "; " + Channels(n, model);
         }
         case Reason::ModelTooLong: {
-            const char* after = watch_.ModelAfter(n.model_line);
-            const std::string_view model =
-                after != nullptr
-                    ? std::string_view(after)
-                    : std::string_view(record_.Model,
-                                       BoundedLength(record_.Model, sizeof record_.Model));
+            const std::string_view model = ModelAfter(n);
             return "the model has " + std::to_string(n.value_length) +
-                   " characters and begins with no long code; a model of more than " +
-                   std::to_string(kMaxModelLength) +
-                   " characters that begins with no long code is not taken, so Model " +
+                   " characters and begins with no long code; only a model that begins with one "
+                   "may have more than " +
+                   std::to_string(kMaxModelLength) + ", so Model " +
                    (model.empty() ? std::string("stays empty") : "keeps " + Quoted(model)) +
                    ", and the device has " + Count(n.channels, "channel", "channels");
         }
@@ -264,7 +251,7 @@ std::string Explainer::Message(const LineNote& n) {
             const std::string_view v = Value(n);
             std::string s = Quoted(v) +
                             " is not a version: a version is up to 4 digits, two of the major "
-                            "number and two of the minor, such as 0102 for 1.2";
+                            "number and two of the minor";
             const size_t point = v.find('.');
             if (point != std::string_view::npos && point >= 1 && point <= 2 &&
                 v.size() - point - 1 >= 1 && v.size() - point - 1 <= 2 &&
@@ -274,7 +261,10 @@ std::string Explainer::Message(const LineNote& n) {
                 std::string minor(v.substr(point + 1));
                 if (major.size() < 2) major.insert(0, "0");
                 if (minor.size() < 2) minor.insert(0, "0");
-                s += "; " + std::string(v) + " is written " + major + minor;
+                // The value itself is the example.
+                s += ", so " + std::string(v) + " is written " + major + minor;
+            } else {
+                s += ", such as 0102 for 1.2";
             }
             return s + Stays(n);
         }
@@ -292,7 +282,8 @@ std::string Explainer::Message(const LineNote& n) {
                        " would be taken" + Stays(n);
             }
             bool known = false;
-            return "no name of the list is a " + std::string(FlagKindName(k.Name)) +
+            const std::string kind = FlagKindName(k.Name);
+            return "no name of the list is " + std::string(kind[0] == 'a' ? "an " : "a ") + kind +
                    " name that this library knows: " + FlagNames(n, &known) + "; the names are " +
                    NameList(table) + Stays(n);
         }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "letters.hpp"
+
 namespace kestrova::cli {
 namespace {
 
@@ -18,19 +20,13 @@ constexpr auto kSlotBases = MakeSlotBases();
 
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The row whose name begins key when letter case is set aside, and not as
 // it stands; -1 for none.
 int RowInOtherCase(std::string_view key) {
     for (size_t row = 0; row < SysInfoKeyTable.size(); ++row) {
         const std::string_view name = SysInfoKeyTable[row].Name;
         if (key.size() < name.size() || key.substr(0, name.size()) == name) continue;
-        bool same = true;
-        for (size_t i = 0; same && i < name.size(); ++i) same = Lower(key[i]) == Lower(name[i]);
-        if (same) return static_cast<int>(row);
+        if (SameIgnoringCase(key.substr(0, name.size()), name)) return static_cast<int>(row);
     }
     return -1;
 }
@@ -178,13 +174,10 @@ void ParseWatch::LineSkipped(const SysInfoLine& line, LineSkip skip) {
         case LineSkip::BlanksOnlyValue: {
             note.reason = Reason::BlankValue;
             // The key, trimmed as the split trims it, for the note.
-            size_t first = 0;
-            size_t last = line.equals;
-            while (first < last && IsBlank(line.text[first])) ++first;
-            while (last > first && IsBlank(line.text[last - 1])) --last;
+            const std::string_view key = TrimBlanks(line.text.substr(0, line.equals));
             note.split = true;
-            note.key_at = static_cast<uint16_t>(first);
-            note.key_length = static_cast<uint16_t>(last - first);
+            note.key_at = static_cast<uint16_t>(key.data() - line.text.data());
+            note.key_length = static_cast<uint16_t>(key.size());
             note.value_at = static_cast<uint16_t>(line.equals + 1);
             note.value_length = static_cast<uint16_t>(line.text.size() - line.equals - 1);
             break;

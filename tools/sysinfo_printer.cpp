@@ -34,9 +34,7 @@ bool IsMask(FieldKind kind) {
 }
 
 void Label(std::string& out, std::string_view label) {
-    const size_t start = out.size();
-    out += label;
-    if (out.size() - start < kLabelWidth) out.resize(start + kLabelWidth, ' ');
+    AppendColumn(out, label, kLabelWidth);
 }
 
 std::string ElementLabel(const RecordField& f, size_t element) {
@@ -46,8 +44,10 @@ std::string ElementLabel(const RecordField& f, size_t element) {
     return label;
 }
 
+// from_line: the element holds a line's value, not its default; a version
+// is then shown as major.minor.
 void AppendValueText(std::string& out, const SysInfo& r, const RecordField& f, size_t element,
-                     Outcome state) {
+                     bool from_line) {
     if (f.kind == FieldKind::Text) {
         const std::string_view text = TextOf(r, f, element);
         if (text.empty()) {
@@ -60,7 +60,7 @@ void AppendValueText(std::string& out, const SysInfo& r, const RecordField& f, s
     const int32_t v = NumberOf(r, f, element);
     if (IsMask(f.kind)) {
         AppendMaskText(out, v, FlagTableOf(f.kind));
-    } else if (f.kind == FieldKind::Version && state == Outcome::Taken) {
+    } else if (f.kind == FieldKind::Version && from_line) {
         out += std::to_string(v >> 16) + "." + std::to_string(v & 0xFFFF);
     } else {
         out += std::to_string(v);
@@ -95,7 +95,7 @@ void AppendValueJson(std::string& out, const SysInfo& r, const RecordField& f, s
         if (IsMask(f.kind)) {
             out += ", \"names\": ";
             AppendMaskJson(out, v, FlagTableOf(f.kind));
-        } else if (f.kind == FieldKind::Version && n.outcome == Outcome::Taken) {
+        } else if (f.kind == FieldKind::Version && n.value_line != 0) {
             out += ", \"major\": " + std::to_string(v >> 16) +
                    ", \"minor\": " + std::to_string(v & 0xFFFF);
         }
@@ -133,20 +133,23 @@ void AppendSysInfoText(std::string& out, const SysInfo& r, const ParseWatch& w, 
         const RecordField& f = kSysInfoFields[i];
         if (f.kind == FieldKind::Reserved) continue;
         int first_default = -1;
+        bool any_shown = false;
         for (size_t element = 0; element < f.elements(); ++element) {
             const FieldNote& n = w.field(FieldSlot(i, element));
             if (f.elements() > 1 && n.outcome == Outcome::None) {
                 if (first_default < 0) first_default = static_cast<int>(element);
                 continue;
             }
+            any_shown = true;
             Label(out, ElementLabel(f, element));
-            AppendValueText(out, r, f, element, n.outcome);
+            AppendValueText(out, r, f, element, n.value_line != 0);
             AppendStateText(out, n, e);
             out += '\n';
         }
         if (first_default >= 0) {
-            Label(out, std::string(f.name) + " (others)");
-            AppendValueText(out, r, f, static_cast<size_t>(first_default), Outcome::None);
+            // The elements that no line set, all of them when none was.
+            Label(out, std::string(f.name) + (any_shown ? " (others)" : " (all)"));
+            AppendValueText(out, r, f, static_cast<size_t>(first_default), false);
             out += " (default)\n";
         }
         if (f.name == "Model") {

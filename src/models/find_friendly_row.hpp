@@ -87,8 +87,9 @@ inline int FindFriendlyRow(const CodePage& cp, const char* text) {
     return HashFriendlyRow(text, BoundedLength(text, kMappedNameLength));
 }
 
-// The first ModelPrefixTable row whose LongPrefix begins id, which has at
-// least kPrefixedIdMinLength characters; bytewise as EntriesReadBytewise(cp).
+// The first ModelPrefixTable row whose LongPrefix begins id, or kNoRow;
+// bytewise as EntriesReadBytewise(cp). The fast path needs an id of at
+// least kPrefixedIdMinLength characters; the plain scan reads any text.
 inline int FindPrefixRow(const CodePage& cp, const char* id, bool bytewise) {
     if (bytewise) {
         // Fast path: each prefix compared as one word and one byte.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "model_tables.hpp"
 #include "table_text.hpp"
@@ -184,12 +185,17 @@ constexpr bool PathsMatchCounts() {
     return true;
 }
 
-// The codec bits: video 1 JPEG, 2 H263, 4 MP4V; audio 256 G722, 512 G729,
-// 1024 AAC4, 2048 GAMR.
+// The header's codec bits, which are also the parser's flag bits; every
+// family has a video codec.
+constexpr int32_t kVideoCodecBits =
+    KESTROVA_VIDEO_CODEC_JPEG | KESTROVA_VIDEO_CODEC_H263 | KESTROVA_VIDEO_CODEC_MP4V;
+constexpr int32_t kAudioCodecBits = KESTROVA_AUDIO_CODEC_G722 | KESTROVA_AUDIO_CODEC_G729 |
+                                    KESTROVA_AUDIO_CODEC_AAC4 | KESTROVA_AUDIO_CODEC_GAMR;
+
 constexpr bool CodecMasksUseKnownBits() {
     for (const auto& p : FamilyParamTable) {
-        if ((p.VideoCodec & ~0x7) != 0 || p.VideoCodec == 0) return false;
-        if ((p.AudioCodec & ~0xF00) != 0) return false;
+        if ((p.VideoCodec & ~kVideoCodecBits) != 0 || p.VideoCodec == 0) return false;
+        if ((p.AudioCodec & ~kAudioCodecBits) != 0) return false;
     }
     return true;
 }

@@ -146,12 +146,15 @@ int32_t FindParamForServer(const CodePage& cp, const char* id, ServerParam* para
         return KESTROVA_STATUS_OK;
     }
     // Through a buffer of its own first, as the mapped name may be cut or
-    // the id may lie in the host's Name.
-    const MapDecision d = Resolve<true>(cp, id);
-    if (d.family_row == kNoRow) return KESTROVA_STATUS_NOT_FOUND;
+    // the id may lie in the host's Name. The name is written once, and its
+    // family is the one that a lookup of the written name gives.
+    const MapDecision d = Resolve<false>(cp, id);
+    if (d.status != KESTROVA_STATUS_OK) return KESTROVA_STATUS_NOT_FOUND;
     char name[kMappedNameLength + 1];
     WriteName(cp, id, d, name);
-    FillParam(static_cast<size_t>(d.family_row), name, param);
+    const int name_row = FindFriendlyRow(cp, name);
+    if (name_row == kNoRow) return KESTROVA_STATUS_NOT_FOUND;
+    FillParamFromFriendlyRow(name_row, name, param);
     return KESTROVA_STATUS_OK;
 }
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kestrova.h"
 #include "flag_name_tables.hpp"
+#include "kestrova.h"
 
 namespace kestrova {
 namespace {

@@ -61,7 +61,7 @@ constexpr PackedFlagTable PackFlagTable(const std::array<FlagName, N>& table) {
         if (length == PackedFlagTable::kWordLength) {
             const size_t lane = static_cast<size_t>(std::popcount(packed.word_lanes));
             // More four-character names than lanes leave word_lanes short,
-            // which the store's static_assert refuses.
+            // which WordsHoldEveryFourCharacterName below refuses.
             if (lane < PackedFlagTable::kMaxWordNames) {
                 packed.words[lane] = static_cast<uint32_t>(packed.names[row].low);
                 packed.word_rows[lane] = static_cast<uint8_t>(row);

@@ -107,11 +107,31 @@ has reasons out '  refused: "4a" is not a number: "a" is no digit 0 to 9, and a 
 has reasons out '  refused: "12345" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1'
 has reasons out '  refused: no name of the list is a video codec name that this library knows: jpeg (did you mean JPEG? names are case-sensitive); the names are JPEG, H263, MP4V; VideoCodec stays 0'
 has reasons out '  taken: Event is 0'
-has reasons out '  refused: the model has 41 characters and begins with no long code; a model of more than 40 characters that begins with no long code is not taken, so Model keeps "KD4066", and the device has 0 channels'
+has reasons out '  refused: the model has 41 characters and begins with no long code; only a model that begins with one may have more than 40, so Model keeps "KD4066", and the device has 0 channels'
 has reasons out '12 lines: 2 taken, 5 skipped, 4 refused, 1 ignored; empty lines are not counted'
 has reasons out 'Model                  KD4066 (line 13 refused: a model of 41 characters; the value is line 1'"'"'s)'
 has reasons out 'ChannelCount           0'
 has reasons out 'CameraNumber           1 (default; line 9 refused: "4a" is not a number)'
+
+# An audio codec list that names nothing known: "an audio codec name".
+printf '%s\n' 'Model=QN8163' 'AudioCodec=MPEG4' >"$tmp/audio.txt"
+run audio 0 parse "$tmp/audio.txt" --explain
+has audio out '  refused: no name of the list is an audio codec name that this library knows: MPEG4; the names are G722, G729, GAMR, AAC4; AudioCodec stays 0'
+
+# "did you mean" only for a name that differs in letter case: a DEL byte
+# in place of "_" is no case of it.
+printf 'Model=QN8163\nStreamingProtocol=RTSP\177RTP_UDP,rtsp_rtp_tcp\n' >"$tmp/case.txt"
+run case 0 parse "$tmp/case.txt" --explain
+holds case out ': RTSP\x7fRTP_UDP, rtsp_rtp_tcp (did you mean RTSP_RTP_TCP? names are case-sensitive);'
+
+# A refused version after a taken one: the field keeps the earlier line's
+# version, and shows it as a version, not as the raw number.
+printf '%s\n' 'Model=QN8163' 'CapVersion=0102' 'CapVersion=1.2' >"$tmp/held.txt"
+run held 0 parse "$tmp/held.txt" --explain
+holds held out '; CapVersion stays 1.2 (65538)'
+has held out 'CapVersion             1.2 (line 3 refused: "1.2" is not a version: a version is up to 4 digits, such as 0102; the value is line 2'"'"'s)'
+run held-json 0 parse "$tmp/held.txt" --json
+holds held-json out '"CapVersion": {"value": 65538, "major": 1, "minor": 2, "state": "refused", "line": 3,'
 
 # --json --explain: "lines" with the members hosts' scripts read.
 run lines 0 parse "$tmp/reasons.txt" --explain --json
@@ -206,6 +226,17 @@ if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}" ]; then
   yes Unknown=1 | head -n 1000000 >"$tmp/million.txt"
   prlimit --as=$((192 << 20)) "$kestrova" parse --explain "$tmp/million.txt" >/dev/null 2>&1 ||
     fail "--explain on 1000000 lines exceeds 192 MiB"
+  # Out of memory is status 3, and the results of the inputs before the
+  # one that ran out are kept.
+  yes a=b | head -n 4000000 >"$tmp/four-million.txt"
+  prlimit --as=$((128 << 20)) "$kestrova" parse --explain "$tmp/reasons.txt" \
+    "$tmp/four-million.txt" >"$tmp/oom.out" 2>"$tmp/oom.err"
+  status=$?
+  [ "$status" -eq 3 ] || fail "oom: exit status $status, expected 3"
+  has oom err 'kestrova: out of memory'
+  has oom out "==> $tmp/reasons.txt <=="
+  has oom out 'ChannelCount           0'
+  grep -qF "four-million" "$tmp/oom.out" && fail "oom: a result of the input that ran out of memory"
 fi
 
 if [ "$failures" -ne 0 ]; then

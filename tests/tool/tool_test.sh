@@ -110,6 +110,9 @@ golden params-qn5463.txt params QN5463-0123456789
 golden params-besk.json params --name KD81x3-BESK --json
 expect 1 params QN5463 && has "$err" "not a supported device"
 expect 1 params --name QN816X && has "$err" "not a supported friendly name"
+# --name takes its value as it stands: "-" is a name, and standard input
+# is not read.
+expect 1 params --name - <<<QN5463 && has "$err" '"-" is not a supported friendly name'
 
 expect 0 models
 # As many names as the header's count of supported friendly names.
