@@ -109,6 +109,9 @@ std::string Explainer::Stays(const LineNote& n) const {
     if (kind == FieldKind::VideoCodecMask || kind == FieldKind::AudioCodecMask ||
         kind == FieldKind::StreamingProtocolMask) {
         AppendMaskText(s, n.after, FlagTableOf(kind));
+    } else if (kind == FieldKind::Version && n.after >= 0) {
+        // A version an earlier line gave; the default, -1, has no such form.
+        s += VersionText(n.after) + " (" + std::to_string(n.after) + ")";
     } else {
         s += std::to_string(n.after);
     }

@@ -46,8 +46,14 @@ std::string ElementLabel(const RecordField& f, size_t element) {
     return label;
 }
 
+// A version that a line gave, taken or kept past a refused line, reads as
+// major.minor; the default -1 stays a number.
+bool ValueFromLine(const FieldNote& n) {
+    return n.outcome == Outcome::Taken || (n.outcome == Outcome::Refused && n.value_line != 0);
+}
+
 void AppendValueText(std::string& out, const SysInfo& r, const RecordField& f, size_t element,
-                     Outcome state) {
+                     bool from_line) {
     if (f.kind == FieldKind::Text) {
         const std::string_view text = TextOf(r, f, element);
         if (text.empty()) {
@@ -60,7 +66,7 @@ void AppendValueText(std::string& out, const SysInfo& r, const RecordField& f, s
     const int32_t v = NumberOf(r, f, element);
     if (IsMask(f.kind)) {
         AppendMaskText(out, v, FlagTableOf(f.kind));
-    } else if (f.kind == FieldKind::Version && state == Outcome::Taken) {
+    } else if (f.kind == FieldKind::Version && from_line) {
         out += std::to_string(v >> 16) + "." + std::to_string(v & 0xFFFF);
     } else {
         out += std::to_string(v);
@@ -95,7 +101,7 @@ void AppendValueJson(std::string& out, const SysInfo& r, const RecordField& f, s
         if (IsMask(f.kind)) {
             out += ", \"names\": ";
             AppendMaskJson(out, v, FlagTableOf(f.kind));
-        } else if (f.kind == FieldKind::Version && n.outcome == Outcome::Taken) {
+        } else if (f.kind == FieldKind::Version && ValueFromLine(n)) {
             out += ", \"major\": " + std::to_string(v >> 16) +
                    ", \"minor\": " + std::to_string(v & 0xFFFF);
         }
@@ -140,19 +146,22 @@ void AppendSysInfoText(std::string& out, const SysInfo& r, const ParseWatch& w, 
                 continue;
             }
             Label(out, ElementLabel(f, element));
-            AppendValueText(out, r, f, element, n.outcome);
+            AppendValueText(out, r, f, element, ValueFromLine(n));
             AppendStateText(out, n, e);
             out += '\n';
         }
         if (first_default >= 0) {
             Label(out, std::string(f.name) + " (others)");
-            AppendValueText(out, r, f, static_cast<size_t>(first_default), Outcome::None);
+            AppendValueText(out, r, f, static_cast<size_t>(first_default), false);
             out += " (default)\n";
         }
         if (f.name == "Model") {
             Label(out, "ChannelCount");
             out += std::to_string(w.channel_count());
-            if (w.model_lines() == 0) out += " (no Model line)";
+            if (w.model_lines() == 0) {
+                out += w.model_behind_mark() ? " (no Model line: a byte-order mark hides line 1's)"
+                                             : " (no Model line)";
+            }
             out += '\n';
         }
     }
