@@ -4,11 +4,13 @@
 // text, as the library reads it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "commands.hpp"
+#include "escape.hpp"
 #include "inputs.hpp"
 #include "options.hpp"
 #include "output.hpp"
@@ -22,7 +24,8 @@ inline bool NamesInputs(const std::vector<const char*>& operands) {
 }
 
 // Calls each(id) for every identification string, a view whose data()
-// is NUL-terminated; returns a usage error's
+// is NUL-terminated; a line of standard input with a NUL byte comes whole,
+// with a warning, and the library reads it up to the NUL. Returns a usage error's
 // status for a missing one or a second "-", kExitUsage for unreadable
 // standard input, otherwise kExitOk.
 template <class Each>
@@ -38,7 +41,19 @@ int ForEachId(std::string_view command, const std::vector<const char*>& operands
         }
         NoticeTerminal("identification strings, one a line,");
         std::string error;
-        const bool ok = ForEachStdinLine([&](std::string_view line) { each(line.data()); }, error);
+        const bool ok = ForEachStdinLine(
+            [&](std::string_view line, size_t nul) {
+                // The library reads a NUL-terminated string: a NUL byte
+                // ends the identification string, the echo shows the line.
+                if (nul != std::string_view::npos) {
+                    Err() << "kestrova: warning: " << Quoted(line)
+                          << " has a NUL byte at byte offset " << std::to_string(nul)
+                          << "; the identification string ends there and reads "
+                          << Quoted(line.substr(0, nul)) << '\n';
+                }
+                each(line);
+            },
+            error);
         if (!ok) {
             Err() << "kestrova: " << error << '\n';
             return kExitUsage;

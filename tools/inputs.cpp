@@ -2,7 +2,10 @@
 #include "inputs.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -34,6 +37,12 @@ bool IsTerminal(int fd) {
 void BinaryStdin() {
     _setmode(0, _O_BINARY);  // keep CR LF as the device sent it
 }
+long long RegularFileRest(int fd) {
+    struct _stat64 st;
+    if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
+    const long long at = _lseeki64(fd, 0, SEEK_CUR);
+    return at < 0 || at > st.st_size ? -1 : st.st_size - at;
+}
 #else
 int OpenForReading(const char* path) {
     return open(path, O_RDONLY | O_CLOEXEC);
@@ -51,16 +60,32 @@ bool IsTerminal(int fd) {
     return isatty(fd) != 0;
 }
 void BinaryStdin() {}
+long long RegularFileRest(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    return at < 0 || at > st.st_size ? -1 : static_cast<long long>(st.st_size - at);
+}
 #endif
 
 }  // namespace
 
-// Reads fd to its end into text, at most kMaxInputSize bytes: one byte more
-// says that the input is too large, and the rest is never read.
+// Reads fd to its end into text, at most kMaxInputSize bytes. A regular
+// file larger than that is refused by its size, before any read; of a pipe
+// or a device, one byte more says that the input is too large, and the
+// rest is never read.
 ReadStatus ReadAll(int fd, InputText& text, std::string& error) {
     constexpr size_t kFirst = size_t{1} << 16;
     constexpr size_t kLimit = kMaxInputSize + 1;
     text.size_ = 0;
+    // A file's size (some, such as those of /proc, say 0) also sizes the
+    // buffer at once, room for the read that finds the end included.
+    const long long rest = RegularFileRest(fd);
+    if (rest > static_cast<long long>(kMaxInputSize)) return ReadStatus::TooLarge;
+    if (rest >= 0 && text.capacity_ < static_cast<size_t>(rest) + 2) {
+        text.data_ = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(rest) + 2);
+        text.capacity_ = static_cast<size_t>(rest) + 2;
+    }
     for (;;) {
         if (text.capacity_ - 1 <= text.size_ || text.capacity_ == 0) {
             size_t grown = text.capacity_ == 0 ? kFirst : text.capacity_ * 2;
@@ -135,8 +160,13 @@ long StdinBlocks::ReadInto(std::string& buffer, size_t max) {
     const size_t used = buffer.size();
     buffer.resize(used + max);
     const long n = ReadSome(0, buffer.data() + used, max);
+    errno_ = n < 0 ? errno : 0;
     buffer.resize(used + (n > 0 ? static_cast<size_t>(n) : 0));
     return n;
+}
+
+std::string StdinBlocks::Error() const {
+    return std::strerror(errno_);
 }
 
 }  // namespace kestrova::cli

@@ -57,10 +57,11 @@ std::string InputName(const char* path);
 // standard input is a terminal.
 void NoticeTerminal(const char* what);
 
-// Calls each(line) for every line of standard input without its line end
-// (LF or CR LF), as a NUL-terminated text in the tool's buffer; empty
-// lines are passed over. Returns false on a read
-// error or a line longer than kMaxInputSize, with error set.
+// Calls each(line, nul) for every line of standard input without its line
+// end (LF, CR LF or a lone CR), as a text in the tool's buffer followed by
+// a NUL; nul is the offset of the line's first NUL byte, or npos. Lines
+// that are empty or blanks (spaces and tabs) alone are passed over. Returns
+// false on a read error or a line longer than kMaxInputSize, with error set.
 template <class Each>
 bool ForEachStdinLine(Each&& each, std::string& error);
 
@@ -69,39 +70,71 @@ class StdinBlocks {
   public:
     // Appends what the next read gives; 0 at the end, -1 on an error.
     long ReadInto(std::string& buffer, size_t max);
+    // The system's word on the last failed read.
+    [[nodiscard]] std::string Error() const;
+
+  private:
+    int errno_ = 0;
 };
+
+// Whether a line holds nothing but spaces and tabs.
+inline bool IsBlankLine(const char* line, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        if (line[i] != ' ' && line[i] != '\t') return false;
+    }
+    return true;
+}
 
 template <class Each>
 bool ForEachStdinLine(Each&& each, std::string& error) {
     constexpr size_t kBlock = size_t{1} << 18;
+    constexpr size_t npos = std::string_view::npos;
     std::string buffer;
     StdinBlocks in;
     size_t start = 0;
     for (;;) {
         const long n = in.ReadInto(buffer, kBlock);
         if (n < 0) {
-            error = "cannot read standard input";
+            error = "cannot read standard input: " + in.Error();
             return false;
         }
         const bool at_end = n == 0;
-        // Every complete line of the buffer; at the end, the last one too.
         char* const data = buffer.data();
         const size_t size = buffer.size();
-        for (;;) {
-            const void* found = std::memchr(data + start, '\n', size - start);
-            if (found == nullptr) break;
-            const size_t lf = static_cast<size_t>(static_cast<const char*>(found) - data);
-            size_t stop = lf;
-            if (stop > start && data[stop - 1] == '\r') --stop;
+        // The next LF, CR and NUL at or after start; each is searched for
+        // again only once the lines have passed it, so that a text of
+        // another line end is still read in one sweep. The NULs that end
+        // the lines passed stand before start, where no search looks.
+        auto next = [&](char c, size_t from) {
+            const void* found = std::memchr(data + from, c, size - from);
+            return found == nullptr ? size
+                                    : static_cast<size_t>(static_cast<const char*>(found) - data);
+        };
+        size_t lf = next('\n', start);
+        size_t cr = next('\r', start);
+        size_t nul = next('\0', start);
+        auto line = [&](size_t stop) {
+            if (stop == start) return;
+            if ((data[start] == ' ' || data[start] == '\t') &&
+                IsBlankLine(data + start, stop - start))
+                return;
+            if (nul < start) nul = next('\0', start);
             data[stop] = '\0';
-            if (stop > start) each(std::string_view(data + start, stop - start));
-            start = lf + 1;
+            each(std::string_view(data + start, stop - start), nul < stop ? nul - start : npos);
+        };
+        // Every complete line of the buffer. A CR at the buffer's end ends
+        // its line; an LF that the next read brings then ends an empty one.
+        for (;;) {
+            const size_t stop = lf < cr ? lf : cr;
+            if (stop == size) break;
+            const size_t after = stop == cr && cr + 1 == lf && lf < size ? lf + 1 : stop + 1;
+            line(stop);
+            start = after;
+            if (lf < start) lf = next('\n', start);
+            if (cr < start) cr = next('\r', start);
         }
         if (at_end) {
-            size_t stop = size;
-            if (stop > start && data[stop - 1] == '\r') --stop;
-            buffer.resize(stop);  // its NUL follows
-            if (stop > start) each(std::string_view(buffer.data() + start, stop - start));
+            line(size);  // its NUL is the string's own
             return true;
         }
         if (buffer.size() - start > kMaxInputSize) {

@@ -72,7 +72,7 @@ void FlagList(std::string& out, const char* title, const std::array<FlagName, N>
 }  // namespace
 
 int RunKeys(Args args) {
-    if (!args.empty()) return UsageError("keys", "takes no arguments");
+    if (!args.empty()) return UsageError("keys", "keys takes no options or arguments");
     std::string& out = Out().text();
     out +=
         "A system-information text is one setting a line: a key, an equals sign, a value.\n"

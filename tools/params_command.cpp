@@ -56,14 +56,14 @@ int RunParams(Args args) {
         }
         if (result != core || std::memcmp(&p, &checked, sizeof p) != 0) {
             disagree = true;
-            disagreed = input;
+            disagreed = input_view;
             return;
         }
         const bool supported = result == KESTROVA_STATUS_OK;
         std::string& out = Out().text();
         if (json) {
             out += "{\"input\": ";
-            AppendJson(out, input);
+            AppendJson(out, input_view);
             out += supported ? ", \"supported\": true, " : ", \"supported\": false";
             if (supported) AppendParamJsonMembers(out, p, FamilyOf(p.Name));
             out += "}\n";
@@ -71,13 +71,13 @@ int RunParams(Args args) {
             if (named) {
                 if (!first) out += '\n';
                 out += "==> ";
-                AppendPrintable(out, input);
+                AppendPrintable(out, input_view);
                 out += " <==\n";
             }
             AppendParamText(out, p, FamilyOf(p.Name));
             first = false;
         } else {
-            Err() << "kestrova: " << Quoted(input) << " is not a supported "
+            Err() << "kestrova: " << Quoted(input_view) << " is not a supported "
                   << (friendly != nullptr ? "friendly name" : "device")
                   << (friendly != nullptr ? "; 'kestrova models' lists them\n"
                                           : "; 'kestrova map --explain' says why\n");

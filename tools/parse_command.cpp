@@ -23,6 +23,23 @@ struct ParseFlags {
     bool named = false;
 };
 
+std::string InputName(const char* name) {
+    return IsStdin(name) ? "standard input" : Quoted(name);
+}
+
+// "2 lines refused, 1 skipped": what --strict fails a text for.
+std::string NotTaken(uint32_t refused, uint32_t skipped) {
+    std::string s;
+    if (refused != 0)
+        s = std::to_string(refused) + (refused == 1 ? " line" : " lines") + " refused";
+    if (skipped != 0) {
+        s += s.empty() ? std::to_string(skipped) + (skipped == 1 ? " line" : " lines")
+                       : ", " + std::to_string(skipped);
+        s += " skipped";
+    }
+    return s;
+}
+
 // Parses one text and prints its result; gives the input's exit status.
 int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, bool first) {
     std::string_view text = input.view();
@@ -47,6 +64,18 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
         return Disagreement("the record of " + InputName(name));
     }
 
+    // The explanation names a byte-order mark at its line; without one, a
+    // warning says why the first line, often the Model line, went unseen.
+    if (watch.byte_order_mark() && !flags.explain) {
+        Err() << "kestrova: warning: " << InputName(name)
+              << " begins with a UTF-8 byte-order mark (the bytes EF BB BF), which becomes part "
+                 "of the first key"
+              << (watch.model_behind_mark()
+                      ? ", so its Model line is not read and the device counts as 0 channels"
+                      : ", so line 1 is skipped")
+              << "; save the text without the mark\n";
+    }
+
     Explainer explainer(text, watch, record);
     std::string& out = Out().text();
     if (flags.json) {
@@ -54,6 +83,10 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
         AppendJson(out, name);
         out += ", ";
         AppendSysInfoJsonMembers(out, record, watch, explainer);
+        out += ", \"line_counts\": {\"taken\": " + std::to_string(watch.count(Outcome::Taken)) +
+               ", \"skipped\": " + std::to_string(watch.count(Outcome::Skipped)) +
+               ", \"refused\": " + std::to_string(watch.count(Outcome::Refused)) +
+               ", \"ignored\": " + std::to_string(watch.count(Outcome::Ignored)) + '}';
         if (flags.explain) {
             out += ", ";
             AppendExplanationJson(Out(), watch, explainer);
@@ -69,10 +102,16 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
         if (flags.explain) AppendExplanationText(Out(), watch, explainer);
         AppendSysInfoText(out, record, watch, explainer);
     }
+    const uint32_t refused = watch.count(Outcome::Refused);
+    const uint32_t skipped = watch.count(Outcome::Skipped);
+    const bool failed = flags.strict && (refused != 0 || skipped != 0);
+    if (failed) {
+        Err() << "kestrova: " << InputName(name) << ": " << NotTaken(refused, skipped)
+              << (flags.explain ? "\n" : "; 'kestrova parse --explain' says why\n");
+    }
     Out().EndInput();
     Err().Pending();
-    const bool clean = watch.count(Outcome::Skipped) == 0 && watch.count(Outcome::Refused) == 0;
-    return flags.strict && !clean ? kExitUnsupported : kExitOk;
+    return failed ? kExitUnsupported : kExitOk;
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ std::string Explainer::Stays(const LineNote& n) const {
         kind == FieldKind::StreamingProtocolMask) {
         AppendMaskText(s, n.after, FlagTableOf(kind));
     } else if (kind == FieldKind::Version && n.after >= 0) {
-        // An earlier line's version; -1 is the default, "not sent".
+        // A version an earlier line gave; the default, -1, has no such form.
         s += VersionText(n.after) + " (" + std::to_string(n.after) + ")";
     } else {
         s += std::to_string(n.after);

@@ -226,6 +226,7 @@ void ParseWatch::KeyNotAccepted(const SysInfoLine& line, const SysInfoPair& pair
             }
             if (note.offset == 0 && pair.key.substr(0, 3) == kByteOrderMark) {
                 note.reason = Reason::ByteOrderMark;
+                byte_order_mark_ = true;
                 model_behind_mark_ = pair.key.substr(3) == SysInfoKeyTable[kModelKeyRow].Name;
             } else if (const int row = RowInOtherCase(pair.key); row >= 0) {
                 note.reason = Reason::KeyCase;

@@ -112,6 +112,8 @@ class ParseWatch {
     [[nodiscard]] const char* ModelAfter(uint32_t model_line) const;
     // Whether the first line is a Model line that a byte-order mark hides.
     [[nodiscard]] bool model_behind_mark() const { return model_behind_mark_; }
+    // Whether the first key begins with a UTF-8 byte-order mark.
+    [[nodiscard]] bool byte_order_mark() const { return byte_order_mark_; }
     [[nodiscard]] uint32_t count(Outcome o) const { return counts_[static_cast<size_t>(o)]; }
 
   private:
@@ -137,6 +139,7 @@ class ParseWatch {
     std::vector<FieldNote> fields_;
     uint32_t counts_[5] = {};
     bool model_behind_mark_ = false;
+    bool byte_order_mark_ = false;
 };
 
 // Slots: every element of every SysInfo field, in the field table's order.

@@ -155,7 +155,10 @@ void AppendSysInfoText(std::string& out, const SysInfo& r, const ParseWatch& w, 
         if (f.name == "Model") {
             Label(out, "ChannelCount");
             out += std::to_string(w.channel_count());
-            if (w.model_lines() == 0) out += " (no Model line)";
+            if (w.model_lines() == 0) {
+                out += w.model_behind_mark() ? " (no Model line: a byte-order mark hides line 1's)"
+                                             : " (no Model line)";
+            }
             out += '\n';
         }
     }

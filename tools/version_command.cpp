@@ -10,7 +10,7 @@
 namespace kestrova::cli {
 
 int RunVersion(Args args) {
-    if (!args.empty()) return UsageError("version", "takes no arguments");
+    if (!args.empty()) return UsageError("version", "version takes no options or arguments");
     uint8_t v[4] = {};
     Kestrova_GetVersionInfo(&v[0], &v[1], &v[2], &v[3]);
     Out() << "kestrova " << std::to_string(v[0]) << '.' << std::to_string(v[1]) << '.'

@@ -199,6 +199,50 @@ run strict_clean 0 parse --strict "$tmp/clean.txt"
 run strict_server 1 parse --strict "$samples/server-4ch.txt"
 run strict_unknown_key 0 parse --strict /dev/stdin <<<'Model=QN8163
 SomeOtherKey=1'
+[ -s "$tmp/strict_clean.err" ] || [ -s "$tmp/strict_unknown_key.err" ] && fail "strict: a clean text printed on stderr"
+# Each failing text says so on stderr, with its counts in the text's terms.
+printf 'Model=QN8163\nCapVersion=1.2\nEvent=x\nLocation0=a\nHostname=b\nSomeOtherKey=1\n' >"$tmp/mixed.txt"
+printf 'Model=QN8163\nhostname=b\n' >"$tmp/skipped.txt"
+run strict_several 1 parse --strict "$tmp/clean.txt" "$tmp/mixed.txt" "$tmp/skipped.txt"
+has strict_several err "kestrova: \"$tmp/mixed.txt\": 2 lines refused, 2 skipped; 'kestrova parse --explain' says why"
+has strict_several err "kestrova: \"$tmp/skipped.txt\": 1 line skipped; 'kestrova parse --explain' says why"
+[ "$(wc -l <"$tmp/strict_several.err")" -eq 2 ] || fail "strict_several: one line per failing text"
+run strict_stdin 1 parse --strict --explain - <"$tmp/mixed.txt"
+has strict_stdin err "kestrova: standard input: 2 lines refused, 2 skipped"
+run strict_refused 1 parse --strict --json /dev/stdin <<<'CapVersion=1.2'
+has strict_refused err "kestrova: \"/dev/stdin\": 1 line refused; 'kestrova parse --explain' says why"
+# In JSON every text counts its lines by outcome.
+run counts 0 parse --json "$tmp/mixed.txt" "$tmp/empty.txt"
+holds counts out '"line_counts": {"taken": 1, "skipped": 2, "refused": 2, "ignored": 1}}'
+holds counts out '"line_counts": {"taken": 0, "skipped": 0, "refused": 0, "ignored": 0}}'
+
+# A version that a refused line leaves as an earlier line gave it reads as
+# major.minor; the JSON value stays the record's number.
+printf 'Model=QN8163\nCapVersion=0102\nCapVersion=1.2\n' >"$tmp/version.txt"
+run version_kept 0 parse "$tmp/version.txt"
+holds version_kept out 'CapVersion             1.2 (line 3 refused: '
+run version_json 0 parse --json "$tmp/version.txt"
+holds version_json out '"CapVersion": {"value": 65538, "major": 1, "minor": 2, "state": "refused", "line": 3,'
+holds version_json out '; CapVersion stays 1.2 (65538)", "value_line": 2}'
+grep -q '65538 (line\|stays 65538' "$tmp/version_kept.out" "$tmp/version_json.out" && fail "version: the raw number shown"
+
+# A byte-order mark hides the Model line; without --explain a warning
+# names it, and the channel count says why it is 0.
+printf '\357\273\277Model=QN8163\nHostName=x\n' >"$tmp/bom.txt"
+printf '\357\273\277HostName=x\nModel=QN8163\n' >"$tmp/bom-other.txt"
+for args in "parse" "parse --json"; do
+  # shellcheck disable=SC2086
+  run bom 0 $args "$tmp/bom.txt"
+  has bom err "kestrova: warning: \"$tmp/bom.txt\" begins with a UTF-8 byte-order mark (the bytes EF BB BF), which becomes part of the first key, so its Model line is not read and the device counts as 0 channels; save the text without the mark"
+done
+run bom 0 parse "$tmp/bom.txt"
+has bom out "ChannelCount           0 (no Model line: a byte-order mark hides line 1's)"
+run bom_other 0 parse "$tmp/bom-other.txt"
+has bom_other err "kestrova: warning: \"$tmp/bom-other.txt\" begins with a UTF-8 byte-order mark (the bytes EF BB BF), which becomes part of the first key, so line 1 is skipped; save the text without the mark"
+has bom_other out "ChannelCount           1"
+# --explain names it at its line, with no warning besides.
+run bom_explain 0 parse --explain "$tmp/bom.txt"
+[ -s "$tmp/bom_explain.err" ] && fail "bom_explain: a warning besides the explanation"
 
 # The input cap: refused in one line with status 2, the rest never read.
 run zero 2 parse /dev/zero
@@ -207,6 +251,25 @@ has zero err 'kestrova: "/dev/zero" is larger than 64 MiB, more than any device 
 truncate -s 1G "$tmp/sparse"
 run sparse 2 parse "$tmp/sparse"
 [ "$(wc -l <"$tmp/sparse.err")" -eq 1 ] || fail "sparse: expected one line on stderr"
+has sparse err "kestrova: \"$tmp/sparse\" is larger than 64 MiB, more than any device text; not read"
+run sparse_stdin 2 parse <"$tmp/sparse"
+has sparse_stdin err "kestrova: standard input is larger than 64 MiB, more than any device text; not read"
+# A file is refused by its size, before any read: in 16 MiB of address
+# space there is no room for what a read of 64 MiB would take.
+if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}" ]; then
+  for input in "$tmp/sparse" -; do
+    prlimit --as=$((16 << 20)) "$kestrova" parse "$input" <"$tmp/sparse" >/dev/null 2>"$tmp/sparse.err"
+    status=$?
+    [ "$status" -eq 2 ] && grep -q "is larger than 64 MiB" "$tmp/sparse.err" ||
+      fail "sparse $input: read before refused (status $status: $(cat "$tmp/sparse.err"))"
+  done
+fi
+# Standard input part read already: only what is left counts.
+truncate -s $(((64 << 20) + 4096)) "$tmp/over"
+{ dd bs=8192 count=1 of=/dev/null status=none && "$kestrova" parse; } <"$tmp/over" >"$tmp/rest.out" 2>"$tmp/rest.err" ||
+  fail "rest: the rest of a file within 64 MiB is refused: $(cat "$tmp/rest.err")"
+holds rest err "has a NUL byte at byte offset 0"
+rm -f "$tmp/over"
 
 # Memory follows the text: 4 MiB of line ends without --explain stay
 # within a small multiple of the text, with --explain likewise (empty

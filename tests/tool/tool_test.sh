@@ -97,7 +97,43 @@ has "$out" '{"input": "KD5063-1T-MOVA", "supported": true, "FriendlyName": "QN81
 expect 0 params - <"$out.ids" && has "$out" "==> KD5063-1T-MOVA <=="
 expect 0 params --json - <"$out.ids"
 [ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: params --json: one line per input"; failures=$((failures + 1)); }
+# Every line end a device or an editor writes: LF, CR LF and a lone CR,
+# also one at a read's edge; lines of blanks alone are skipped like empty
+# ones, while blanks around a string stay part of it.
+ends_want=$(printf 'QN5463-0123456789\tQN5463-0123\nKD5063-1T-MOVA\tQN8167-MOVA\nQN5463-ABCDEFGH\tQN5463-ABCD')
+for ids in 'QN5463-0123456789\rKD5063-1T-MOVA\rQN5463-ABCDEFGH\r' \
+  'QN5463-0123456789\r\rKD5063-1T-MOVA\r\n\r\nQN5463-ABCDEFGH' \
+  'QN5463-0123456789\n \n\t\n \t \r\nKD5063-1T-MOVA\rQN5463-ABCDEFGH\n'; do
+  printf "$ids" >"$out.ids"
+  expect 0 map - <"$out.ids"
+  [ "$(cat "$out")" = "$ends_want" ] || { echo "FAIL: map - over $ids"; cat "$out"; failures=$((failures + 1)); }
+  expect 0 params - <"$out.ids"
+  [ "$(grep -c '^==> ' "$out")" -eq 3 ] || { echo "FAIL: params - over $ids"; failures=$((failures + 1)); }
+done
+# A read takes 256 KiB: here its last byte is a CR, the next one's first an LF.
+{ head -c 262126 /dev/zero | tr '\0' '\n'; printf 'QN5463-0123456789\r\nKD5063-1T-MOVA\r'; } >"$out.ids"
+expect 0 map - <"$out.ids"
+[ "$(cat "$out")" = "$(printf 'QN5463-0123456789\tQN5463-0123\nKD5063-1T-MOVA\tQN8167-MOVA')" ] ||
+  { echo "FAIL: map - with a CR LF across two reads"; cat "$out"; failures=$((failures + 1)); }
+printf ' QN5463-0123456789 \n' | "$kestrova" map - >"$out" 2>"$err"
+has "$err" '" QN5463-0123456789 " is not a supported device'
+# A NUL byte ends the identification string, as the library reads it: the
+# line is echoed whole, with a warning that says where it ends.
+printf 'QN5463-01\00023456\nQN5463-0123456789\000x\n' >"$out.ids"
+expect 1 map - <"$out.ids"
+has "$err" 'kestrova: warning: "QN5463-01\x0023456" has a NUL byte at byte offset 9; the identification string ends there and reads "QN5463-01"'
+has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
+has "$out" 'QN5463-0123456789\x00x	QN5463-0123'
+[ "$(wc -l <"$err")" -eq 3 ] || { echo "FAIL: map - with NUL bytes: $(wc -l <"$err") lines on stderr"; failures=$((failures + 1)); }
+expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false}'
+expect 1 params - <"$out.ids" && has "$out" '==> QN5463-0123456789\x00x <=='
+has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
 rm -f "$out.ids"
+# Standard input that cannot be read says why.
+expect 2 map - </ && has "$err" "kestrova: cannot read standard input: Is a directory"
+"$kestrova" params - <&- >"$out" 2>"$err"
+[ $? -eq 2 ] || { echo "FAIL: params - <&- status"; failures=$((failures + 1)); }
+has "$err" "kestrova: cannot read standard input: Bad file descriptor"
 expect 1 map --json QN5463 && has "$out" '{"input": "QN5463", "supported": false}'
 # "--" ends the options; echoed arguments are escaped, one line each.
 expect 1 map -- -QN5463-0123456 && has "$err" '"-QN5463-0123456" is not a supported device'
@@ -143,6 +179,12 @@ usage models extra
 usage version extra
 usage keys extra
 usage help frobnicate
+# A command without options or arguments names itself.
+for cmd in version keys; do
+  for extra in extra --json; do
+    usage "$cmd" "$extra" && has "$err" "kestrova: $cmd takes no options or arguments (see 'kestrova $cmd --help')"
+  done
+done
 
 # Output that cannot be written is an error with one line and status 3;
 # a closed pipe ends the tool quietly.
