@@ -40,7 +40,11 @@ def _field_bytes(raw: bytes, offset: int, width: int) -> bytes:
 class _Reader:
     """Reads the fields of one record's bytes by the C layout."""
 
-    def __init__(self, raw: bytes, offsets: dict, encoding: str, errors: str) -> None:
+    def __init__(
+        self, record: str, size: int, raw: bytes, offsets: dict, encoding: str, errors: str
+    ) -> None:
+        if len(raw) != size:
+            raise ValueError(f"a {record} record has {size} bytes, not {len(raw)}")
         self.raw = raw
         self.offsets = offsets
         self.encoding = encoding
@@ -98,9 +102,7 @@ class ServerParam:
     ) -> "ServerParam":
         """Reads a ``ServerParam`` from the 496 bytes of a C record."""
         raw = bytes(raw)
-        if len(raw) != native.SERVER_PARAM_SIZE:
-            raise ValueError(f"a ServerParam record has {native.SERVER_PARAM_SIZE} bytes, not {len(raw)}")
-        r = _Reader(raw, native.SERVER_PARAM_OFFSETS, encoding, errors)
+        r = _Reader("ServerParam", native.SERVER_PARAM_SIZE, raw, native.SERVER_PARAM_OFFSETS, encoding, errors)
         return cls(
             name=r.text("Name"),
             camera_number=r.int32("CameraNumber"),
@@ -159,9 +161,7 @@ class SysInfo:
     ) -> "SysInfo":
         """Reads a ``SysInfo`` from the 11208 bytes of a C record."""
         raw = bytes(raw)
-        if len(raw) != native.SYSINFO_SIZE:
-            raise ValueError(f"a SysInfo record has {native.SYSINFO_SIZE} bytes, not {len(raw)}")
-        r = _Reader(raw, native.SYSINFO_OFFSETS, encoding, errors)
+        r = _Reader("SysInfo", native.SYSINFO_SIZE, raw, native.SYSINFO_OFFSETS, encoding, errors)
         channels = native.SYSINFO_CHANNELS
         slots = native.SYSINFO_PRESET_SLOTS
         return cls(
