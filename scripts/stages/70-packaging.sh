@@ -158,9 +158,9 @@ step "lintian"
 # The runtime package overrides one tag itself, with its reason
 # (cmake/debian/libkestrova4.lintian-overrides).
 accepted_warnings="initial-upload-closes-no-bugs"
-lintian_debs=()
-for p in "${packages[@]}"; do lintian_debs+=("$(deb "$p")"); done
-lintian --display-info --show-overrides "${lintian_debs[@]}" 2>&1 |
+debs=()
+for p in "${packages[@]}"; do debs+=("$(deb "$p")"); done
+lintian --display-info --show-overrides "${debs[@]}" 2>&1 |
   grep -v '^running with root privileges' >"$out/lintian.txt" || true
 # One line a tag and package: the level, the package, the tag, how often.
 awk '/^[EWIO]: / { n[$1 " " $2 " " $3]++ } END { for (k in n) print "  " k, "(" n[k] ")" }' \
@@ -198,8 +198,6 @@ else
   fi
   remove_packages
   trap remove_packages EXIT
-  debs=()
-  for p in "${packages[@]}"; do debs+=("$(deb "$p")"); done
   quiet apt-install.log env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q --no-install-recommends "${debs[@]}"
   [ "$(command -v kestrova)" = /usr/bin/kestrova ] || fail "kestrova is not on PATH from /usr/bin"
