@@ -116,14 +116,14 @@
  * hold NUL-terminated 8-bit text; an empty path means the family offers no
  * such request. */
 typedef struct ServerParam {
-    char Name[40];          /*   0: the name that was asked for */
-    int32_t CameraNumber;   /*  40: video channels */
-    int32_t UartNumber;     /*  44: serial ports */
-    int32_t DINumber;       /*  48: digital inputs */
-    int32_t DONumber;       /*  52: digital outputs */
-    int32_t VideoCodec;     /*  56: 1 JPEG, 2 H263, 4 MP4V */
-    int32_t AudioCodec;     /*  60: 256 G722, 512 G729, 1024 AAC4, 2048 GAMR */
-    char VideoPath[40];     /*  64 */
+    char Name[40];              /*   0: the name that was asked for */
+    int32_t CameraNumber;       /*  40: video channels */
+    int32_t UartNumber;         /*  44: serial ports */
+    int32_t DINumber;           /*  48: digital inputs */
+    int32_t DONumber;           /*  52: digital outputs */
+    int32_t VideoCodec;         /*  56: 1 JPEG, 2 H263, 4 MP4V */
+    int32_t AudioCodec;         /*  60: 256 G722, 512 G729, 1024 AAC4, 2048 GAMR */
+    char VideoPath[40];         /*  64 */
     char DownstreamPath[40];    /* 104 */
     char UpstreamPath[40];      /* 144 */
     char QuadPath[40];          /* 184: all channels at once */
@@ -133,9 +133,9 @@ typedef struct ServerParam {
     char GetDIPath[40];         /* 344 */
     char SetDOPath[40];         /* 384 */
     char SendDataPath[40];      /* 424 */
-    int32_t FamilyCode;     /* 464: 1 or 3, passed on as it stands */
-    char FamilyText[12];    /* 468: "2" or "0", passed on as it stands */
-    int32_t FamilyValue[4]; /* 480: passed on as they stand */
+    int32_t FamilyCode;         /* 464: 1 or 3, passed on as it stands */
+    char FamilyText[12];        /* 468: "2" or "0", passed on as it stands */
+    int32_t FamilyValue[4];     /* 480: passed on as they stand */
 } ServerParam;
 
 #define KESTROVA_SYSINFO_CHANNELS 16
@@ -200,16 +200,16 @@ typedef struct ServerParam {
  * A line or value that breaks a rule is skipped without a trace; the parse
  * never fails. */
 typedef struct SysInfo {
-    char Model[41];                                                /*     0 */
-    char HostName[33];                                             /*    41 */
-    char Location[KESTROVA_SYSINFO_CHANNELS][33];                  /*    74 */
+    char Model[41];                                                            /*     0 */
+    char HostName[33];                                                         /*    41 */
+    char Location[KESTROVA_SYSINFO_CHANNELS][33];                              /*    74 */
     char Preset[KESTROVA_SYSINFO_CHANNELS][KESTROVA_SYSINFO_PRESET_SLOTS][32]; /* 602 */
-    char RTSPAccessName[256];                                      /* 10842 */
-    char Reserved[2];                                              /* 11098: never written */
-    int32_t PTZEnabled[KESTROVA_SYSINFO_CHANNELS];                 /* 11100 */
-    int32_t CapVersion; /* 11164: major << 16 | minor; -1 when not sent */
-    int32_t Event;      /* 11168 */
-    int32_t RTSPPort;   /* 11172 */
+    char RTSPAccessName[256];                                                  /* 10842 */
+    char Reserved[2];                              /* 11098: never written */
+    int32_t PTZEnabled[KESTROVA_SYSINFO_CHANNELS]; /* 11100 */
+    int32_t CapVersion;            /* 11164: major << 16 | minor; -1 when not sent */
+    int32_t Event;                 /* 11168 */
+    int32_t RTSPPort;              /* 11172 */
     int32_t CameraNumber;          /* 11176 */
     int32_t UartNumber;            /* 11180 */
     int32_t DINumber;              /* 11184 */

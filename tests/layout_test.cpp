@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "record_fields.hpp"
 #include "kestrova.h"
+#include "record_fields.hpp"
 
 static_assert(sizeof(ServerParam) == 496);
 static_assert(kestrova::kServerParamFields.front().name == "Name");

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "record_fields.hpp"
 #include "kestrova.h"
+#include "record_fields.hpp"
 
 extern "C" const size_t kestrova_sysinfo_layout_c[];
 extern "C" const size_t kestrova_sysinfo_layout_c_count;

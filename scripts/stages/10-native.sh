@@ -5,6 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 jobs=${JOBS:-$(nproc)}
+
+# The sources are formatted as .clang-format says; the list names the files
+# that are not.
+unformatted=$(git ls-files -z '*.c' '*.cpp' '*.h' '*.hpp' |
+  xargs -0 clang-format --dry-run 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning:.*/\1/p' | sort -u)
+if [ -n "$unformatted" ]; then
+  echo "not formatted by clang-format (clang-format -i FILE...):" $unformatted >&2
+  exit 1
+fi
 cmake --preset native
 cmake --build --preset native -j"$jobs"
 ctest --preset native -j"$jobs"

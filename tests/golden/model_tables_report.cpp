@@ -34,11 +34,11 @@
 #include <utility>
 #include <vector>
 
-#include "text_helpers.hpp"
+#include "flag_name_tables.hpp"
 #include "kestrova.h"
 #include "model_lookups.hpp"
 #include "model_tables.hpp"
-#include "flag_name_tables.hpp"
+#include "text_helpers.hpp"
 
 namespace {
 
