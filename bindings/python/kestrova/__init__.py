@@ -10,10 +10,13 @@ A binding of the kestrova shared library on ctypes::
     info = kestrova.parse_sysinfo(open("sysinfo.txt", "rb").read())
 
 The library is loaded when the package is imported: the file named by the
-``KESTROVA_LIBRARY`` environment variable when it is set, otherwise
-``libkestrova.so.4`` (``kestrova.dll`` on Windows) through the system
-loader. ``kestrova.native`` is the raw layer, the C interface as ctypes
-declares it.
+``KESTROVA_LIBRARY`` environment variable when it is set (and no other),
+otherwise the library a wheel bundles beside this module
+(``kestrova/libkestrova.so.4``, ``kestrova/kestrova.dll`` on Windows), then
+``libkestrova.so.4`` (``kestrova.dll``) through the system loader. A
+library of another major or minor version than the package's is refused.
+``kestrova.native`` is the raw layer, the C interface as ctypes declares
+it.
 
 Texts. The library reads and writes 8-bit text. An identification string,
 friendly name, system-information text or path may be given as ``bytes``,
@@ -60,7 +63,7 @@ __all__ = [
     "native",
 ]
 
-__version__ = "4.2.0.2"
+__version__ = ".".join(map(str, native.VERSION))
 
 #: What the functions accept as a text.
 Text = Union[str, bytes]
