@@ -36,6 +36,7 @@ from __future__ import annotations
 
 import ctypes
 import os
+import threading
 from typing import List, Optional, Tuple, Union
 
 from . import native
@@ -81,6 +82,10 @@ _DataFilePathBuffer = ctypes.c_char * native.DATA_FILE_PATH_SIZE
 # cost about a third of the call.
 _map_friendly_name = _lib._FuncPtr(("Kestrova_GetMappingFriendlyName", _lib))
 _map_friendly_name.restype = ctypes.c_int32
+# The library's stored path is unguarded: a set must not overlap another
+# set or a get. ctypes lets go of the interpreter lock during a call, so
+# the package holds this lock around every path call of every thread.
+_data_file_path_lock = threading.Lock()
 
 
 class KestrovaError(Exception):
@@ -212,7 +217,8 @@ def data_file_path(*, encoding: str = DEFAULT_ENCODING) -> Optional[str]:
     """The data-file path stored with ``set_data_file_path()``, or ``None``
     when none (or only an empty one) was stored."""
     buffer = _DataFilePathBuffer()
-    status = _lib.Kestrova_GetDataFilePath(buffer)
+    with _data_file_path_lock:
+        status = _lib.Kestrova_GetDataFilePath(buffer)
     if status == _OK:
         return buffer.value.decode(encoding, DEFAULT_ERRORS)
     if status == _NOT_FOUND:
@@ -225,10 +231,13 @@ def set_data_file_path(
 ) -> None:
     """Stores a data-file path for the host, which ``data_file_path()``
     returns. The library never opens it; a path of more than 259 bytes is
-    stored cut to its first 259, as the library does. Not to be called at
-    the same time as another path call on another thread."""
+    stored cut to its first 259, as the library does. Safe from any
+    thread: the package serialises the path calls (the library itself
+    must never see a set overlap another path call)."""
     if isinstance(path, os.PathLike):
         path = os.fspath(path)
-    status = _lib.Kestrova_SetDataFilePath(_text_arg(path, encoding, "path"))
+    data = _text_arg(path, encoding, "path")
+    with _data_file_path_lock:
+        status = _lib.Kestrova_SetDataFilePath(data)
     if status != _OK:
         raise _fail("Kestrova_SetDataFilePath", status)

@@ -7,6 +7,7 @@ import dataclasses
 import pathlib
 import subprocess
 import sys
+import threading
 
 import pytest
 
@@ -296,3 +297,33 @@ def test_data_file_path(tmp_path):
     kestrova.set_data_file_path("/donn\u00e9es")
     assert kestrova.data_file_path() == "/donn\u00e9es"
     assert kestrova.data_file_path(encoding="latin-1") == "/donn\u00c3\u00a9es"
+
+
+def test_data_file_path_calls_from_threads_never_see_a_half_set_path():
+    # One thread sets two paths in turn while three read. Without the
+    # package's lock a read lands inside a set about once in 2400: it sees
+    # nothing stored or the start of one path with the rest of the other.
+    paths = ["/srv/a/" + "a" * 240, "/srv/bb/" + "b" * 120]
+    kestrova.set_data_file_path(paths[0])
+    rounds = 4000
+    seen = []
+    start = threading.Barrier(4)
+
+    def setter():
+        start.wait()
+        for i in range(rounds):
+            kestrova.set_data_file_path(paths[i % 2])
+
+    def reader():
+        start.wait()
+        seen.append([kestrova.data_file_path() for _ in range(rounds)])
+
+    threads = [threading.Thread(target=setter)] + [threading.Thread(target=reader) for _ in range(3)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    reads = [path for one in seen for path in one]
+    assert len(reads) == 3 * rounds
+    torn = [path for path in reads if path not in paths]
+    assert torn == [], f"{len(torn)} of {len(reads)} reads were torn, as {torn[0]!r}"
