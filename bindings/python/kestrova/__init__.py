@@ -122,7 +122,8 @@ def _text_arg(value: object, encoding: str, what: str) -> bytes:
 
 
 def version() -> Tuple[int, int, int, int]:
-    """The library's version as (major, minor, patch, build): (4, 2, 0, 2)."""
+    """The library's version as (major, minor, patch, build); its major and
+    minor are those of ``native.VERSION``, the package's own."""
     parts = [ctypes.c_uint8() for _ in range(4)]
     status = _lib.Kestrova_GetVersionInfo(*(ctypes.byref(p) for p in parts))
     if status != _OK:

@@ -47,7 +47,8 @@ __all__ = [
 ]
 
 #: The version of the header that this layer mirrors, (major, minor, patch,
-#: build). A library of another major or minor version is refused at load.
+#: build), held to its macros by the tests. A library of another major or
+#: minor version is refused at load.
 VERSION = (4, 2, 0, 2)
 
 # Status codes: every export returns one of these as a signed 32-bit value.
@@ -58,7 +59,7 @@ STATUS_OUT_OF_MEMORY = -0x7FFFFFFE  # 0x80000002
 # Buffer sizes the caller provides, and the list's shape.
 FRIENDLY_NAME_SIZE = 12  # 11 characters and a NUL
 FRIENDLY_NAME_BLOCK_SIZE = 20  # each entry of the friendly-name list
-FRIENDLY_NAME_COUNT = 91
+FRIENDLY_NAME_COUNT = 91  # KESTROVA_FRIENDLY_NAME_COUNT, held to it by the tests
 DATA_FILE_PATH_SIZE = 260
 
 SYSINFO_CHANNELS = 16

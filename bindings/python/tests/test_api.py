@@ -17,8 +17,9 @@ from kestrova import AudioCodec, StreamingProtocol, VideoCodec, native
 SAMPLES = pathlib.Path(__file__).resolve().parents[3] / "samples"
 
 
-def test_version():
-    assert kestrova.version() == (4, 2, 0, 2)
+def test_version(probe):
+    header = tuple(probe.constants[f"KESTROVA_VERSION_{p}"] for p in ("MAJOR", "MINOR", "PATCH", "BUILD"))
+    assert kestrova.version() == header
     assert all(type(part) is int for part in kestrova.version())
 
 

@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -12,6 +13,7 @@ import sys
 import pytest
 
 import kestrova
+from conftest import REPO
 from kestrova import native
 
 PACKAGE = pathlib.Path(kestrova.__file__).resolve().parent
@@ -67,10 +69,21 @@ def test_a_loaded_library_has_every_prototype(library_path):
     assert len(native.EXPORTS) == 9
 
 
-def test_the_binding_is_the_headers_version(probe):
+def test_every_version_of_the_bindings_is_the_headers(probe):
+    # The version is the header's macros; the bindings' copies are held to
+    # them here (the .NET constants by the .NET layout tests), so that a new
+    # version fails until every copy follows.
     header = tuple(probe.constants[f"KESTROVA_VERSION_{p}"] for p in ("MAJOR", "MINOR", "PATCH", "BUILD"))
+    text = ".".join(map(str, header))
+    assert probe.constants["KESTROVA_VERSION_STRING"] == text
     assert native.VERSION == header
-    assert kestrova.__version__ == probe.constants["KESTROVA_VERSION_STRING"]
+    assert kestrova.__version__ == text
+    bindings = REPO / "bindings"
+    for path, pattern in [
+        ("python/pyproject.toml", r'^version = "([^"]*)"$'),
+        ("dotnet/src/Kestrova.Net.csproj", r"<Version>([^<]*)</Version>"),
+    ]:
+        assert re.findall(pattern, (bindings / path).read_text(), re.M) == [text], path
 
 
 @pytest.mark.parametrize("other", [(3, 0, 0), (4, 3, 0), (4, 1, 9), (5, 2, 0)])
