@@ -19,9 +19,10 @@ library of another major or minor version than the package's is refused.
 it.
 
 Texts. The library reads and writes 8-bit text. An identification string,
-friendly name, system-information text or path may be given as ``bytes``,
-which go to the library unchanged, or as ``str``, which is encoded with
-UTF-8 unless the ``encoding`` keyword names another codec. Texts read back
+friendly name, system-information text or path may be given as ``bytes``
+or ``bytearray``, which go to the library unchanged, or as ``str``, which
+is encoded with UTF-8 unless the ``encoding`` keyword names another codec;
+a path may also be a path object (``os.PathLike``). Texts read back
 are decoded with the same encoding, bytes it cannot decode replaced by
 U+FFFD. A text with a NUL character inside raises ``ValueError`` (the
 library would see only what comes before it); any other type raises
@@ -115,7 +116,7 @@ def _text_arg(value: object, encoding: str, what: str) -> bytes:
     elif isinstance(value, (bytes, bytearray)):
         data = bytes(value)
     else:
-        raise TypeError(f"{what} must be str or bytes, not {type(value).__name__}")
+        raise TypeError(f"{what} must be str, bytes or bytearray, not {type(value).__name__}")
     if 0 in data:
         raise ValueError(f"{what} holds a NUL character")
     return data

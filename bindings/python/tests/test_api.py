@@ -205,6 +205,15 @@ def test_parse_sysinfo_sample():
     assert len(info.raw) == 11208
 
 
+@pytest.mark.parametrize(
+    "text, stored, parts",
+    [("CapVersion=0103", 1 << 16 | 3, (1, 3)), ("CapVersion=9912", 99 << 16 | 12, (99, 12)), ("Model=QN5463", -1, None)],
+)
+def test_cap_version_parts(text, stored, parts):
+    info = kestrova.parse_sysinfo(text)
+    assert (info.cap_version, info.cap_version_parts) == (stored, parts)
+
+
 def test_parse_sysinfo_defaults_and_cleared_record():
     info = kestrova.parse_sysinfo(b"")
     assert info.ptz_enabled == (-1,) * 16
