@@ -46,6 +46,15 @@ for kind in system plain; do
   (cd "$build" && "$venv/bin/python" "$root/bindings/python/examples/smoke.py")
   clean_python_build
 done
+# The library inside the installed package, as a wheel lays it out, is
+# found with no KESTROVA_LIBRARY and nothing on the loader's path.
+package=$("$build/venv-plain/bin/python" -c 'import sysconfig; print(sysconfig.get_paths()["purelib"])')/kestrova
+cp "$(readlink -f "$build/libkestrova.so.4")" "$package/libkestrova.so.4"
+(cd "$build" && env -u KESTROVA_LIBRARY LD_LIBRARY_PATH= "$build/venv-plain/bin/python" -c '
+import kestrova
+assert kestrova.native.lib._name == kestrova.native.bundled_library(), kestrova.native.lib._name
+print("bundled: loaded", kestrova.native.lib._name)' &&
+  env -u KESTROVA_LIBRARY LD_LIBRARY_PATH= "$build/venv-plain/bin/python" "$root/bindings/python/examples/smoke.py")
 (cd "$build" && "$build/venv-system/bin/python" -m pytest -q -p no:cacheprovider "$root/bindings/python/tests")
 
 echo "--- .NET: the sources built with mcs, the tests run under mono"
