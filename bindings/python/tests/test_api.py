@@ -87,7 +87,7 @@ def test_server_param_fields():
     assert param.camera_control_path == "/cgi-bin/camctrl.cgi"
     assert param.send_data_path == "/cgi-bin/senddata.cgi"
     assert (param.family_code, param.family_text, param.family_value) == (3, "0", (0, 0, 2, 2))
-    assert len(param.raw) == 496 and param.raw.startswith(b"QN81630001X\0")
+    assert len(param.raw) == native.SERVER_PARAM_SIZE and param.raw.startswith(b"QN81630001X\0")
     four = kestrova.server_param(b"QN5463-ABCDEFGHIJ")
     assert (four.camera_number, four.quad_path) == (4, "/cgi-bin/quad.cgi")
     assert kestrova.server_param("QN5463") is None
@@ -202,7 +202,7 @@ def test_parse_sysinfo_sample():
     )
     assert info.streaming_protocol.device_names == ("SG_JPEG_HTTP", "MP_MJPEG_HTTP", "3000_AV_TCP")
     assert info.motion_detection_method == 1
-    assert len(info.raw) == 11208
+    assert len(info.raw) == native.SYSINFO_SIZE
 
 
 @pytest.mark.parametrize(
