@@ -10,7 +10,8 @@ checked beyond what ctypes itself does; the package's own functions
 The records' layouts are checked when this module is imported: a record of
 the wrong size, or a field at another offset than the one the library
 writes, would make every call read or write the wrong bytes, so the import
-fails instead.
+fails instead. For the same reason a library of another major or minor
+version than ``VERSION`` is not loaded.
 """
 
 from __future__ import annotations
