@@ -13,15 +13,15 @@
 namespace kestrova {
 namespace {
 
-// For each token length up to 16, the masks that keep its bytes in the two
+// For each token length up to kMaxFlagTokenLength, the masks that keep its bytes in the two
 // words: looked up, since the lengths of a list's names alternate.
 struct KeepMask {
     uint64_t low;
     uint64_t high;
 };
 
-constexpr std::array<KeepMask, PackedFlagTable::kMaxNameLength + 1> MakeKeepBytes() {
-    std::array<KeepMask, PackedFlagTable::kMaxNameLength + 1> masks{};
+constexpr std::array<KeepMask, kMaxFlagTokenLength + 1> MakeKeepBytes() {
+    std::array<KeepMask, kMaxFlagTokenLength + 1> masks{};
     for (size_t length = 0; length < masks.size(); ++length) {
         for (size_t i = 0; i < length; ++i) {
             (i < 8 ? masks[length].low : masks[length].high) |= uint64_t{0xFF} << (8 * (i % 8));
@@ -71,7 +71,7 @@ size_t FindFlagName(const PackedFlagTable& table, const char* token, size_t leng
     }
 #endif
     // The plain search: the names of the token's length, in row order.
-    if (length > PackedFlagTable::kMaxNameLength) return PackedFlagTable::kNoName;
+    if (length > kMaxFlagTokenLength) return PackedFlagTable::kNoName;
     uint32_t rows = table.by_length[length];
     if (rows == 0) return PackedFlagTable::kNoName;
     uint64_t low;
@@ -147,7 +147,7 @@ FlagListReport ParseFlagList(std::string_view value, int32_t* field, const Packe
             while (last > first && IsBlank(last[-1])) --last;
         }
         const size_t length = static_cast<size_t>(last - first);
-        if (length != 0 && length <= kMaxFlagTokenLength) {
+        if (length != 0) {
             const size_t name =
                 FindFlagName(table, first, length, static_cast<size_t>(end - first));
             const bool known = name != PackedFlagTable::kNoName;
