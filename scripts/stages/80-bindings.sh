@@ -14,7 +14,7 @@ export PIP_DISABLE_PIP_VERSION_CHECK=1 PYTHONDONTWRITEBYTECODE=1
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR=ON \
   -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_TOOLS=OFF -DKESTROVA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kestrova
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target kestrova
 build=$(cd "$build" && pwd)
 export KESTROVA_LIBRARY="$build/libkestrova.so.4"
 
