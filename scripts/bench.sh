@@ -82,7 +82,7 @@ awk -F'\t' -v smoke="$smoke" '
       row("inih / parse, " x, r, target, r >= (x == "server_16ch" ? 12 : 8))
     }
     base = t("Kestrova_ParseSysInfo/server_16ch") / size["Kestrova_ParseSysInfo/server_16ch"]
-    for (i = 6; i in texts; i++) {
+    for (i = 5; i in texts; i++) {
       x = texts[i]
       r = (t("Kestrova_ParseSysInfo/" x) / size["Kestrova_ParseSysInfo/" x]) / base
       row("parse cost per byte, " x " / server_16ch", r, "<= 1.5", r <= 1.5)
