@@ -186,7 +186,8 @@ FlagListReport ParseFlagList(std::string_view value, int32_t* field, const Packe
         }
     }
 #endif
-    // The plain road, token by token; after the fast path, the last few.
+    // Token by token, each comma searched for from the token's start: the
+    // whole value on the plain road, the last few tokens after the fast path.
     for (;;) {
         const char* const stop = IsBareWordToken(start, end) ? start + PackedFlagTable::kWordLength
                                                              : FindComma(start, end);
