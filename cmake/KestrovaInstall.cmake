@@ -16,10 +16,6 @@ endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(KESTROVA_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/kestrova" CACHE STRING
-    "Where the CMake package files go, relative to the prefix")
-mark_as_advanced(KESTROVA_INSTALL_CMAKEDIR)
-
 install(TARGETS kestrova EXPORT kestrovaTargets
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime

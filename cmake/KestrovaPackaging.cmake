@@ -11,13 +11,8 @@
 # version installs beside it rather than replacing it under the hosts that
 # were linked against this one.
 
-set(KESTROVA_PACKAGE_CONTACT "kestrova maintainers <maintainers@kestrova.invalid>" CACHE STRING
-    "Maintainer recorded in the packages")
-set(KESTROVA_PACKAGE_RELEASE 1 CACHE STRING "Debian revision of the packages")
-# The date of the revision's changelog entry, fixed so that the packages are
-# the same from build to build; a new revision or version gets a new date.
-set(KESTROVA_PACKAGE_DATE "Wed, 23 Dec 2026 12:00:00 +0000" CACHE STRING
-    "Date of the packages' changelog entry, as Debian changelogs write it")
+# KESTROVA_PACKAGE_CONTACT, _RELEASE and _DATE are options of the build, set
+# at the top of CMakeLists.txt.
 
 set(CPACK_PACKAGE_NAME kestrova)
 set(CPACK_PACKAGE_VENDOR "kestrova")

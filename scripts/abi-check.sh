@@ -32,7 +32,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_BUILD_TESTS=OFF \
         -DKESTROVA_BUILD_TOOLS=OFF >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target kestrova >/dev/null
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target kestrova >/dev/null
 library=$(readlink -f "$build/libkestrova.so")
 
 # The soname is the interface's name: hosts record it when they link.

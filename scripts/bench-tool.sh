@@ -21,7 +21,7 @@ if [ -z "${KESTROVA:-}" ]; then
   build=${BUILD_DIR:-build/bench-tool}
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTROVA_BUILD_TESTS=OFF \
     -DKESTROVA_WERROR=ON >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target kestrova_cli >/dev/null
+  cmake --build "$build" -j"${JOBS:-$(nproc)}" --target kestrova_cli >/dev/null
   KESTROVA=$build/tools/kestrova
 fi
 kestrova=$KESTROVA

@@ -82,7 +82,7 @@ awk -F'\t' -v smoke="$smoke" '
       row("inih / parse, " x, r, target, r >= (x == "server_16ch" ? 12 : 8))
     }
     base = t("Kestrova_ParseSysInfo/server_16ch") / size["Kestrova_ParseSysInfo/server_16ch"]
-    for (i = 6; i in texts; i++) {
+    for (i = 5; i in texts; i++) {
       x = texts[i]
       r = (t("Kestrova_ParseSysInfo/" x) / size["Kestrova_ParseSysInfo/" x]) / base
       row("parse cost per byte, " x " / server_16ch", r, "<= 1.5", r <= 1.5)
@@ -281,17 +281,24 @@ EOF
   is close to ours per line, and the ratio settles at 10 to 12 on the
   16-channel text, depending on the run.
 - A flag-list line holds a name every 5 to 7 bytes (the codec names have
-  four characters). A name of four characters and its comma with no blank
-  at either end, as most codec names stand, is bounded by one 8-byte read
-  and compared as one word with every four-character name of its table at
-  once; any other token is found by its comma, trimmed, packed into two
-  words and compared with the names of its length; no count branches on
-  whether a name is known. The 16-channel text asks one key match and one
-  copy per 32 bytes. So the flag-list text costs 1.3 to 1.4 times as much
-  per byte (about 6 ns a name, line handling included), bounded by its
-  names per byte, not by its size: it stays linear. Finding a line's
-  commas by bit masks, trimming in one 16-byte window and a perfect hash
-  over every name of a table were measured as well and were slower here.
+  four characters). The commas of a value are found as bits, 64 bytes
+  and then 16 at a time, so where each token ends is known before the
+  token before it is matched, and the matches of a line's tokens overlap;
+  a search of each token's comma from its start, as before, made every
+  token wait for the one before it. Only a value's last bytes, fewer than
+  16, are read token by token, a four-character name and its comma by one
+  8-byte read. Each token is trimmed; one of four characters is compared
+  as one word with every four-character name of its table at once, any
+  other is packed into two words and compared with the names of its
+  length; no count branches on whether a name is known. The 16-channel
+  text asks one key match and one copy per 32 bytes. So the flag-list
+  texts cost about 1.2 times as much per byte (`flag_lists_1MiB` 1.20,
+  `flag_lists_every_length` 1.19 on 2026-12-25, from 1.52 and 1.43 with
+  the comma search of each token; about 3.3 ns a name on the 1 MiB text,
+  line handling included, from 4.7), bounded by their names per byte, not
+  by their size: the cost stays linear. Trimming in one 16-byte window
+  and a perfect hash over every name of a table were measured as well and
+  were slower here.
 - The lookups are a hash probe over the friendly names' first six
   characters and a family copy of fixed moves, whatever the row: the
   first and the last row cost the same, under two C-library copies of the

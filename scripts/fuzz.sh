@@ -13,6 +13,8 @@
 #   --seconds N   fuzzing time of each target (default 60)
 #   --workers N   fuzzing processes per target (default: the cores shared
 #                 out among the targets, 1 to 3; "max": all of the cores)
+# JOBS=N caps the build's jobs and the fuzzing processes that run at once:
+# with fewer than one a target, the targets take turns.
 #   --corpus DIR  keep each target's growing corpus in DIR/<target>; without
 #                 it the seeds are copied to a scratch folder that is thrown
 #                 away, so the committed corpus is never changed
@@ -43,10 +45,11 @@ cmake --build --preset fuzz -j"${JOBS:-$(nproc)}" >/dev/null
 if [ ${#targets[@]} -eq 0 ]; then
   for seeds in "$build"/fuzz/*.seeds; do targets+=("$(basename "$seeds" .seeds)"); done
 fi
+cores=${JOBS:-$(nproc)}
 if [ -z "$workers" ] || [ "$workers" = max ]; then
   cap=3
-  [ "$workers" = max ] && cap=$(nproc)
-  workers=$(( $(nproc) / ${#targets[@]} ))
+  [ "$workers" = max ] && cap=$cores
+  workers=$(( cores / ${#targets[@]} ))
   [ "$workers" -lt 1 ] && workers=1
   [ "$workers" -gt "$cap" ] && workers=$cap
 fi
@@ -78,18 +81,25 @@ run_target() {
   "$build/fuzz/fuzz_$t" "${args[@]}" "$corpus" > "$scratch/$t.log" 2>&1
 }
 
-echo "fuzz: ${targets[*]}: ${seconds} s each, $workers process(es) per target"
-pids=()
+# As many targets at once as their processes fit in the cores; the others
+# start as those end.
+at_once=$(( cores / workers ))
+[ "$at_once" -lt 1 ] && at_once=1
+echo "fuzz: ${targets[*]}: ${seconds} s each, $workers process(es) per target, $at_once target(s) at once"
+running=0
 for t in "${targets[@]}"; do
-  run_target "$t" &
-  pids+=($!)
+  if [ "$running" -ge "$at_once" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  { status=0; run_target "$t" || status=$?; echo "$status" >"$scratch/$t.status"; } &
+  running=$((running + 1))
 done
+wait
 
 failed=()
-for i in "${!targets[@]}"; do
-  t=${targets[$i]}
-  status=0
-  wait "${pids[$i]}" || status=$?
+for t in "${targets[@]}"; do
+  status=$(cat "$scratch/$t.status")
   # Fork mode reports "#<executions>: cov: ..." as it goes; the last counts.
   execs=$(grep -oE "^#[0-9]+" "$scratch/$t.log" | tail -1 | tr -d "#" || true)
   found=$(ls "$build/artifacts/$t" | wc -l)

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "flag_list.hpp"
 #include "flag_name_tables.hpp"
 #include "kestrova.h"
 #include "scan_sysinfo.hpp"
@@ -165,6 +167,98 @@ TEST(ScannerFastPaths, FlagListTokensOfEveryLengthAndPlace) {
                     EXPECT_EQ(Parse(text).*k.field, line <= 298 ? expected : 0) << text;
                     ExpectBothRoadsAgree(text);
                 }
+            }
+        }
+    }
+}
+
+// A flag list read plainly: split at every comma, blanks trimmed, each
+// non-empty token compared with every name of the table as a string.
+struct PlainFlags {
+    int32_t bits = 0;
+    uint16_t matched = 0;
+    uint16_t unknown = 0;
+};
+
+PlainFlags ReadFlagsPlainly(const std::string& value, const FlagName* names, size_t count) {
+    PlainFlags r;
+    size_t begin = 0;
+    for (;;) {
+        const size_t comma = value.find(',', begin);
+        std::string token = value.substr(begin, comma == std::string::npos ? comma : comma - begin);
+        while (!token.empty() && (token.front() == ' ' || token.front() == '\t')) token.erase(0, 1);
+        while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.pop_back();
+        if (!token.empty()) {
+            bool known = false;
+            for (size_t row = 0; row < count; ++row) {
+                if (token == names[row].Name) {
+                    r.bits |= names[row].Bit;
+                    known = true;
+                }
+            }
+            ++(known ? r.matched : r.unknown);
+        }
+        if (comma == std::string::npos) return r;
+        begin = comma + 1;
+    }
+}
+
+// The value's commas are found 64 and 16 bytes at a time, its last bytes
+// and short values one token at a time: every comma at every place of a
+// block, tokens that cross blocks, empty ones, blanks at both ends, names
+// cut short or run on and tokens longer than any name, each value read
+// from a copy of its own length so that a read past its end is caught by
+// the sanitizers.
+TEST(ScannerFastPaths, FlagListAgreesWithThePlainReading) {
+    struct Table {
+        const FlagName* names;
+        size_t count;
+        const PackedFlagTable* packed;
+    };
+    const Table tables[] = {
+        {VideoCodecTable.data(), VideoCodecTable.size(), &kVideoFlags},
+        {AudioCodecTable.data(), AudioCodecTable.size(), &kAudioFlags},
+        {StreamingProtocolTable.data(), StreamingProtocolTable.size(), &kStreamingFlags},
+    };
+    std::mt19937 random(18);
+    for (const Table& t : tables) {
+        std::vector<std::string> pieces = {"", " ", "\t", "  ", "x", "ABCDEFGHIJKLMNOPQRS"};
+        for (size_t row = 0; row < t.count; ++row) {
+            const std::string name = t.names[row].Name;
+            pieces.push_back(name);
+            pieces.push_back(" " + name + "\t");
+            pieces.push_back(name.substr(1));
+            pieces.push_back(name + name.substr(0, 1));
+        }
+        std::vector<std::string> values;
+        // A comma after a lead of every length up to past two blocks, then
+        // names behind it.
+        for (size_t lead = 0; lead < 150; ++lead) {
+            std::string v(lead, lead % 3 == 0 ? ' ' : 'y');
+            for (size_t row = 0; row < t.count; ++row) v += std::string(",") + t.names[row].Name;
+            values.push_back(v);
+            values.push_back(std::string(lead, ',') + t.names[lead % t.count].Name);
+        }
+        // Random lists of pieces, up to 300 bytes.
+        for (int n = 0; n < 3000; ++n) {
+            std::string v;
+            const size_t target = random() % 300;
+            while (v.size() < target) {
+                v += pieces[random() % pieces.size()];
+                if (random() % 8 != 0) v += ',';
+            }
+            values.push_back(v);
+        }
+        for (const std::string& v : values) {
+            const std::vector<char> copy(v.begin(), v.end());
+            for (const int32_t before : {0, 0x40000000}) {
+                int32_t bits = before;
+                const FlagListReport got =
+                    ParseFlagList(std::string_view(copy.data(), copy.size()), &bits, *t.packed);
+                const PlainFlags want = ReadFlagsPlainly(v, t.names, t.count);
+                ASSERT_EQ(bits, before | want.bits) << v;
+                ASSERT_EQ(got.names_matched, want.matched) << v;
+                ASSERT_EQ(got.names_unknown, want.unknown) << v;
             }
         }
     }

@@ -222,6 +222,29 @@ TEST(Scanner, StoreReportDetails) {
     EXPECT_EQ(rec.lines[1].store.names_unknown, 2);
 }
 
+// Every non-empty token that names no row is unknown, however long: one of
+// sixteen characters, the longest a name may have, and longer ones.
+TEST(Scanner, FlagTokensOfEveryLengthAreCounted) {
+    struct Case {
+        std::string line;
+        uint16_t matched;
+        uint16_t unknown;
+    };
+    const Case cases[] = {
+        {"StreamingProtocol=RTSP_RTP_MCAST,RTSP_RTP_MCAST_X", 1, 1},
+        {"StreamingProtocol=ABCDEFGHIJKLMNOP,ABCDEFGHIJKLMNOPQ,ABCDEFGHIJKLMNOPQR", 0, 3},
+        {"StreamingProtocol= ABCDEFGHIJKLMNOPQRS ,RTP_MCAST," + std::string(200, 'x'), 1, 2},
+        {"VideoCodec=JPEG,JPEGJPEGJPEGJPEGJPEG, ,", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Recorder rec = Scan(c.line);
+        ASSERT_EQ(rec.lines.size(), 1u);
+        EXPECT_EQ(rec.lines[0].store.names_matched, c.matched);
+        EXPECT_EQ(rec.lines[0].store.names_unknown, c.unknown);
+    }
+}
+
 // The key pass hears of every line once, CR LF giving a line and an empty
 // line; the model pass of the usable "Model" lines only.
 TEST(Scanner, KeyPassSeesEveryLineOnce) {

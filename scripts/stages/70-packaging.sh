@@ -17,7 +17,7 @@ out=${BUILD_DIR:-build/ci-packaging}
 rm -rf "$out"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 version=$(sed -n 's/^#define KESTROVA_VERSION_STRING "\(.*\)"/\1/p' include/kestrova.h)
 packages=(libkestrova4 libkestrova-dev kestrova-tools)
 

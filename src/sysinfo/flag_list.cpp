@@ -13,15 +13,15 @@
 namespace kestrova {
 namespace {
 
-// For each token length up to 16, the masks that keep its bytes in the two
+// For each token length up to kMaxFlagTokenLength, the masks that keep its bytes in the two
 // words: looked up, since the lengths of a list's names alternate.
 struct KeepMask {
     uint64_t low;
     uint64_t high;
 };
 
-constexpr std::array<KeepMask, PackedFlagTable::kMaxNameLength + 1> MakeKeepBytes() {
-    std::array<KeepMask, PackedFlagTable::kMaxNameLength + 1> masks{};
+constexpr std::array<KeepMask, kMaxFlagTokenLength + 1> MakeKeepBytes() {
+    std::array<KeepMask, kMaxFlagTokenLength + 1> masks{};
     for (size_t length = 0; length < masks.size(); ++length) {
         for (size_t i = 0; i < length; ++i) {
             (i < 8 ? masks[length].low : masks[length].high) |= uint64_t{0xFF} << (8 * (i % 8));
@@ -33,7 +33,8 @@ constexpr std::array<KeepMask, PackedFlagTable::kMaxNameLength + 1> MakeKeepByte
 constexpr auto kKeepBytes = MakeKeepBytes();
 
 // The token's bytes as the two words of a packed name.
-void PackToken(const char* token, size_t length, size_t readable, uint64_t& low, uint64_t& high) {
+KESTROVA_ALWAYS_INLINE void PackToken(const char* token, size_t length, size_t readable,
+                                      uint64_t& low, uint64_t& high) {
     if (kWordPaths && readable >= 16) {
         // Fast path: sixteen bytes read at once and masked to the token.
         //   On entry: 1 <= length <= 16 and 16 bytes at token are readable.
@@ -50,8 +51,8 @@ void PackToken(const char* token, size_t length, size_t readable, uint64_t& low,
 
 // The row of the name that the token is, or kNoName; names are unique
 // within a table, so the one row of equal bytes is the first in row order.
-size_t FindFlagName(const PackedFlagTable& table, const char* token, size_t length,
-                    size_t readable) {
+KESTROVA_ALWAYS_INLINE size_t FindFlagName(const PackedFlagTable& table, const char* token,
+                                           size_t length, size_t readable) {
 #if defined(KESTROVA_VECTOR_PATHS)
     if (length == PackedFlagTable::kWordLength) {
         // Fast path: one comparison with every four-character name, and no
@@ -71,7 +72,7 @@ size_t FindFlagName(const PackedFlagTable& table, const char* token, size_t leng
     }
 #endif
     // The plain search: the names of the token's length, in row order.
-    if (length > PackedFlagTable::kMaxNameLength) return PackedFlagTable::kNoName;
+    if (length > kMaxFlagTokenLength) return PackedFlagTable::kNoName;
     uint32_t rows = table.by_length[length];
     if (rows == 0) return PackedFlagTable::kNoName;
     uint64_t low;
@@ -124,37 +125,73 @@ inline bool IsBareWordToken(const char* start, const char* end) {
     }
 }
 
+// Trims the token [first, last) and, if anything is left, counts it and
+// sets the bit of the name it is.
+KESTROVA_ALWAYS_INLINE void TakeToken(const char* first, const char* last, const char* end,
+                                      const PackedFlagTable& table, int32_t& bits,
+                                      FlagListReport& report) {
+    while (first < last && IsBlank(*first)) ++first;
+    while (last > first && IsBlank(last[-1])) --last;
+    const size_t length = static_cast<size_t>(last - first);
+    if (length == 0) return;
+    const size_t name = FindFlagName(table, first, length, static_cast<size_t>(end - first));
+    const bool known = name != PackedFlagTable::kNoName;
+    bits |= table.names[name].bit;  // 0 for no name
+    report.names_matched = static_cast<uint16_t>(report.names_matched + (known ? 1 : 0));
+    report.names_unknown = static_cast<uint16_t>(report.names_unknown + (known ? 0 : 1));
+}
+
+#if defined(KESTROVA_VECTOR_PATHS)
+// One bit a comma of the sixteen bytes at p.
+KESTROVA_ALWAYS_INLINE uint32_t CommaBits(const char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
+}
+#endif
+
 }  // namespace
 
 FlagListReport ParseFlagList(std::string_view value, int32_t* field, const PackedFlagTable& table) {
     FlagListReport report;
     int32_t bits = *field;
     const char* const end = value.data() + value.size();
+    // A token runs to the next comma or to the end of the value; k commas
+    // make k + 1 tokens, some of them empty.
     const char* start = value.data();
+#if defined(KESTROVA_VECTOR_PATHS)
+    // Fast path: the commas of 64 bytes, then of 16, found at once as bits,
+    // so that where a token ends is known before the token before it is
+    // matched, and the tokens' matches overlap.
+    //   On entry: [start, end) is readable; nothing past end is read.
+    //   On return: every token that ends at a comma before block taken, in
+    //     order, as the plain road takes them; start is the first byte after
+    //     the last such comma, and fewer than 16 bytes are left at block.
+    //   Held equal to the plain road by ScannerFastPaths.FlagListAgreesWithThePlainReading.
+    const char* block = start;
+    for (; end - block >= 64; block += 64) {
+        uint64_t commas = uint64_t{CommaBits(block)} | uint64_t{CommaBits(block + 16)} << 16 |
+                          uint64_t{CommaBits(block + 32)} << 32 |
+                          uint64_t{CommaBits(block + 48)} << 48;
+        for (; commas != 0; commas &= commas - 1) {
+            const char* stop = block + std::countr_zero(commas);
+            TakeToken(start, stop, end, table, bits, report);
+            start = stop + 1;
+        }
+    }
+    for (; end - block >= 16; block += 16) {
+        for (uint32_t commas = CommaBits(block); commas != 0; commas &= commas - 1) {
+            const char* stop = block + std::countr_zero(commas);
+            TakeToken(start, stop, end, table, bits, report);
+            start = stop + 1;
+        }
+    }
+#endif
+    // Token by token, each comma searched for from the token's start: the
+    // whole value on the plain road, the last few tokens after the fast path.
     for (;;) {
-        // A token runs to the next comma or to the end of the value; k
-        // commas make k + 1 tokens, some of them empty.
-        const char* stop;
-        const char* first = start;
-        const char* last;
-        if (IsBareWordToken(start, end)) {
-            stop = start + PackedFlagTable::kWordLength;
-            last = stop;
-        } else {
-            stop = FindComma(start, end);
-            last = stop;
-            while (first < last && IsBlank(*first)) ++first;
-            while (last > first && IsBlank(last[-1])) --last;
-        }
-        const size_t length = static_cast<size_t>(last - first);
-        if (length != 0 && length <= kMaxFlagTokenLength) {
-            const size_t name =
-                FindFlagName(table, first, length, static_cast<size_t>(end - first));
-            const bool known = name != PackedFlagTable::kNoName;
-            bits |= table.names[name].bit;  // 0 for no name
-            report.names_matched = static_cast<uint16_t>(report.names_matched + (known ? 1 : 0));
-            report.names_unknown = static_cast<uint16_t>(report.names_unknown + (known ? 0 : 1));
-        }
+        const char* const stop = IsBareWordToken(start, end) ? start + PackedFlagTable::kWordLength
+                                                             : FindComma(start, end);
+        TakeToken(start, stop, end, table, bits, report);
         if (stop == end) break;
         start = stop + 1;
     }

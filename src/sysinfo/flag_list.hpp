@@ -23,9 +23,10 @@ struct FlagListReport {
 
 // A flag table as the store compares it: each name packed into two words
 // and grouped by its length, so a token is compared with the few names of
-// its own length in two steps each, with no call into the C library.
+// its own length in two steps each, with no call into the C library. The
+// two words hold the longest name, kMaxFlagTokenLength characters.
 struct PackedFlagTable {
-    static constexpr size_t kMaxNameLength = 16;
+    static_assert(kMaxFlagTokenLength <= 2 * sizeof(uint64_t));
     struct Name {
         uint64_t low;   // bytes 0 to 7, zero past the name
         uint64_t high;  // bytes 8 to 15
@@ -35,7 +36,7 @@ struct PackedFlagTable {
     static constexpr size_t kNoName = 16;
     std::array<Name, kNoName + 1> names{};
     // For each length, the names of that length: one bit a name.
-    std::array<uint16_t, kMaxNameLength + 1> by_length{};
+    std::array<uint16_t, kMaxFlagTokenLength + 1> by_length{};
     // The names of four characters, as the codec names are, each as one
     // word, so that a token of four is compared with all of them at once.
     static constexpr size_t kWordLength = 4;
@@ -87,7 +88,7 @@ template <size_t N>
 constexpr bool NamesFitThePacking(const std::array<FlagName, N>& table) {
     for (const FlagName& f : table) {
         const size_t length = TableTextLength(f.Name);
-        if (length == 0 || length > PackedFlagTable::kMaxNameLength) return false;
+        if (length == 0 || length > kMaxFlagTokenLength) return false;
     }
     return true;
 }

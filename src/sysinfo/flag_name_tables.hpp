@@ -45,7 +45,9 @@ inline constexpr std::array<FlagName, 13> StreamingProtocolTable{{
     {"RTP_MCAST", 1 << 12},
 }};
 
-// A flag token longer than this after trimming matches nothing.
-inline constexpr size_t kMaxFlagTokenLength = 18;
+// The longest flag name: a table holds none longer, and a token longer than
+// this after trimming matches nothing. The store packs each name into two
+// eight-byte words, which hold this many characters.
+inline constexpr size_t kMaxFlagTokenLength = 16;
 
 }  // namespace kestrova

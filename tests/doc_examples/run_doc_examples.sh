@@ -163,8 +163,12 @@ for doc in "$@"; do
       esac
     done <"$dir/steps"
   } >"$dir/run.sh"
+  # The documents' builds take 4 jobs, fewer when JOBS says so; ctest
+  # reserves 4 for this test.
+  build_jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-4}
+  [ "${JOBS:-$build_jobs}" -lt "$build_jobs" ] && build_jobs=$JOBS
   KESTROVA_DOC_TREE=$tree PATH="$(dirname "$tool"):$PATH" \
-    CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} bash "$dir/run.sh"
+    CMAKE_BUILD_PARALLEL_LEVEL=$build_jobs bash "$dir/run.sh"
 
   while read -r kind id rest; do
     [ "$kind" = cmd ] || continue

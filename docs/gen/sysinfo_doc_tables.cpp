@@ -32,7 +32,12 @@ using kestrova::FlagName;
 using kestrova::KeyMatchKind;
 using kestrova::ValueType;
 
-constexpr const char* kRegenerate = "cmake --build build --target system-information-doc";
+// The build tree this program was built in, whose target rewrites the doc.
+#ifndef KESTROVA_BUILD_DIR
+#define KESTROVA_BUILD_DIR "build"
+#endif
+constexpr const char* kRegenerate =
+    "cmake --build " KESTROVA_BUILD_DIR " --target system-information-doc";
 
 std::string Code(std::string_view text) {
     return "`" + std::string(text) + "`";
