@@ -129,7 +129,8 @@ TEST(TextDoubleByte, EachLeadByteRangeEndsWhereItsPageSays) {
             return false;
         };
         // The first and the last byte of each range, and the bytes just
-        // outside it; a lead byte as the last byte copied is dropped.
+        // outside it. A lead byte as the last byte copied is dropped, and
+        // one before the terminator reads as the terminator.
         for (size_t r = 0; r < kRanges[p].count; ++r) {
             const unsigned first = kRanges[p].ranges[r].first;
             const unsigned last = kRanges[p].ranges[r].last;
@@ -138,6 +139,8 @@ TEST(TextDoubleByte, EachLeadByteRangeEndsWhereItsPageSays) {
                 const char src[] = {'A', static_cast<char>(b), 'Z', '\0'};
                 EXPECT_EQ(Copy(cp, src, 2),
                           is_lead(b) ? std::string("A\0####", 6) : std::string(src, 2) + "####");
+                const char ends[] = {'A', static_cast<char>(b), '\0'};
+                EXPECT_EQ(TextPrefixEquals(cp, ends, "A", 3), is_lead(b));
             }
         }
     }
