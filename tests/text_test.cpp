@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "oracles/code_pages.hpp"
@@ -103,6 +104,46 @@ TEST(TextDoubleByte, LeadByteSetsDifferBetweenCodePages) {
     EXPECT_FALSE(kDoubleByte[0].page.IsLeadByte(0xFD));
     EXPECT_TRUE(kDoubleByte[0].page.IsLeadByte(0xFC));
     EXPECT_FALSE(kSingleByteCodePage.IsLeadByte(0x88));
+}
+
+TEST(TextDoubleByte, EachLeadByteRangeEndsWhereItsPageSays) {
+    // The ranges of kDoubleByte's pages, in the same order.
+    struct Ranges {
+        const LeadByteRange* ranges;
+        size_t count;
+    };
+    static constexpr Ranges kRanges[] = {
+        {oracle::kLeadBytes932, std::size(oracle::kLeadBytes932)},
+        {oracle::kLeadBytes936, std::size(oracle::kLeadBytes936)},
+        {oracle::kLeadBytes949, std::size(oracle::kLeadBytes949)},
+        {oracle::kLeadBytes950, std::size(oracle::kLeadBytes950)},
+        {oracle::kLeadBytes1361, std::size(oracle::kLeadBytes1361)},
+    };
+    static_assert(std::size(kRanges) == oracle::kDoubleByteCodePages.size());
+    for (size_t p = 0; p < kDoubleByte.size(); ++p) {
+        const auto& [name, cp] = kDoubleByte[p];
+        const auto is_lead = [&](unsigned b) {
+            for (size_t r = 0; r < kRanges[p].count; ++r) {
+                if (b >= kRanges[p].ranges[r].first && b <= kRanges[p].ranges[r].last) return true;
+            }
+            return false;
+        };
+        // The first and the last byte of each range, and the bytes just
+        // outside it. A lead byte as the last byte copied is dropped, and
+        // one before the terminator reads as the terminator.
+        for (size_t r = 0; r < kRanges[p].count; ++r) {
+            const unsigned first = kRanges[p].ranges[r].first;
+            const unsigned last = kRanges[p].ranges[r].last;
+            for (const unsigned b : {first - 1, first, last, last + 1}) {
+                SCOPED_TRACE(testing::Message() << name << ", byte " << std::hex << b);
+                const char src[] = {'A', static_cast<char>(b), 'Z', '\0'};
+                EXPECT_EQ(Copy(cp, src, 2),
+                          is_lead(b) ? std::string("A\0####", 6) : std::string(src, 2) + "####");
+                const char ends[] = {'A', static_cast<char>(b), '\0'};
+                EXPECT_EQ(TextPrefixEquals(cp, ends, "A", 3), is_lead(b));
+            }
+        }
+    }
 }
 
 TEST(TextActiveCodePage, IsByteWiseOffWindows) {

@@ -256,7 +256,7 @@ run sparse_stdin 2 parse <"$tmp/sparse"
 has sparse_stdin err "kestrova: standard input is larger than 64 MiB, more than any device text; not read"
 # A file is refused by its size, before any read: in 16 MiB of address
 # space there is no room for what a read of 64 MiB would take.
-if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}" ]; then
+if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMULATED:-}" ]; then
   for input in "$tmp/sparse" -; do
     prlimit --as=$((16 << 20)) "$kestrova" parse "$input" <"$tmp/sparse" >/dev/null 2>"$tmp/sparse.err"
     status=$?
@@ -274,7 +274,7 @@ rm -f "$tmp/over"
 # Memory follows the text: 4 MiB of line ends without --explain stay
 # within a small multiple of the text, with --explain likewise (empty
 # lines keep no note).
-if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}" ]; then
+if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMULATED:-}" ]; then
   head -c 4194304 /dev/zero | tr '\0' '\n' >"$tmp/ends.txt"
   printf 'HostName=x\n%.0s' $(seq 1 100000) >"$tmp/lines.txt"
   for args in "parse $tmp/ends.txt" "parse --explain $tmp/ends.txt" "parse $tmp/lines.txt"; do

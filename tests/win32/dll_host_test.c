@@ -6,7 +6,8 @@
  *
  *   dll_host_test [expected ANSI code page]
  *
- * Under Wine the ANSI code page follows LC_ALL (ja_JP.UTF-8 gives 932). */
+ * Under Wine the ANSI code page follows LC_ALL (ja_JP.UTF-8 gives 932),
+ * unless the program's manifest asks for UTF-8 (dll_host_test_utf8). */
 #include <windows.h>
 
 #include <locale.h>
@@ -287,6 +288,73 @@ static void check_mapping(int double_byte, const char* setting) {
     }
 }
 
+/* The lead-byte ranges that the double-byte ANSI code pages have, written
+ * out here rather than read from GetCPInfo as the library reads them. */
+typedef struct {
+    UINT code_page;
+    int count;
+    unsigned char ranges[3][2];
+} LeadByteRanges;
+
+static const LeadByteRanges kLeadByteRanges[] = {
+    {932, 2, {{0x81, 0x9F}, {0xE0, 0xFC}}},
+    {936, 1, {{0x81, 0xFE}}},
+    {949, 1, {{0x81, 0xFE}}},
+    {950, 1, {{0x81, 0xFE}}},
+    {1361, 3, {{0x84, 0xD3}, {0xD8, 0xDE}, {0xE0, 0xF9}}},
+};
+
+/* A code page that is not in the table has no lead bytes. */
+static const LeadByteRanges* lead_byte_ranges(UINT code_page) {
+    static const LeadByteRanges kNone = {0, 0, {{0, 0}}};
+    for (size_t i = 0; i < sizeof kLeadByteRanges / sizeof kLeadByteRanges[0]; ++i) {
+        if (kLeadByteRanges[i].code_page == code_page) return &kLeadByteRanges[i];
+    }
+    return &kNone;
+}
+
+/* What the system reports is what the table says. */
+static void check_reported_ranges(const LeadByteRanges* expected, const CPINFO* info) {
+    char what[120];
+    int same = 1;
+    for (int r = 0; r < expected->count; ++r) {
+        same = same && info->LeadByte[2 * r] == expected->ranges[r][0] &&
+               info->LeadByte[2 * r + 1] == expected->ranges[r][1];
+    }
+    same = same && info->LeadByte[2 * expected->count] == 0 &&
+           info->LeadByte[2 * expected->count + 1] == 0;
+    snprintf(what, sizeof what, "the system reports the %d lead-byte range(s) of code page %u",
+             expected->count, expected->code_page);
+    check(same, what);
+}
+
+/* Every byte from 0x80 up, the first and the last of each range among
+ * them, is a lead byte exactly when the code page's table says so. A lead
+ * byte as the last of the 11 bytes copied is dropped with its character;
+ * any other byte stays. */
+static void check_lead_bytes(const LeadByteRanges* ranges, UINT acp, const char* setting) {
+    char what[160];
+    for (unsigned b = 0x80; b <= 0xFF; ++b) {
+        int lead = 0;
+        for (int r = 0; r < ranges->count; ++r) {
+            lead = lead || (b >= ranges->ranges[r][0] && b <= ranges->ranges[r][1]);
+        }
+        char id[] = "QN5463-ABC?Z";
+        id[10] = (char)b;
+        char expected[KESTROVA_FRIENDLY_NAME_SIZE];
+        memcpy(expected, id, 10);
+        expected[10] = lead ? '\0' : (char)b;
+        expected[11] = '\0';
+        char buffer[KESTROVA_FRIENDLY_NAME_SIZE];
+        memset(buffer, 0x55, sizeof buffer);
+        snprintf(what, sizeof what, "0x%02X is %s under code page %u (%s)", b,
+                 lead ? "a lead byte" : "a byte of its own", acp, setting);
+        check(api.GetMappingFriendlyName(id, buffer) == KESTROVA_STATUS_OK &&
+                  memcmp(buffer, expected, sizeof expected) == 0,
+              what);
+    }
+}
+
 int main(int argc, char** argv) {
     const UINT acp = GetACP();
     CPINFO cp_info;
@@ -315,7 +383,11 @@ int main(int argc, char** argv) {
     check_calling_convention();
 #endif
 
+    const LeadByteRanges* ranges = lead_byte_ranges(acp);
+    if (double_byte) check_reported_ranges(ranges, &cp_info);
+
     check_mapping(double_byte, "as loaded");
+    check_lead_bytes(ranges, acp, "as loaded");
     /* The host's own locale and multibyte code page do not reach the
      * helpers: switch both to the other kind of code page. */
     const int other = double_byte ? 1252 : 932;
@@ -324,6 +396,7 @@ int main(int argc, char** argv) {
     setlocale(LC_ALL, locale_name);
     check(_setmbcp(other) == 0 && _getmbcp() == other, "the host switched its multibyte code page");
     check_mapping(double_byte, "after the host switched its locale");
+    check_lead_bytes(ranges, acp, "after the host switched its locale");
 
     check(FreeLibrary(dll), "kestrova.dll unloads");
     printf("%d checks, %d failed\n", checks, failures);
