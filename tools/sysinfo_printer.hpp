@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "output.hpp"
 #include "parse_explain.hpp"
@@ -16,10 +17,35 @@ void AppendSysInfoText(std::string& out, const SysInfo& r, const ParseWatch& w, 
 void AppendSysInfoJsonMembers(std::string& out, const SysInfo& r, const ParseWatch& w,
                               Explainer& e);
 
-// The explanation is written on as it grows, so that its memory does not
-// follow the text's length.
-void AppendExplanationText(Sink& sink, const ParseWatch& w, Explainer& e);
-// The "lines" member: an array of one object a line.
-void AppendExplanationJson(Sink& sink, const ParseWatch& w, Explainer& e);
+// The explanation, written a line at a time as the key pass reaches each
+// line, so that its memory does not follow the text's length: in text,
+// each line's entry; in JSON, each line's object of the "lines" array,
+// which the caller opens and closes.
+class ExplanationWriter final : public LineListener {
+  public:
+    ExplanationWriter(Sink& sink, Explainer& e, bool json) : sink_(sink), e_(e), json_(json) {}
+    ExplanationWriter(const ExplanationWriter&) = delete;
+    ExplanationWriter& operator=(const ExplanationWriter&) = delete;
+    ~ExplanationWriter() { Pass(); }
+    void Line(const LineNote& n) override;
+    // Passes the entries gathered in the writer's block on to the sink;
+    // due before anything else is written there.
+    void Pass();
+
+  private:
+    static constexpr size_t kBlock = 1 << 16;
+    static constexpr size_t kLongestFastEntry = 256;
+    Sink& sink_;
+    Explainer& e_;
+    bool json_;
+    bool first_ = true;
+    std::string scratch_;  // a message, before it is escaped
+    std::vector<char> block_ = std::vector<char>(kBlock);
+    size_t used_ = 0;
+};
+
+// The line after the text's entries: its counts, and what a model of 0
+// channels cost.
+void AppendExplanationSummary(std::string& out, const ParseWatch& w, Explainer& e);
 
 }  // namespace kestrova::cli
