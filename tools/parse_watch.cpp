@@ -103,6 +103,7 @@ std::string_view ParseWatch::ModelNow() const {
 
 uint32_t ParseWatch::DecidingModelLine() const {
     if (model_lines_ == 0) return 0;
+    if (deciding_line_ != 0) return deciding_line_;
     // Numbered as Begin numbers: CR LF is one line end.
     uint32_t number = 1;
     for (size_t i = 0; i < last_model_offset_ && i < text_.size(); ++i) {
@@ -111,6 +112,7 @@ uint32_t ParseWatch::DecidingModelLine() const {
             ++number;
         }
     }
+    deciding_line_ = number;
     return number;
 }
 

@@ -150,9 +150,10 @@ class ParseWatch {
     LineListener* listener_ = nullptr;
     int32_t channel_count_ = 0;
     uint32_t line_number_ = 0;
-    uint32_t model_lines_ = 0;       // heard in the model pass
-    uint32_t model_lines_seen_ = 0;  // reached in the key pass
-    size_t last_model_offset_ = 0;   // of the model pass's last line
+    uint32_t model_lines_ = 0;            // heard in the model pass
+    uint32_t model_lines_seen_ = 0;       // reached in the key pass
+    size_t last_model_offset_ = 0;        // of the model pass's last line
+    mutable uint32_t deciding_line_ = 0;  // its number, once counted
     // The key pass applies each Model line again, to a record of its own,
     // so that it knows what each line made of Model without a note of
     // every Model line.
