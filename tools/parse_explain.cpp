@@ -48,12 +48,6 @@ std::string NameList(std::span<const FlagName> table) {
     return s;
 }
 
-// "4th".
-std::string Ordinal(size_t n) {
-    const char* ends[] = {"th", "st", "nd", "rd"};
-    return std::to_string(n) + (n % 10 < 4 && n / 10 % 10 != 1 ? ends[n % 10] : "th");
-}
-
 // The key that key most likely means: a key of the table in one of its
 // forms, misspelt by at most EditsAllowed(name) edits, with the key's own
 // channel and preset digits; "" for none.

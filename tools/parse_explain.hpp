@@ -15,7 +15,7 @@ const char* OutcomeName(Outcome o);
 // The stable code of a reason, as --json --explain gives it.
 const char* ReasonCode(Reason r);
 // What a reason code means, as 'kestrova help reasons' lists it.
-const char* ReasonMeaning(Reason r);
+std::string ReasonMeaning(Reason r);
 // Prints every reason code with its meaning.
 int RunHelpReasons();
 

@@ -4,14 +4,20 @@
 // and its meaning; the messages, the JSON and 'kestrova help reasons' all
 // read it.
 #include <array>
+#include <cstring>
 #include <string>
+#include <utility>
 
+#include "letters.hpp"
 #include "output.hpp"
 #include "parse_explain.hpp"
 
 namespace kestrova::cli {
 namespace {
 
+// A meaning names the rules' limits by their constants: {line}, {key},
+// {model} and {version} stand for lengths, {digit} for the place of the
+// channel digit ("4th").
 struct ReasonRow {
     Reason reason;
     const char* code;
@@ -20,7 +26,7 @@ struct ReasonRow {
 
 constexpr std::array kReasons{
     ReasonRow{Reason::Model, "model",
-              "taken: the Model line; its 4th character gives the channel count"},
+              "taken: the Model line; its {digit} character gives the channel count"},
     ReasonRow{Reason::ModelLongCode, "model-long-code",
               "taken: a model that begins with a long code, which stands for a shorter model"},
     ReasonRow{Reason::UnknownModel, "unknown-model",
@@ -35,21 +41,22 @@ constexpr std::array kReasons{
     ReasonRow{Reason::NumberClamped, "number-clamped",
               "taken, not as sent: a number larger than a field holds, stored as the largest"},
     ReasonRow{Reason::ModelTooLong, "model-too-long",
-              "refused: a model of more than 40 characters that begins with no long code"},
+              "refused: a model of more than {model} characters that begins with no long code"},
     ReasonRow{Reason::NotANumber, "not-a-number",
               "refused: an integer with a character that is no digit 0 to 9"},
     ReasonRow{Reason::NotAVersion, "not-a-version",
-              "refused: a version of more than 4 characters or with a character that is no digit"},
+              "refused: a version of more than {version} characters or with a character that is no "
+              "digit"},
     ReasonRow{Reason::NoKnownName, "no-known-name",
               "refused: a flag list none of whose names the library knows"},
     ReasonRow{Reason::FlagSeparator, "flag-separator",
               "refused: known names parted by something other than commas"},
-    ReasonRow{Reason::LineTooLong, "line-too-long", "skipped: a line of 299 characters or more"},
+    ReasonRow{Reason::LineTooLong, "line-too-long", "skipped: a line of {line} characters or more"},
     ReasonRow{Reason::NoEqualsSign, "no-equals-sign",
               "skipped: a line that is not empty and has no equals sign"},
     ReasonRow{Reason::BlankValue, "blank-value", "skipped: a value of blanks alone"},
     ReasonRow{Reason::EmptyKey, "empty-key", "skipped: nothing but blanks before the equals sign"},
-    ReasonRow{Reason::KeyTooLong, "key-too-long", "skipped: a key of more than 24 characters"},
+    ReasonRow{Reason::KeyTooLong, "key-too-long", "skipped: a key of more than {key} characters"},
     ReasonRow{Reason::ByteOrderMark, "byte-order-mark",
               "skipped, and a warning of the text: it begins with a UTF-8 byte-order mark, which "
               "becomes part of the first key"},
@@ -108,8 +115,20 @@ const char* ReasonCode(Reason r) {
     return RowOf(r).code;
 }
 
-const char* ReasonMeaning(Reason r) {
-    return RowOf(r).meaning;
+std::string ReasonMeaning(Reason r) {
+    std::string meaning = RowOf(r).meaning;
+    const std::pair<const char*, std::string> limits[] = {
+        {"{line}", std::to_string(kMaxSysInfoLineLength + 1)},
+        {"{key}", std::to_string(kMaxSysInfoKeyLength)},
+        {"{model}", std::to_string(kMaxModelLength)},
+        {"{version}", std::to_string(kMaxVersionLength)},
+        {"{digit}", Ordinal(kChannelDigitOffset + 1)},
+    };
+    for (const auto& [name, value] : limits) {
+        const size_t at = meaning.find(name);
+        if (at != std::string::npos) meaning.replace(at, std::strlen(name), value);
+    }
+    return meaning;
 }
 
 int RunHelpReasons() {
@@ -119,11 +138,11 @@ int RunHelpReasons() {
         std::string line = "  ";
         line += row.code;
         line.resize(24, ' ');
-        out << line << row.meaning << '\n';
+        out << line << ReasonMeaning(row.reason) << '\n';
     }
-    out << "\n'kestrova parse --strict' fails a text for every reason that is not taken as\n"
-           "sent: each one that is skipped, refused, ignored or \"not as sent\", and each\n"
-           "warning of the text.\n";
+    out << "\n'kestrova parse --strict' passes a text only when every line reached the record\n"
+           "as sent: it fails a text for each line of a reason marked skipped, refused,\n"
+           "ignored or \"not as sent\", and for each warning of the text.\n";
     return 0;
 }
 
