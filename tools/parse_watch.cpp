@@ -213,12 +213,12 @@ void ParseWatch::KeyNotAccepted(const SysInfoLine& line, const SysInfoPair& pair
                 const ModelUpdate update = ApplyModelLine(ActiveCodePage(), pair.value, &replay_);
                 note.channels = static_cast<uint8_t>(update.channel_count);
                 note.long_code = static_cast<int8_t>(update.prefix_row);
-                note.known_model = update.prefix_row >= 0 ||
+                const bool known = update.prefix_row >= 0 ||
                                    FindFriendlyRow(ActiveCodePage(), replay_.Model) != kNoRow;
                 note.outcome = update.written ? Outcome::Taken : Outcome::Refused;
                 note.reason = !update.written          ? Reason::ModelTooLong
                               : update.prefix_row >= 0 ? Reason::ModelLongCode
-                              : !note.known_model      ? Reason::UnknownModel
+                              : !known                 ? Reason::UnknownModel
                                                        : Reason::Model;
                 Keep(note);
                 SetField(FieldSlot(0, 0), note);

@@ -71,12 +71,11 @@ struct LineNote {
     int8_t row = -1;  // the key's row: the field it fills, or the key it resembles
     uint8_t channel = 0;
     uint8_t preset = 0;
-    uint8_t channels = 0;      // a Model line: the channel count it gives
-    int8_t long_code = -1;     // a Model line: the long code that begins it
-    uint16_t position = 0;     // NotANumber: the first character that is no digit
-    char separator = 0;        // FlagSeparator: what stands between the names
-    uint32_t model_line = 0;   // a Model line: its place among the Model lines, from 1
-    bool known_model = false;  // a Model line: a model that a table of the library knows
+    uint8_t channels = 0;     // a Model line: the channel count it gives
+    int8_t long_code = -1;    // a Model line: the long code that begins it
+    uint16_t position = 0;    // NotANumber: the first character that is no digit
+    char separator = 0;       // FlagSeparator: what stands between the names
+    uint32_t model_line = 0;  // a Model line: its place among the Model lines, from 1
 };
 
 // What hears of each line that is not empty, in the text's order.

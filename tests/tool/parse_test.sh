@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # kestrova parse: exit statuses, the record it prints with each field's
-# state, --explain lines, several inputs, --strict, the input cap and the
-# NUL warning. Usage: parse_test.sh KESTROVA SAMPLES_DIR
+# state, --explain lines, did you mean, several inputs, --strict, the input
+# cap, the NUL warning, the memory of --explain and the models of 0
+# channels. Usage: parse_test.sh KESTROVA SAMPLES_DIR
 set -uo pipefail
 kestrova=$1
 samples=$2
