@@ -288,14 +288,14 @@ void ExplanationWriter::Line(const LineNote& n) {
             //     they stand; fixed is the line's message.
             //   On return: the entry, as the plain road below writes it,
             //     follows what the block held.
-            //   Held equal to it by the parse tool test "fast entries".
+            //   Held equal to it by parse_tool_test, its case "fast entries".
             const std::string_view lead = OutcomeLead(n.outcome);
             if (kBlock - used_ < kLongestFastEntry) Pass();
             char* p = block_.data() + used_;
             std::memcpy(p, "line ", 5);
-            p = WriteNumber(p + 5, n.number);
+            p = number_.Write(n.number, p + 5);
             std::memcpy(p, " (byte ", 7);
-            p = WriteNumber(p + 7, n.offset);
+            p = offset_.Write(n.offset, p + 7);
             std::memcpy(p, "): \"", 4);
             p += 4;
             std::memcpy(p, line.data(), line.size());
@@ -362,6 +362,15 @@ void ExplanationWriter::Line(const LineNote& n) {
     AppendJson(out, line);
     out += '}';
     sink_.Pending();
+}
+
+void DecimalText::Rewrite(uint32_t n) {
+    std::memset(digits_, '0', kSize);
+    start_ = kSize;
+    do {
+        digits_[--start_] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
 }
 
 void ExplanationWriter::Pass() {
