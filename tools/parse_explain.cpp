@@ -303,6 +303,15 @@ std::string Explainer::ShortReason(const LineNote& n) const {
                    ", not by commas";
         case Reason::ModelTooLong:
             return "a model of " + std::to_string(n.value_length) + " characters";
+        case Reason::NumberClamped:
+            return "clamped, the line has " + Printable(Value(n));
+        case Reason::TextCut:
+            return "cut to " + std::to_string(KeyRow(n).MaxLength) + " of its " +
+                   std::to_string(n.value_length) + " bytes";
+        case Reason::UnknownNames: {
+            bool known = false;
+            return "unknown names dropped: " + FlagNames(n, &known);
+        }
         default:
             return ReasonCode(n.reason);
     }

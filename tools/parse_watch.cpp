@@ -136,11 +136,7 @@ void ParseWatch::Split(LineNote& note, const SysInfoLine& line, const SysInfoPai
 
 void ParseWatch::Keep(const LineNote& note) {
     ++counts_[static_cast<size_t>(note.outcome)];
-    if (note.outcome == Outcome::Taken &&
-        (note.reason == Reason::TextCut || note.reason == Reason::NumberClamped ||
-         note.reason == Reason::UnknownNames)) {
-        ++altered_;
-    }
+    if (IsAltered(note)) ++altered_;
     if (note.reason == Reason::NoChannels) {
         if (no_channel_lines_ < kNamedLines)
             first_no_channel_lines_[no_channel_lines_] = note.number;

@@ -78,6 +78,14 @@ struct LineNote {
     uint32_t model_line = 0;  // a Model line: its place among the Model lines, from 1
 };
 
+// Whether a taken line's value reached its field other than as sent: a
+// number clamped, a text cut, a flag name dropped.
+constexpr bool IsAltered(const LineNote& n) {
+    return n.outcome == Outcome::Taken &&
+           (n.reason == Reason::TextCut || n.reason == Reason::NumberClamped ||
+            n.reason == Reason::UnknownNames);
+}
+
 // What hears of each line that is not empty, in the text's order.
 class LineListener {
   public:

@@ -149,6 +149,11 @@ void AppendStateText(std::string& out, const FieldNote& n, Explainer& e) {
             out += ')';
             break;
         default:
+            // Set, but not as the line has it.
+            if (IsAltered(n.line)) {
+                out +=
+                    " (line " + std::to_string(n.line.number) + ": " + e.ShortReason(n.line) + ')';
+            }
             break;
     }
 }
@@ -182,6 +187,12 @@ void AppendValueJson(std::string& out, const SysInfo& r, const RecordField& f, s
         }
         default:
             out += ", \"state\": \"set\", \"line\": " + std::to_string(n.line.number);
+            if (IsAltered(n.line)) {
+                out += ", \"reason\": \"";
+                out += ReasonCode(n.line.reason);
+                out += "\", \"message\": ";
+                AppendJson(out, e.Message(n.line));
+            }
             break;
     }
 }

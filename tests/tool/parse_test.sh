@@ -272,6 +272,10 @@ run altered 0 parse --json --explain "$tmp/altered.txt"
 holds altered out '"reason": "number-clamped", "message": "RTSPPort is 2147483647, the largest number a field holds, not 99999999999 as the line has it"'
 holds altered out '"reason": "text-cut"'
 holds altered out '"altered": 2}'
+holds altered out '"RTSPPort": {"value": 2147483647, "state": "set", "line": 2, "reason": "number-clamped", "message": '
+run altered_text 0 parse "$tmp/altered.txt"
+has altered_text out 'RTSPPort               2147483647 (line 2: clamped, the line has 99999999999)'
+has altered_text out 'HostName               a-host-name-of-more-than-32-byte (line 3: cut to 32 of its 33 bytes)'
 
 # In JSON every text counts its lines by outcome.
 run counts 0 parse --json "$tmp/mixed.txt" "$tmp/empty.txt"
