@@ -99,6 +99,8 @@ int OutOfMemory(const char* name) {
 // Parses one text and prints its result; gives the input's exit status.
 int ParseText(const char* name, const InputText& input, const ParseFlags& flags, bool first) {
     std::string_view text = input.view();
+    // A warning's message speaks of "the text"; on standard error the
+    // input's name stands in its place.
     std::vector<TextWarning> warnings;
     // The library reads a NUL-terminated text: it ends at the first NUL.
     const size_t nul = text.find('\0');
