@@ -7,6 +7,10 @@
 #                           awk '{print $0}' over the same file (target: no slower)
 #   kestrova parse --json   over 2 000 small system-information texts,
 #                           against cat of the same files (target: at most 3x)
+#   kestrova parse --explain
+#                           on a 64 MiB text of 32 M short lines, against the
+#                           plain parse of it (targets: at most 3x its time,
+#                           at most 2x its peak resident memory)
 #
 # Each figure is the fastest of RUNS (default 9) runs, the tool's and its
 # reference's in turn: load on a shared machine only ever adds time. Builds the tool (Release) in a tree of its
@@ -53,6 +57,10 @@ for i in $(seq 1 1000); do
   sed "s/^HostName=.*/HostName=server-$i/" samples/server-4ch.txt >"$tmp/texts/server-$i.txt"
 done
 
+# The long text: 32 M lines of one letter and no equals sign, 64 MiB, the
+# most lines that the input cap lets in, each of them explained.
+{ yes a || true; } | head -n $((32 << 20)) >"$tmp/short-lines.txt"
+
 # fastest TOOL REFERENCE: the fastest run of each, in seconds, the two run
 # in turn so that load on the machine falls on both alike; output dropped.
 fastest() {
@@ -81,15 +89,33 @@ cat_fleet() { cat "$tmp"/texts/*.txt; }
 cat "$tmp/ids" "$tmp"/texts/*.txt >/dev/null
 read -r map_time awk_time < <(fastest map_fleet awk_fleet)
 read -r parse_time cat_time < <(fastest parse_fleet cat_fleet)
+explain_long() { "$kestrova" parse --explain "$tmp/short-lines.txt"; }
+parse_long() { "$kestrova" parse "$tmp/short-lines.txt"; }
+read -r explain_time plain_time < <(fastest explain_long parse_long)
+# peak KIND: the peak resident memory of a parse of the long text, in MiB.
+peak() {
+  local args=()
+  [ "$1" = explain ] && args=(--explain)
+  /usr/bin/python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print(round(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024))' \
+    "$kestrova" parse "${args[@]}" "$tmp/short-lines.txt"
+}
+explain_rss=$(peak explain)
+plain_rss=$(peak plain)
 
 awk_name=$(readlink -f "$(command -v awk)")
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 met() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "yes" : "**no**" }'; }
 map_ratio=$(ratio "$map_time" "$awk_time")
 parse_ratio=$(ratio "$parse_time" "$cat_time")
+explain_ratio=$(ratio "$explain_time" "$plain_time")
+rss_ratio=$(ratio "$explain_rss" "$plain_rss")
 echo "$(date -u +%F); $(nproc) cores; fastest of $runs runs"
 echo
 echo "| Measurement | Tool | Reference | Ratio | Target | Met |"
 echo "|---|---:|---:|---:|---|---|"
 echo "| \`kestrova map -\`, 1 000 000 identification strings | ${map_time} s | ${awk_time} s (\`$(basename "$awk_name") '{print \$0}'\`) | ${map_ratio} | <= 1 | $(met "$map_ratio" 1) |"
 echo "| \`kestrova parse --json\`, 2 000 texts | ${parse_time} s | ${cat_time} s (\`cat\`) | ${parse_ratio} | <= 3 | $(met "$parse_ratio" 3) |"
+echo "| \`kestrova parse --explain\`, 64 MiB of 32 M lines: time | ${explain_time} s | ${plain_time} s (\`kestrova parse\`) | ${explain_ratio} | <= 3 | $(met "$explain_ratio" 3) |"
+echo "| \`kestrova parse --explain\`, 64 MiB of 32 M lines: peak memory | ${explain_rss} MiB | ${plain_rss} MiB (\`kestrova parse\`) | ${rss_ratio} | <= 2 | $(met "$rss_ratio" 2) |"

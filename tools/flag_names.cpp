@@ -2,6 +2,7 @@
 #include "flag_names.hpp"
 
 #include "escape.hpp"
+#include "letters.hpp"
 
 namespace kestrova::cli {
 
@@ -22,6 +23,22 @@ const char* FlagKindName(std::string_view key) {
     return key == "VideoCodec"   ? "video codec"
            : key == "AudioCodec" ? "audio codec"
                                  : "streaming protocol";
+}
+
+const char* NearestFlagName(std::string_view token, std::span<const FlagName> table,
+                            bool* same_letters) {
+    const char* nearest = nullptr;
+    size_t fewest = SIZE_MAX;
+    for (const FlagName& f : table) {
+        const size_t allowed = EditsAllowed(f.Name);
+        const size_t edits = EditsBetween(token, f.Name, allowed);
+        if (edits <= allowed && edits < fewest) {
+            nearest = f.Name;
+            fewest = edits;
+        }
+    }
+    *same_letters = fewest == 0;
+    return nearest;
 }
 
 void AppendMaskText(std::string& out, int32_t mask, std::span<const FlagName> table) {

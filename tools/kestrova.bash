@@ -20,7 +20,7 @@ _kestrova() {
     parse) options="--json --explain --strict --help --version --" ;;
     keys | version) options="--help --version" ;;
     help)
-      [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+      [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W "$commands reasons" -- "$cur")
       return
       ;;
     *) return ;;

@@ -5,6 +5,9 @@
 // are compared.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +34,49 @@ inline std::string UpperCase(std::string_view s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return u;
+}
+
+// The number of edits that turn a into b, letter case set aside: a letter
+// inserted, deleted or replaced, or two neighbours swapped, each counts
+// one. Any number above limit is given as limit + 1, as is every pair of
+// which one is longer than a key or a flag name can be near.
+inline size_t EditsBetween(std::string_view a, std::string_view b, size_t limit) {
+    constexpr size_t kLongest = 40;
+    const size_t over = limit + 1;
+    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return over;
+    if (a.size() >= kLongest || b.size() >= kLongest) return over;
+    // d[i][j]: the edits between the first i bytes of a and the first j of b.
+    uint8_t d[kLongest + 1][kLongest + 1];
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<uint8_t>(i);
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<uint8_t>(j);
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const bool same = LowerLetter(a[i - 1]) == LowerLetter(b[j - 1]);
+            size_t best = d[i - 1][j - 1] + (same ? 0u : 1u);
+            best = std::min<size_t>(best, d[i - 1][j] + 1u);
+            best = std::min<size_t>(best, d[i][j - 1] + 1u);
+            if (i > 1 && j > 1 && LowerLetter(a[i - 1]) == LowerLetter(b[j - 2]) &&
+                LowerLetter(a[i - 2]) == LowerLetter(b[j - 1])) {
+                best = std::min<size_t>(best, d[i - 2][j - 2] + 1u);
+            }
+            d[i][j] = static_cast<uint8_t>(best);
+        }
+    }
+    return std::min<size_t>(d[a.size()][b.size()], over);
+}
+
+// The most edits a suggestion may stand from what it corrects: two, and
+// one for every three letters of the name, so that a short name is not
+// suggested for a word that merely shares most of its letters.
+constexpr size_t EditsAllowed(std::string_view name) {
+    const size_t thirds = name.size() / 3;
+    return thirds < 2 ? thirds : 2;
+}
+
+// "4th", "1st", "12th": the place of a character, in words.
+inline std::string Ordinal(size_t n) {
+    const char* ends[] = {"th", "st", "nd", "rd"};
+    return std::to_string(n) + (n % 10 < 4 && n / 10 % 10 != 1 ? ends[n % 10] : "th");
 }
 
 // s without the spaces and tabs around it.

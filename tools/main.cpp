@@ -9,6 +9,7 @@
 #include "escape.hpp"
 #include "library_check.hpp"
 #include "output.hpp"
+#include "parse_explain.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -41,7 +42,8 @@ constexpr Command kCommands[] = {
      "  FILE        a text of key=value lines; none or - reads standard input\n"
      "  --json      one JSON object a line for each text\n"
      "  --explain   say for every line what became of it, in the text's terms\n"
-     "  --strict    exit with status 1 when any line was skipped or refused\n",
+     "  --strict    exit with status 1 when anything the device sent did not reach\n"
+     "              the record as sent ('kestrova help reasons' lists the reasons)\n",
      RunParse},
     {"version", "", "print the version of the library the tool loaded", "", RunVersion},
 };
@@ -49,16 +51,16 @@ constexpr Command kCommands[] = {
 void PrintUsage() {
     Sink& out = Out();
     out << "usage: kestrova <command> [arguments]\n"
-           "       kestrova help [command] | --help | --version\n\ncommands:\n";
+           "       kestrova help [command | reasons] | --help | --version\n\ncommands:\n";
     for (const Command& c : kCommands) {
         std::string line = "  ";
         line += c.name;
         line.resize(12, ' ');
         out << line << c.summary << '\n';
     }
-    out << "\nexit status: 0 success; 1 a device not supported, or with parse --strict a line\n"
-           "skipped or refused; 2 a usage error or an input that cannot be read; 3 out of\n"
-           "memory, output that cannot be written, or an internal error.\n"
+    out << "\nexit status: 0 success; 1 a device not supported, or with parse --strict a text\n"
+           "that did not reach the record as sent; 2 a usage error or an input that cannot be\n"
+           "read; 3 out of memory, output that cannot be written, or an internal error.\n"
            "'kestrova help <command>' describes one command.\n";
 }
 
@@ -93,6 +95,7 @@ int Dispatch(int argc, char** argv) {
             return kExitOk;
         }
         if (rest.size() > 1) return UsageError("help", "takes one command");
+        if (rest[0] == std::string_view("reasons")) return RunHelpReasons();
         const Command* c = FindCommand(rest[0]);
         if (c == nullptr) return UsageError("help", "unknown command " + Quoted(rest[0]));
         // 'kestrova help keys' is the list itself.

@@ -48,12 +48,38 @@ std::string NameList(std::span<const FlagName> table) {
     return s;
 }
 
-// The table name that token is when letter case is set aside.
-const char* NameInOtherCase(std::string_view token, std::span<const FlagName> table) {
-    for (const FlagName& f : table) {
-        if (SameIgnoringCase(token, f.Name)) return f.Name;
+// The key that key most likely means: a key of the table in one of its
+// forms, misspelt by at most EditsAllowed(name) edits, with the key's own
+// channel and preset digits; "" for none.
+std::string NearestKey(std::string_view key) {
+    std::string nearest;
+    size_t fewest = SIZE_MAX;
+    for (const SysInfoKey& k : SysInfoKeyTable) {
+        const std::string_view name = k.Name;
+        const size_t allowed = EditsAllowed(name);
+        // The tails that the key's forms take: none, a channel digit, a
+        // preset digit, or both with "-" between.
+        size_t tails[3] = {0, 0, 0};
+        size_t count = 0;
+        const size_t n = key.size();
+        if (k.MatchKind != KeyMatchKind::ChannelPreset) tails[count++] = 0;
+        if (k.MatchKind == KeyMatchKind::PerChannel && n >= 1 && HexDigitValue(key[n - 1]) >= 0) {
+            tails[count++] = 1;
+        }
+        if (k.MatchKind == KeyMatchKind::ChannelPreset && n >= 1 &&
+            DecimalDigitValue(key[n - 1]) >= 0) {
+            tails[count++] = 1;
+            if (n >= 3 && key[n - 2] == '-' && HexDigitValue(key[n - 3]) >= 0) tails[count++] = 3;
+        }
+        for (size_t t = 0; t < count; ++t) {
+            const size_t edits = EditsBetween(key.substr(0, n - tails[t]), name, allowed);
+            if (edits <= allowed && edits < fewest) {
+                fewest = edits;
+                nearest = std::string(name) + std::string(key.substr(n - tails[t]));
+            }
+        }
     }
-    return nullptr;
+    return nearest;
 }
 
 }  // namespace
@@ -68,13 +94,52 @@ std::string Explainer::FieldLabel(const LineNote& n) const {
     return label;
 }
 
-// Model as the Model line of n left it; the record's, when the watch kept
-// no note of that line.
-std::string_view Explainer::ModelAfter(const LineNote& n) const {
-    const char* after = watch_.ModelAfter(n.model_line);
-    return after != nullptr ? std::string_view(after)
-                            : std::string_view(record_.Model,
-                                               BoundedLength(record_.Model, sizeof record_.Model));
+// Model as the Model line of n left it: the watch tells each line as the
+// key pass reaches it, and the record's field notes after the pass, when
+// the last Model line's is the one that matters.
+std::string_view Explainer::ModelAfter(const LineNote&) const {
+    return watch_.ModelNow();
+}
+
+// For a Model line that is not the last: the line that decides the count.
+std::string Explainer::Decides(const LineNote& n) const {
+    if (n.model_line == watch_.model_lines()) return {};
+    return "; line " + std::to_string(watch_.DecidingModelLine()) +
+           ", the last Model line, decides the count: the device has " +
+           Count(static_cast<size_t>(watch_.channel_count()), "channel", "channels");
+}
+
+std::string Explainer::ZeroChannelName() const {
+    const std::string_view model(record_.Model, BoundedLength(record_.Model, sizeof record_.Model));
+    if (watch_.model_lines() == 0 || model.size() <= kChannelDigitOffset ||
+        HexDigitValue(model[kChannelDigitOffset]) != 0) {
+        return {};
+    }
+    const int row = FindFriendlyRow(ActiveCodePage(), record_.Model);
+    return row == kNoRow ? std::string() : FriendlyNameTable[static_cast<size_t>(row)].FriendlyName;
+}
+
+std::string Explainer::ZeroChannelFamily() const {
+    const std::string name = ZeroChannelName();
+    ServerParam param{};
+    const ParamDecision found = FindParamByFriendlyName(ActiveCodePage(), name.c_str(), &param);
+    if (found.status != KESTROVA_STATUS_OK) return {};
+    return "'kestrova params --name " + name + "' gives its family " +
+           FriendlyNameTable[static_cast<size_t>(found.friendly_row)].FamilyName + " " +
+           Count(static_cast<size_t>(param.CameraNumber), "camera", "cameras");
+}
+
+std::string Explainer::ZeroChannelSentence() const {
+    std::string s =
+        "the model " + Quoted({record_.Model, BoundedLength(record_.Model, sizeof record_.Model)}) +
+        " is one of this library's friendly names, and it is read with no channels: "
+        "its " +
+        Ordinal(kChannelDigitOffset + 1) + " character is \"0\", so no per-channel key (" +
+        PerChannelKeys() + ") is taken";
+    if (const std::string family = ZeroChannelFamily(); !family.empty()) {
+        s += ", although " + family;
+    }
+    return s;
 }
 
 // What the model's 4th character makes of the channel count.
@@ -89,8 +154,7 @@ std::string Explainer::Channels(const LineNote& n, std::string_view model) const
         s = "its 4th character, " + Quoted(model.substr(3, 1)) +
             ", is no hex digit, so the device has 1 channel";
     }
-    if (n.model_line != watch_.model_lines()) s += "; a later Model line decides the count";
-    return s;
+    return s + Decides(n);
 }
 
 std::string Explainer::Stays(const LineNote& n) const {
@@ -130,10 +194,12 @@ std::string Explainer::FlagNames(const LineNote& n, bool* any_known) const {
             } else {
                 if (!unknown.empty()) unknown += ", ";
                 AppendPrintable(unknown, token);
-                if (const char* other = NameInOtherCase(token, table); other != nullptr) {
+                bool same_letters = false;
+                if (const char* near = NearestFlagName(token, table, &same_letters);
+                    near != nullptr) {
                     unknown += " (did you mean ";
-                    unknown += other;
-                    unknown += "? names are case-sensitive)";
+                    unknown += near;
+                    unknown += same_letters ? "? names are case-sensitive)" : "?)";
                 } else if (token.size() > kMaxFlagTokenLength) {
                     unknown += " (longer than any name)";
                 }
@@ -143,6 +209,84 @@ std::string Explainer::FlagNames(const LineNote& n, bool* any_known) const {
         value.remove_prefix(comma + 1);
     }
     return unknown;
+}
+
+std::string Explainer::Suggestion(const LineNote& n) const {
+    switch (n.reason) {
+        case Reason::KeyCase: {
+            const std::string_view name = KeyRow(n).Name;
+            return std::string(name) + std::string(Key(n).substr(name.size()));
+        }
+        case Reason::UnknownKey:
+            return NearestKey(Key(n));
+        case Reason::FlagSeparator: {
+            std::string fixed(Value(n));
+            for (char& c : fixed) {
+                if (c == n.separator) c = ',';
+            }
+            return fixed;
+        }
+        case Reason::UnknownNames:
+        case Reason::NoKnownName: {
+            // Each misspelt name put right, every other token as it stands.
+            const std::span<const FlagName> table = FlagTableOfRow(n);
+            std::string fixed;
+            bool any = false;
+            std::string_view value = Value(n);
+            SysInfo scratch{};
+            for (;;) {
+                const size_t comma = value.find(',');
+                const std::string_view token = TrimBlanks(value.substr(0, comma));
+                bool same_letters = false;
+                const char* near =
+                    token.empty() ||
+                            StoreSysInfoValue(n.row, token, 0, 0, &scratch).names_matched != 0
+                        ? nullptr
+                        : NearestFlagName(token, table, &same_letters);
+                if (!token.empty()) {
+                    if (!fixed.empty()) fixed += ',';
+                    fixed += near != nullptr ? std::string_view(near) : token;
+                }
+                any = any || near != nullptr;
+                if (comma == std::string_view::npos) break;
+                value.remove_prefix(comma + 1);
+            }
+            return any ? fixed : std::string();
+        }
+        default:
+            return {};
+    }
+}
+
+std::string_view Explainer::FixedMessage(const LineNote& n) const {
+    switch (n.reason) {
+        case Reason::NoEqualsSign:
+            return "the line has no equals sign; a setting is a key, an equals sign and a value";
+        case Reason::EmptyKey:
+            return "the key is empty: nothing but blanks stands before the equals sign";
+        case Reason::BlankValue:
+            return "the value is blanks alone, so the line is skipped; with nothing at all after "
+                   "the equals sign it would be taken, as an empty value";
+        default:
+            return {};
+    }
+}
+
+void Explainer::AppendMessage(std::string& out, const LineNote& n) {
+    // The sentences that do not depend on the line, as most of a long
+    // text's lines have, are written with no string built for them.
+    const std::string_view fixed = FixedMessage(n);
+    if (!fixed.empty()) {
+        out += fixed;
+    } else {
+        out += BuildMessage(n);
+    }
+}
+
+std::string Explainer::Message(const LineNote& n) {
+    std::string s;
+    AppendMessage(s, n);
+    return s;
 }
 
 std::string Explainer::ShortReason(const LineNote& n) const {
@@ -159,15 +303,30 @@ std::string Explainer::ShortReason(const LineNote& n) const {
                    ", not by commas";
         case Reason::ModelTooLong:
             return "a model of " + std::to_string(n.value_length) + " characters";
+        case Reason::NumberClamped:
+            return "clamped, the line has " + Printable(Value(n));
+        case Reason::TextCut:
+            return "cut to " + std::to_string(KeyRow(n).MaxLength) + " of its " +
+                   std::to_string(n.value_length) + " bytes";
+        case Reason::UnknownNames: {
+            bool known = false;
+            return "unknown names dropped: " + FlagNames(n, &known);
+        }
         default:
             return ReasonCode(n.reason);
     }
 }
 
-std::string Explainer::Message(const LineNote& n) {
+std::string Explainer::BuildMessage(const LineNote& n) {
     const std::string key(Key(n));
     const std::string label = FieldLabel(n);
     switch (n.reason) {
+        case Reason::NulByte:
+        case Reason::EmptyText:
+        case Reason::NoEqualsSign:
+        case Reason::EmptyKey:
+        case Reason::BlankValue:
+            break;  // no line's, or a FixedMessage
         case Reason::Model:
         case Reason::ModelLongCode:
         case Reason::UnknownModel: {
@@ -192,7 +351,9 @@ std::string Explainer::Message(const LineNote& n) {
                    "may have more than " +
                    std::to_string(kMaxModelLength) + ", so Model " +
                    (model.empty() ? std::string("stays empty") : "keeps " + Quoted(model)) +
-                   ", and the device has " + Count(n.channels, "channel", "channels");
+                   (n.model_line == watch_.model_lines()
+                        ? ", and the device has " + Count(n.channels, "channel", "channels")
+                        : Decides(n));
         }
         case Reason::Stored:
         case Reason::TextCut:
@@ -229,17 +390,14 @@ std::string Explainer::Message(const LineNote& n) {
                     }
                     return s;
                 }
-                default: {
-                    s = label + " is " + std::to_string(n.after);
-                    std::string_view digits = Value(n);
-                    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
-                    if (n.after == INT32_MAX && digits != "2147483647") {
-                        s += ", the largest number a field holds";
-                    }
-                    return s;
-                }
+                default:
+                    return label + " is " + std::to_string(n.after);
             }
         }
+        case Reason::NumberClamped:
+            return label + " is " + std::to_string(n.after) +
+                   ", the largest number a field holds, not " + Printable(Value(n)) +
+                   " as the line has it";
         case Reason::NotANumber: {
             const std::string_view v = Value(n);
             return Quoted(v) + " is not a number: " + Quoted(v.substr(n.position, 1)) +
@@ -291,13 +449,6 @@ std::string Explainer::Message(const LineNote& n) {
             return "the line has " + std::to_string(n.length) + " characters; a line of " +
                    std::to_string(kMaxSysInfoLineLength + 1) +
                    " characters or more is skipped whole, whatever it holds";
-        case Reason::NoEqualsSign:
-            return "the line has no equals sign; a setting is a key, an equals sign and a value";
-        case Reason::BlankValue:
-            return "the value is blanks alone, so the line is skipped; with nothing at all after "
-                   "the equals sign it would be taken, as an empty value";
-        case Reason::EmptyKey:
-            return "the key is empty: nothing but blanks stands before the equals sign";
         case Reason::KeyTooLong:
             return "the key has " + std::to_string(n.key_length) +
                    " characters; no key has more than " + std::to_string(kMaxSysInfoKeyLength);
@@ -306,12 +457,9 @@ std::string Explainer::Message(const LineNote& n) {
                    "becomes part of the first key: it reads " +
                    Quoted(key) + ", not " + Quoted(key.substr(3)) +
                    "; save the text without the mark";
-        case Reason::KeyCase: {
-            const std::string_view name = KeyRow(n).Name;
-            return "no key is " + Quoted(key) + ": did you mean " +
-                   Quoted(std::string(name) + key.substr(name.size())) +
+        case Reason::KeyCase:
+            return "no key is " + Quoted(key) + ": did you mean " + Quoted(Suggestion(n)) +
                    "? keys are case-sensitive";
-        }
         case Reason::KeySuffix: {
             const std::string_view name = KeyRow(n).Name;
             return Quoted(key) + " is not " + Quoted(name) + ": the key " + std::string(name) +
@@ -332,6 +480,7 @@ std::string Explainer::Message(const LineNote& n) {
         case Reason::NoChannels:
             if (!said_no_channels_) {
                 said_no_channels_ = true;
+                if (!ZeroChannelName().empty()) return ZeroChannelSentence();
                 return "the model " +
                        Quoted({record_.Model, BoundedLength(record_.Model, sizeof record_.Model)}) +
                        " has \"0\" as its 4th character, so the device has 0 channels and no "
@@ -375,8 +524,11 @@ std::string Explainer::Message(const LineNote& n) {
                    ", a channel digit 0 to F, \"-\" and one preset digit 0 to 9, such as " +
                    Quoted(name + "0-3");
         }
-        case Reason::UnknownKey:
-            return "no key that the library reads is " + Quoted(key) + "; the line has no effect";
+        case Reason::UnknownKey: {
+            const std::string nearest = Suggestion(n);
+            return "no key that the library reads is " + Quoted(key) + "; the line has no effect" +
+                   (nearest.empty() ? std::string() : ": did you mean " + Quoted(nearest) + "?");
+        }
     }
     return {};
 }

@@ -14,6 +14,10 @@ namespace kestrova::cli {
 const char* OutcomeName(Outcome o);
 // The stable code of a reason, as --json --explain gives it.
 const char* ReasonCode(Reason r);
+// What a reason code means, as 'kestrova help reasons' lists it.
+std::string ReasonMeaning(Reason r);
+// Prints every reason code with its meaning.
+int RunHelpReasons();
 
 // What the messages draw on beyond the line itself.
 class Explainer {
@@ -24,6 +28,20 @@ class Explainer {
     // The sentence for a line, as --explain shows it. A mistake that
     // affects many lines is named in full on the first of them.
     std::string Message(const LineNote& note);
+    void AppendMessage(std::string& out, const LineNote& note);
+    // The sentence of a reason whose sentence does not depend on the line;
+    // empty for the others.
+    std::string_view FixedMessage(const LineNote& note) const;
+    // What the line most likely meant: a key, or for a flag list the value
+    // with each misspelt name put right; "" for nothing.
+    std::string Suggestion(const LineNote& note) const;
+    // The model's friendly name when the text's model is one of the
+    // library's friendly names and gives 0 channels; "" otherwise.
+    std::string ZeroChannelName() const;
+    // "the model "KD4066" is one of this library's friendly names, ..."
+    std::string ZeroChannelSentence() const;
+    // "'kestrova params --name KD4066' gives its family KD41x8 1 camera".
+    std::string ZeroChannelFamily() const;
     // A short form for the record's own output, of a refused value.
     std::string ShortReason(const LineNote& note) const;
     // "Location[1]": the field element that the line wrote; "" for none.
@@ -43,6 +61,8 @@ class Explainer {
     std::string_view ModelAfter(const LineNote& note) const;
     std::string Channels(const LineNote& note, std::string_view model) const;
     std::string FlagNames(const LineNote& note, bool* any_known) const;
+    std::string Decides(const LineNote& note) const;
+    std::string BuildMessage(const LineNote& note);
     std::string Stays(const LineNote& note) const;
 
     std::string_view text_;

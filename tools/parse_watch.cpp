@@ -63,16 +63,12 @@ bool NamesPartedBy(int row, std::string_view value, char c) {
     }
 }
 
-// The names of a flag list: its tokens that are not empty once trimmed.
-size_t FlagTokens(std::string_view value) {
-    size_t tokens = 0;
-    for (;;) {
-        const size_t comma = value.find(',');
-        const std::string_view token = value.substr(0, comma);
-        if (token.find_first_not_of(" \t") != std::string_view::npos) ++tokens;
-        if (comma == std::string_view::npos) return tokens;
-        value.remove_prefix(comma + 1);
-    }
+// Whether a number stored as INT32_MAX was clamped to it: its digits,
+// leading zeros set aside, are not that number.
+bool Clamped(int32_t stored, std::string_view digits) {
+    if (stored != INT32_MAX) return false;
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    return digits != "2147483647";
 }
 
 }  // namespace
@@ -91,8 +87,34 @@ int FieldOfRow(int row) {
     return i < kSysInfoFields.size() ? static_cast<int>(i) : -1;
 }
 
-ParseWatch::ParseWatch(std::string_view text, SysInfo* record, bool keep_lines)
-    : text_(text), record_(record), keep_lines_(keep_lines), fields_(FieldSlotCount()) {}
+ParseWatch::ParseWatch(std::string_view text, SysInfo* record)
+    : text_(text), record_(record), fields_(FieldSlotCount()) {}
+
+uint32_t ParseWatch::lines() const {
+    uint32_t n = 0;
+    for (const uint32_t c : counts_) n += c;
+    return n;
+}
+
+std::string_view ParseWatch::ModelNow() const {
+    const SysInfo& r = replaying_ ? replay_ : *record_;
+    return {r.Model, BoundedLength(r.Model, sizeof r.Model)};
+}
+
+uint32_t ParseWatch::DecidingModelLine() const {
+    if (model_lines_ == 0) return 0;
+    if (deciding_line_ != 0) return deciding_line_;
+    // Numbered as Begin numbers: CR LF is one line end.
+    uint32_t number = 1;
+    for (size_t i = 0; i < last_model_offset_ && i < text_.size(); ++i) {
+        if (text_[i] == '\n' ||
+            (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n'))) {
+            ++number;
+        }
+    }
+    deciding_line_ = number;
+    return number;
+}
 
 bool ParseWatch::Begin(const SysInfoLine& line, LineNote& note) {
     const bool lf_of_crlf = line.text.empty() && line.offset > 0 && line.offset < text_.size() &&
@@ -114,7 +136,13 @@ void ParseWatch::Split(LineNote& note, const SysInfoLine& line, const SysInfoPai
 
 void ParseWatch::Keep(const LineNote& note) {
     ++counts_[static_cast<size_t>(note.outcome)];
-    if (keep_lines_) lines_.push_back(note);
+    if (IsAltered(note)) ++altered_;
+    if (note.reason == Reason::NoChannels) {
+        if (no_channel_lines_ < kNamedLines)
+            first_no_channel_lines_[no_channel_lines_] = note.number;
+        ++no_channel_lines_;
+    }
+    if (listener_ != nullptr) listener_->Line(note);
 }
 
 void ParseWatch::SetField(size_t slot, const LineNote& note) {
@@ -124,40 +152,9 @@ void ParseWatch::SetField(size_t slot, const LineNote& note) {
     if (note.outcome == Outcome::Taken) f.value_line = note.number;
 }
 
-const ModelNote* ParseWatch::FindModel(uint32_t model_line) const {
-    if (keep_lines_) {
-        return model_line >= 1 && model_line <= models_.size() ? &models_[model_line - 1] : nullptr;
-    }
-    for (const ModelNote& m : models_) {
-        if (m.model_line == model_line) return &m;
-    }
-    return nullptr;
-}
-
-const char* ParseWatch::ModelAfter(uint32_t model_line) const {
-    const ModelNote* m = FindModel(model_line);
-    return m != nullptr ? m->model : nullptr;
-}
-
-void ParseWatch::ModelLine(const SysInfoLine&, const SysInfoPair&, const ModelUpdate& update) {
-    ModelNote m;
-    m.model_line = ++model_lines_;
-    m.written = update.written;
-    m.long_code = static_cast<int8_t>(update.prefix_row);
-    m.channels = static_cast<uint8_t>(update.channel_count);
-    std::memcpy(m.model, record_->Model, sizeof record_->Model);
-    m.known = update.prefix_row >= 0 || FindFriendlyRow(ActiveCodePage(), m.model) != kNoRow;
-    written_.push_back(update.written);
-    if (!keep_lines_) {
-        // Only the last Model line and the last that wrote Model are
-        // needed: they decide the field's state.
-        if (update.written) {
-            models_.clear();
-        } else if (!models_.empty() && !models_.back().written) {
-            models_.pop_back();
-        }
-    }
-    models_.push_back(m);
+void ParseWatch::ModelLine(const SysInfoLine& line, const SysInfoPair&, const ModelUpdate&) {
+    ++model_lines_;
+    last_model_offset_ = line.offset;
 }
 
 void ParseWatch::LineSkipped(const SysInfoLine& line, LineSkip skip) {
@@ -204,22 +201,21 @@ void ParseWatch::KeyNotAccepted(const SysInfoLine& line, const SysInfoPair& pair
             break;
         case KeyVerdict::NoRow:
             if (IsModelKey(pair)) {
-                // The model pass has applied this line; its word is the
-                // line's.
+                // The model pass has applied this line; applied again
+                // here, it says what the line made of Model.
                 note.model_line = ++model_lines_seen_;
                 note.row = kModelKeyRow;
-                const bool written =
-                    note.model_line <= written_.size() && written_[note.model_line - 1];
-                const ModelNote* m = FindModel(note.model_line);
-                if (m != nullptr) {
-                    note.channels = m->channels;
-                    note.long_code = m->long_code;
-                }
-                note.outcome = written ? Outcome::Taken : Outcome::Refused;
-                note.reason = !written                            ? Reason::ModelTooLong
-                              : m != nullptr && m->long_code >= 0 ? Reason::ModelLongCode
-                              : m != nullptr && !m->known         ? Reason::UnknownModel
-                                                                  : Reason::Model;
+                replaying_ = true;
+                const ModelUpdate update = ApplyModelLine(ActiveCodePage(), pair.value, &replay_);
+                note.channels = static_cast<uint8_t>(update.channel_count);
+                note.long_code = static_cast<int8_t>(update.prefix_row);
+                const bool known = update.prefix_row >= 0 ||
+                                   FindFriendlyRow(ActiveCodePage(), replay_.Model) != kNoRow;
+                note.outcome = update.written ? Outcome::Taken : Outcome::Refused;
+                note.reason = !update.written          ? Reason::ModelTooLong
+                              : update.prefix_row >= 0 ? Reason::ModelLongCode
+                              : !known                 ? Reason::UnknownModel
+                                                       : Reason::Model;
                 Keep(note);
                 SetField(FieldSlot(0, 0), note);
                 return;
@@ -278,13 +274,18 @@ void ParseWatch::ValueHandled(const SysInfoLine& line, const SysInfoPair& pair,
             note.reason = k.ValueType == ValueType::Text &&
                                   pair.value.size() > static_cast<size_t>(k.MaxLength)
                               ? Reason::TextCut
-                          : k.ValueType == ValueType::FlagList &&
-                                  FlagTokens(pair.value) > report.names_matched
+                          : k.ValueType == ValueType::FlagList && report.names_unknown != 0
                               ? Reason::UnknownNames
+                          : k.ValueType == ValueType::Integer && Clamped(note.after, pair.value)
+                              ? Reason::NumberClamped
                               : Reason::Stored;
             break;
         case StoreResult::NoFlagMatched:
-            if (FlagTokens(pair.value) == 0) {
+            // No name at all: commas and blanks alone. (The report counts
+            // every token that is not empty; the test of the value says the
+            // same of tokens longer than any name.)
+            if (report.names_unknown == 0 &&
+                pair.value.find_first_not_of(" \t,") == std::string_view::npos) {
                 note.reason = Reason::EmptyList;
                 break;
             }

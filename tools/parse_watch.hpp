@@ -3,13 +3,13 @@
 // of the record, heard from the parse itself as it runs: the scan that the
 // export runs, with an observer in place of the silent one.
 //
-// Without an explanation the watch keeps one note per field of the record
-// and nothing per line, so its memory does not grow with the text; with
-// one it keeps a note of a few words for every line that is not empty.
+// The watch keeps one note per field of the record and nothing per line,
+// so its memory does not grow with the text: an explanation hears of each
+// line as the key pass reaches it, and writes its message then.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +29,7 @@ enum class Reason : uint8_t {
     TextCut,
     UnknownNames,
     EmptyList,
+    NumberClamped,
     // refused
     ModelTooLong,
     NotANumber,
@@ -50,6 +51,9 @@ enum class Reason : uint8_t {
     MultiChannelForm,
     // ignored
     UnknownKey,
+    // of the whole text
+    NulByte,
+    EmptyText,
 };
 
 struct LineNote {
@@ -74,6 +78,23 @@ struct LineNote {
     uint32_t model_line = 0;  // a Model line: its place among the Model lines, from 1
 };
 
+// Whether a taken line's value reached its field other than as sent: a
+// number clamped, a text cut, a flag name dropped.
+constexpr bool IsAltered(const LineNote& n) {
+    return n.outcome == Outcome::Taken &&
+           (n.reason == Reason::TextCut || n.reason == Reason::NumberClamped ||
+            n.reason == Reason::UnknownNames);
+}
+
+// What hears of each line that is not empty, in the text's order.
+class LineListener {
+  public:
+    virtual void Line(const LineNote& note) = 0;
+
+  protected:
+    ~LineListener() = default;
+};
+
 // The state of one element of a record field: set by a line, holding its
 // default, or refused (the last line for it was), keeping an earlier
 // line's value or the default.
@@ -83,18 +104,11 @@ struct FieldNote {
     LineNote line;                    // the last line for the field
 };
 
-struct ModelNote {
-    uint32_t model_line = 0;
-    bool written = false;
-    bool known = false;  // a model that a table of the library knows
-    int8_t long_code = -1;
-    uint8_t channels = 0;
-    char model[sizeof(SysInfo::Model) + 1] = {};  // Model after the line
-};
-
 class ParseWatch {
   public:
-    ParseWatch(std::string_view text, SysInfo* record, bool keep_lines);
+    ParseWatch(std::string_view text, SysInfo* record);
+    // Every line from now on is told to listener as well.
+    void Tell(LineListener* listener) { listener_ = listener; }
 
     // The observer of ScanSysInfo.
     void ModelLine(const SysInfoLine& line, const SysInfoPair& pair, const ModelUpdate& update);
@@ -106,38 +120,57 @@ class ParseWatch {
 
     [[nodiscard]] int32_t channel_count() const { return channel_count_; }
     [[nodiscard]] uint32_t model_lines() const { return model_lines_; }
-    [[nodiscard]] const std::deque<LineNote>& lines() const { return lines_; }
     [[nodiscard]] const FieldNote& field(size_t slot) const { return fields_[slot]; }
-    // Model as the given Model line left it; null when it is not kept.
-    [[nodiscard]] const char* ModelAfter(uint32_t model_line) const;
+    // Model as the key pass's last Model line left it: during the key
+    // pass, as the line just told left it; after it, the record's.
+    [[nodiscard]] std::string_view ModelNow() const;
+    // The number of the last Model line, which decides the channel count;
+    // 0 for none.
+    [[nodiscard]] uint32_t DecidingModelLine() const;
     // Whether the first line is a Model line that a byte-order mark hides.
     [[nodiscard]] bool model_behind_mark() const { return model_behind_mark_; }
     // Whether the first key begins with a UTF-8 byte-order mark.
     [[nodiscard]] bool byte_order_mark() const { return byte_order_mark_; }
     [[nodiscard]] uint32_t count(Outcome o) const { return counts_[static_cast<size_t>(o)]; }
+    // Lines that are not empty.
+    [[nodiscard]] uint32_t lines() const;
+    // Taken lines whose value reached the record other than as sent: a
+    // number clamped, a text cut, a flag name dropped.
+    [[nodiscard]] uint32_t altered() const { return altered_; }
+    // The per-channel lines that a model of 0 channels cost: their count
+    // and the first of them.
+    static constexpr size_t kNamedLines = 8;
+    [[nodiscard]] uint32_t no_channel_lines() const { return no_channel_lines_; }
+    [[nodiscard]] const std::array<uint32_t, kNamedLines>& first_no_channel_lines() const {
+        return first_no_channel_lines_;
+    }
 
   private:
     // Numbers the line; false for the empty line between a CR and its LF.
     bool Begin(const SysInfoLine& line, LineNote& note);
-    const ModelNote* FindModel(uint32_t model_line) const;
     void Split(LineNote& note, const SysInfoLine& line, const SysInfoPair& pair);
     void Keep(const LineNote& note);
     void SetField(size_t slot, const LineNote& note);
 
     std::string_view text_;
     SysInfo* record_;
-    bool keep_lines_;
+    LineListener* listener_ = nullptr;
     int32_t channel_count_ = 0;
     uint32_t line_number_ = 0;
-    uint32_t model_lines_ = 0;       // heard in the model pass
-    uint32_t model_lines_seen_ = 0;  // reached in the key pass
-    std::vector<ModelNote> models_;  // every Model line, or with no line notes the last ones
-    std::vector<bool> written_;      // of every Model line: whether it wrote Model
-    // A deque grows by blocks, without the copy and the doubled memory of a
-    // vector that outgrows itself.
-    std::deque<LineNote> lines_;
+    uint32_t model_lines_ = 0;            // heard in the model pass
+    uint32_t model_lines_seen_ = 0;       // reached in the key pass
+    size_t last_model_offset_ = 0;        // of the model pass's last line
+    mutable uint32_t deciding_line_ = 0;  // its number, once counted
+    // The key pass applies each Model line again, to a record of its own,
+    // so that it knows what each line made of Model without a note of
+    // every Model line.
+    SysInfo replay_{};
+    bool replaying_ = false;
     std::vector<FieldNote> fields_;
     uint32_t counts_[5] = {};
+    uint32_t altered_ = 0;
+    uint32_t no_channel_lines_ = 0;
+    std::array<uint32_t, kNamedLines> first_no_channel_lines_{};
     bool model_behind_mark_ = false;
     bool byte_order_mark_ = false;
 };

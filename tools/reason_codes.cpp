@@ -1,9 +1,99 @@
 // SPDX-License-Identifier: MIT
 // The outcome and reason of a line as --json --explain names them: stable
-// codes, which the man page lists.
+// codes, which the man page lists. One table gives each reason its code
+// and its meaning; the messages, the JSON and 'kestrova help reasons' all
+// read it.
+#include <array>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "letters.hpp"
+#include "output.hpp"
 #include "parse_explain.hpp"
 
 namespace kestrova::cli {
+namespace {
+
+// A meaning names the rules' limits by their constants: {line}, {key},
+// {model} and {version} stand for lengths, {digit} for the place of the
+// channel digit ("4th").
+struct ReasonRow {
+    Reason reason;
+    const char* code;
+    const char* meaning;
+};
+
+constexpr std::array kReasons{
+    ReasonRow{Reason::Model, "model",
+              "taken: the Model line; its {digit} character gives the channel count"},
+    ReasonRow{Reason::ModelLongCode, "model-long-code",
+              "taken: a model that begins with a long code, which stands for a shorter model"},
+    ReasonRow{Reason::UnknownModel, "unknown-model",
+              "taken: a model that no table of the library knows"},
+    ReasonRow{Reason::Stored, "stored", "taken: the value is in its field as the line has it"},
+    ReasonRow{Reason::TextCut, "text-cut",
+              "taken, not as sent: a text longer than its field; its first bytes are in the field"},
+    ReasonRow{Reason::UnknownNames, "unknown-names",
+              "taken, not as sent: a flag list with names that the library does not know, "
+              "which are dropped"},
+    ReasonRow{Reason::EmptyList, "empty-list", "taken: a flag list that names nothing"},
+    ReasonRow{Reason::NumberClamped, "number-clamped",
+              "taken, not as sent: a number larger than a field holds, stored as the largest"},
+    ReasonRow{Reason::ModelTooLong, "model-too-long",
+              "refused: a model of more than {model} characters that begins with no long code"},
+    ReasonRow{Reason::NotANumber, "not-a-number",
+              "refused: an integer with a character that is no digit 0 to 9"},
+    ReasonRow{Reason::NotAVersion, "not-a-version",
+              "refused: a version of more than {version} characters or with a character that is no "
+              "digit"},
+    ReasonRow{Reason::NoKnownName, "no-known-name",
+              "refused: a flag list none of whose names the library knows"},
+    ReasonRow{Reason::FlagSeparator, "flag-separator",
+              "refused: known names parted by something other than commas"},
+    ReasonRow{Reason::LineTooLong, "line-too-long", "skipped: a line of {line} characters or more"},
+    ReasonRow{Reason::NoEqualsSign, "no-equals-sign",
+              "skipped: a line that is not empty and has no equals sign"},
+    ReasonRow{Reason::BlankValue, "blank-value", "skipped: a value of blanks alone"},
+    ReasonRow{Reason::EmptyKey, "empty-key", "skipped: nothing but blanks before the equals sign"},
+    ReasonRow{Reason::KeyTooLong, "key-too-long", "skipped: a key of more than {key} characters"},
+    ReasonRow{Reason::ByteOrderMark, "byte-order-mark",
+              "skipped, and a warning of the text: it begins with a UTF-8 byte-order mark, which "
+              "becomes part of the first key"},
+    ReasonRow{Reason::KeyCase, "key-case",
+              "skipped: a key that differs from a known key only in letter case"},
+    ReasonRow{Reason::KeySuffix, "key-suffix",
+              "skipped: a key that takes no channel digit, with more after its name"},
+    ReasonRow{Reason::NoModelLine, "no-model-line",
+              "skipped, and a warning of the text: no Model line, so the device counts as 0 "
+              "channels and every per-channel key is skipped"},
+    ReasonRow{Reason::NoChannels, "no-channels",
+              "skipped: a per-channel key on a device whose model gives 0 channels"},
+    ReasonRow{Reason::SingleChannelForm, "single-channel-form",
+              "skipped: a single-channel device takes the bare per-channel key"},
+    ReasonRow{Reason::MultiChannelForm, "multi-channel-form",
+              "skipped: a device of several channels takes per-channel keys with a channel digit"},
+    ReasonRow{Reason::UnknownKey, "unknown-key",
+              "ignored: a key that the library does not read, in any of its forms"},
+    ReasonRow{Reason::NulByte, "nul-byte",
+              "a warning of the text: a NUL byte ends it, and nothing after it is read"},
+    ReasonRow{Reason::EmptyText, "empty-text", "a warning of the text: it holds no line"},
+};
+
+// Row n is the reason of value n, so a reason's row is found at once.
+constexpr bool RowsInReasonOrder() {
+    for (size_t i = 0; i < kReasons.size(); ++i) {
+        if (static_cast<size_t>(kReasons[i].reason) != i) return false;
+    }
+    return kReasons.size() == static_cast<size_t>(Reason::EmptyText) + 1;
+}
+static_assert(RowsInReasonOrder(), "one row for each reason, in the enumeration's order");
+
+const ReasonRow& RowOf(Reason r) {
+    return kReasons[static_cast<size_t>(r)];
+}
+
+}  // namespace
 
 const char* OutcomeName(Outcome o) {
     switch (o) {
@@ -22,59 +112,38 @@ const char* OutcomeName(Outcome o) {
 }
 
 const char* ReasonCode(Reason r) {
-    switch (r) {
-        case Reason::Model:
-            return "model";
-        case Reason::ModelLongCode:
-            return "model-long-code";
-        case Reason::UnknownModel:
-            return "unknown-model";
-        case Reason::Stored:
-            return "stored";
-        case Reason::TextCut:
-            return "text-cut";
-        case Reason::UnknownNames:
-            return "unknown-names";
-        case Reason::EmptyList:
-            return "empty-list";
-        case Reason::ModelTooLong:
-            return "model-too-long";
-        case Reason::NotANumber:
-            return "not-a-number";
-        case Reason::NotAVersion:
-            return "not-a-version";
-        case Reason::NoKnownName:
-            return "no-known-name";
-        case Reason::FlagSeparator:
-            return "flag-separator";
-        case Reason::LineTooLong:
-            return "line-too-long";
-        case Reason::NoEqualsSign:
-            return "no-equals-sign";
-        case Reason::BlankValue:
-            return "blank-value";
-        case Reason::EmptyKey:
-            return "empty-key";
-        case Reason::KeyTooLong:
-            return "key-too-long";
-        case Reason::ByteOrderMark:
-            return "byte-order-mark";
-        case Reason::KeyCase:
-            return "key-case";
-        case Reason::KeySuffix:
-            return "key-suffix";
-        case Reason::NoModelLine:
-            return "no-model-line";
-        case Reason::NoChannels:
-            return "no-channels";
-        case Reason::SingleChannelForm:
-            return "single-channel-form";
-        case Reason::MultiChannelForm:
-            return "multi-channel-form";
-        case Reason::UnknownKey:
-            return "unknown-key";
+    return RowOf(r).code;
+}
+
+std::string ReasonMeaning(Reason r) {
+    std::string meaning = RowOf(r).meaning;
+    const std::pair<const char*, std::string> limits[] = {
+        {"{line}", std::to_string(kMaxSysInfoLineLength + 1)},
+        {"{key}", std::to_string(kMaxSysInfoKeyLength)},
+        {"{model}", std::to_string(kMaxModelLength)},
+        {"{version}", std::to_string(kMaxVersionLength)},
+        {"{digit}", Ordinal(kChannelDigitOffset + 1)},
+    };
+    for (const auto& [name, value] : limits) {
+        const size_t at = meaning.find(name);
+        if (at != std::string::npos) meaning.replace(at, std::strlen(name), value);
     }
-    return "";
+    return meaning;
+}
+
+int RunHelpReasons() {
+    Sink& out = Out();
+    out << "The reason codes of 'kestrova parse --json --explain', each with its outcome:\n\n";
+    for (const ReasonRow& row : kReasons) {
+        std::string line = "  ";
+        line += row.code;
+        line.resize(24, ' ');
+        out << line << ReasonMeaning(row.reason) << '\n';
+    }
+    out << "\n'kestrova parse --strict' passes a text only when every line reached the record\n"
+           "as sent: it fails a text for each line of a reason marked skipped, refused,\n"
+           "ignored or \"not as sent\", and for each warning of the text.\n";
+    return 0;
 }
 
 }  // namespace kestrova::cli

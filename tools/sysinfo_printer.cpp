@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "sysinfo_printer.hpp"
 
+#include <array>
 #include <cstring>
 
 #include "escape.hpp"
@@ -31,6 +32,74 @@ int32_t NumberOf(const SysInfo& r, const RecordField& f, size_t element) {
 bool IsMask(FieldKind kind) {
     return kind == FieldKind::VideoCodecMask || kind == FieldKind::AudioCodecMask ||
            kind == FieldKind::StreamingProtocolMask;
+}
+
+std::string Count(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The digits of 0 to 99, two a number.
+constexpr std::array<char, 200> MakeDigitPairs() {
+    std::array<char, 200> pairs{};
+    for (size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}
+constexpr auto kDigitPairs = MakeDigitPairs();
+
+// Writes the digits of n at p; gives the end. The digits are written in
+// place, last first, two at a time: a copy from a buffer of single bytes
+// would wait for each of them.
+char* WriteNumber(char* p, uint32_t n) {
+    size_t digits = 1;
+    for (uint32_t bound = 10; digits < 10 && n >= bound; bound *= 10) ++digits;
+    char* const end = p + digits;
+    char* at = end;
+    while (n >= 100) {
+        at -= 2;
+        std::memcpy(at, &kDigitPairs[2 * (n % 100)], 2);
+        n /= 100;
+    }
+    if (n >= 10) {
+        std::memcpy(at - 2, &kDigitPairs[2 * n], 2);
+    } else {
+        at[-1] = static_cast<char>('0' + n);
+    }
+    return end;
+}
+
+void AppendNumber(std::string& out, uint32_t n) {
+    char digits[10];
+    out.append(digits, static_cast<size_t>(WriteNumber(digits, n) - digits));
+}
+
+// Whether a line of the explanation is short and shown as it stands.
+constexpr size_t kPlainLine = 24;
+bool IsPlain(std::string_view line) {
+    if (line.size() > kPlainLine) return false;
+    for (const char c : line) {
+        if (c < 0x20 || c > 0x7E || c == '\\') return false;
+    }
+    return true;
+}
+
+// "\n  skipped: ", what stands between a line and its message.
+std::string_view OutcomeLead(Outcome o) {
+    switch (o) {
+        case Outcome::Taken:
+            return "\n  taken: ";
+        case Outcome::Skipped:
+            return "\n  skipped: ";
+        case Outcome::Refused:
+            return "\n  refused: ";
+        case Outcome::Ignored:
+            return "\n  ignored: ";
+        case Outcome::None:
+            break;
+    }
+    return "\n  default: ";
 }
 
 void Label(std::string& out, std::string_view label) {
@@ -80,6 +149,11 @@ void AppendStateText(std::string& out, const FieldNote& n, Explainer& e) {
             out += ')';
             break;
         default:
+            // Set, but not as the line has it.
+            if (IsAltered(n.line)) {
+                out +=
+                    " (line " + std::to_string(n.line.number) + ": " + e.ShortReason(n.line) + ')';
+            }
             break;
     }
 }
@@ -113,6 +187,12 @@ void AppendValueJson(std::string& out, const SysInfo& r, const RecordField& f, s
         }
         default:
             out += ", \"state\": \"set\", \"line\": " + std::to_string(n.line.number);
+            if (IsAltered(n.line)) {
+                out += ", \"reason\": \"";
+                out += ReasonCode(n.line.reason);
+                out += "\", \"message\": ";
+                AppendJson(out, e.Message(n.line));
+            }
             break;
     }
 }
@@ -158,6 +238,12 @@ void AppendSysInfoText(std::string& out, const SysInfo& r, const ParseWatch& w, 
             if (w.model_lines() == 0) {
                 out += w.model_behind_mark() ? " (no Model line: a byte-order mark hides line 1's)"
                                              : " (no Model line)";
+            } else if (const std::string zero = e.ZeroChannelName(); !zero.empty()) {
+                out += " (" + zero + " is read with no channels";
+                if (const std::string family = e.ZeroChannelFamily(); !family.empty()) {
+                    out += ", although " + family;
+                }
+                out += ')';
             }
             out += '\n';
         }
@@ -198,58 +284,135 @@ void AppendSysInfoJsonMembers(std::string& out, const SysInfo& r, const ParseWat
     }
 }
 
-void AppendExplanationText(Sink& sink, const ParseWatch& w, Explainer& e) {
-    std::string& out = sink.text();
-    for (const LineNote& n : w.lines()) {
-        out += "line " + std::to_string(n.number) + " (byte " + std::to_string(n.offset) + "): ";
-        AppendShownLine(out, e.Line(n));
-        out += "\n  ";
-        out += OutcomeName(n.outcome);
-        out += ": ";
-        out += e.Message(n);
+void ExplanationWriter::Line(const LineNote& n) {
+    const std::string_view line = e_.Line(n);
+    if (!json_) {
+        const std::string_view fixed = e_.FixedMessage(n);
+        if (!fixed.empty() && IsPlain(line)) {
+            // Fast path: a short plain line with a sentence of its
+            // reason's own, the entry of most of a long text's lines,
+            // put together in a block of the writer's, which passes on
+            // whole blocks: most of a long text's time goes to these few
+            // words a line.
+            //   On entry: line has at most kPlainLine bytes, all printable
+            //     ASCII but the backslash, which the display shows as
+            //     they stand; fixed is the line's message.
+            //   On return: the entry, as the plain road below writes it,
+            //     follows what the block held.
+            //   Held equal to it by parse_tool_test, its case "fast entries".
+            const std::string_view lead = OutcomeLead(n.outcome);
+            if (kBlock - used_ < kLongestFastEntry) Pass();
+            char* p = block_.data() + used_;
+            std::memcpy(p, "line ", 5);
+            p = number_.Write(n.number, p + 5);
+            std::memcpy(p, " (byte ", 7);
+            p = offset_.Write(n.offset, p + 7);
+            std::memcpy(p, "): \"", 4);
+            p += 4;
+            std::memcpy(p, line.data(), line.size());
+            p += line.size();
+            *p++ = '"';
+            std::memcpy(p, lead.data(), lead.size());
+            p += lead.size();
+            std::memcpy(p, fixed.data(), fixed.size());
+            p += fixed.size();
+            *p++ = '\n';
+            used_ = static_cast<size_t>(p - block_.data());
+            return;
+        }
+        Pass();
+        std::string& out = sink_.text();
+        char head[32];
+        char* p = WriteNumber(head, n.number);
+        out += "line ";
+        out.append(head, static_cast<size_t>(p - head));
+        out += " (byte ";
+        p = WriteNumber(head, n.offset);
+        out.append(head, static_cast<size_t>(p - head));
+        out += "): ";
+        AppendShownLine(out, line);
+        out += OutcomeLead(n.outcome);
+        e_.AppendMessage(out, n);
         out += '\n';
-        sink.Pending();
+        sink_.Pending();
+        return;
     }
-    out += std::to_string(w.lines().size()) + (w.lines().size() == 1 ? " line: " : " lines: ") +
-           std::to_string(w.count(Outcome::Taken)) + " taken, " +
-           std::to_string(w.count(Outcome::Skipped)) + " skipped, " +
-           std::to_string(w.count(Outcome::Refused)) + " refused, " +
-           std::to_string(w.count(Outcome::Ignored)) + " ignored; empty lines are not counted\n\n";
+    std::string& out = sink_.text();
+    if (!first_) out += ", ";
+    first_ = false;
+    out += "{\"line\": ";
+    AppendNumber(out, n.number);
+    out += ", \"offset\": ";
+    AppendNumber(out, n.offset);
+    out += ", \"key\": ";
+    if (n.split) {
+        AppendJson(out, e_.Key(n));
+    } else {
+        out += "null";
+    }
+    out += ", \"outcome\": \"";
+    out += OutcomeName(n.outcome);
+    out += "\", \"reason\": \"";
+    out += ReasonCode(n.reason);
+    out += "\", \"message\": ";
+    scratch_.clear();
+    e_.AppendMessage(scratch_, n);
+    AppendJson(out, scratch_);
+    if (n.outcome == Outcome::Taken) {
+        const std::string field = e_.FieldLabel(n);
+        if (!field.empty()) {
+            out += ", \"field\": ";
+            AppendJson(out, field);
+        }
+    }
+    if (const std::string suggestion = e_.Suggestion(n); !suggestion.empty()) {
+        out += ", \"suggestion\": ";
+        AppendJson(out, suggestion);
+    }
+    out += ", \"text\": ";
+    AppendJson(out, line);
+    out += '}';
+    sink_.Pending();
 }
 
-void AppendExplanationJson(Sink& sink, const ParseWatch& w, Explainer& e) {
-    std::string& out = sink.text();
-    out += "\"lines\": [";
-    bool first = true;
-    for (const LineNote& n : w.lines()) {
-        if (!first) out += ", ";
-        first = false;
-        out += "{\"line\": " + std::to_string(n.number) +
-               ", \"offset\": " + std::to_string(n.offset) + ", \"key\": ";
-        if (n.split) {
-            AppendJson(out, e.Key(n));
-        } else {
-            out += "null";
+void DecimalText::Rewrite(uint32_t n) {
+    std::memset(digits_, '0', kSize);
+    start_ = kSize;
+    do {
+        digits_[--start_] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+}
+
+void ExplanationWriter::Pass() {
+    if (used_ == 0) return;
+    sink_.text().append(block_.data(), used_);
+    used_ = 0;
+    sink_.Pending();
+}
+
+void AppendExplanationSummary(std::string& out, const ParseWatch& w, Explainer& e) {
+    out += Count(w.lines(), "line", "lines") + ": " + std::to_string(w.count(Outcome::Taken)) +
+           " taken";
+    if (w.altered() != 0) out += " (" + std::to_string(w.altered()) + " not as sent)";
+    out += ", " + std::to_string(w.count(Outcome::Skipped)) + " skipped, " +
+           std::to_string(w.count(Outcome::Refused)) + " refused, " +
+           std::to_string(w.count(Outcome::Ignored)) + " ignored; empty lines are not counted\n";
+    const std::string zero = e.ZeroChannelName();
+    if (!zero.empty() && w.no_channel_lines() != 0) {
+        // "4, 6 and 9", or with more than are named "4, 6, ... and 12 more".
+        const uint32_t all = w.no_channel_lines();
+        const size_t named = all < ParseWatch::kNamedLines ? all : ParseWatch::kNamedLines;
+        std::string list;
+        for (size_t i = 0; i < named; ++i) {
+            if (i != 0) list += i + 1 == named && all == named ? " and " : ", ";
+            list += std::to_string(w.first_no_channel_lines()[i]);
         }
-        out += ", \"outcome\": \"";
-        out += OutcomeName(n.outcome);
-        out += "\", \"reason\": \"";
-        out += ReasonCode(n.reason);
-        out += "\", \"message\": ";
-        AppendJson(out, e.Message(n));
-        if (n.outcome == Outcome::Taken) {
-            const std::string field = e.FieldLabel(n);
-            if (!field.empty()) {
-                out += ", \"field\": ";
-                AppendJson(out, field);
-            }
-        }
-        out += ", \"text\": ";
-        AppendJson(out, e.Line(n));
-        out += '}';
-        sink.Pending();
+        if (all > named) list += " and " + std::to_string(all - named) + " more";
+        out += "reading " + zero + " with no channels cost " + Count(all, "line", "lines") + " (" +
+               (all == 1 ? "line " : "lines ") + list + ")\n";
     }
-    out += ']';
+    out += '\n';
 }
 
 }  // namespace kestrova::cli

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Golden files: one small text for each common mistake, with what
-# 'kestrova parse --explain' says about it (NAME.txt -> NAME.explain), one
-# in JSON (refused-values.json), and identification strings with what
+# 'kestrova parse --explain' says about it (NAME.txt -> NAME.explain), two
+# in JSON (refused-values.json, did-you-mean.json), and identification strings with what
 # 'kestrova map --explain' says (map.ids -> map.explain).
 #   golden_test.sh KESTROVA GOLDEN_DIR       compare
 #   UPDATE=1 golden_test.sh KESTROVA DIR     rewrite the expected files
@@ -40,15 +40,16 @@ for text in *.txt; do
   [ $? -eq 1 ] || { echo "FAIL: parse --strict $text does not exit 1"; failures=$((failures + 1)); }
 done
 check refused-values.json 0 parse --json --explain refused-values.txt
+check did-you-mean.json 0 parse --json --explain did-you-mean.txt
 check map.explain 1 map --explain - <map.ids
 
-# Every reason code that the tool gives stands in the man page.
-codes=$(sed -n 's/^ *return "\([a-z-]*\)";$/\1/p' "$root/tools/reason_codes.cpp")
-[ "$(wc -w <<<"$codes")" -ge 20 ] || { echo "FAIL: the reason codes were not found"; failures=$((failures + 1)); }
+# Every reason code, as 'kestrova help reasons' lists them from the table
+# that the messages use, stands once in the man page.
+codes=$("$kestrova" help reasons | sed -n 's/^  \([a-z][a-z-]*\)  .*/\1/p')
+[ "$(wc -w <<<"$codes")" -ge 28 ] || { echo "FAIL: the reason codes were not found"; failures=$((failures + 1)); }
 for code in $codes; do
-  case $code in taken | skipped | refused | ignored | default) continue ;; esac
-  grep -qx "\.B ${code//-/\\\\-}" "$root/docs/kestrova.1" ||
-    { echo "FAIL: the man page lacks the reason code $code"; failures=$((failures + 1)); }
+  [ "$(grep -cx "\.B ${code//-/\\\\-}" "$root/docs/kestrova.1")" -eq 1 ] ||
+    { echo "FAIL: the man page lacks the reason code $code, or has it twice"; failures=$((failures + 1)); }
 done
 
 if [ "$failures" -ne 0 ]; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # kestrova parse: exit statuses, the record it prints with each field's
-# state, --explain lines, several inputs, --strict, the input cap and the
-# NUL warning. Usage: parse_test.sh KESTROVA SAMPLES_DIR
+# state, --explain lines, did you mean, several inputs, --strict, the input
+# cap, the NUL warning, the memory of --explain and the models of 0
+# channels. Usage: parse_test.sh KESTROVA SAMPLES_DIR
 set -uo pipefail
 kestrova=$1
 samples=$2
@@ -102,15 +103,16 @@ has reasons out '  skipped: the line has 299 characters; a line of 299 character
 has reasons out '  skipped: the key is empty: nothing but blanks stands before the equals sign'
 has reasons out '  skipped: the key has 25 characters; no key has more than 24'
 has reasons out '  ignored: no key that the library reads is "Foo"; the line has no effect'
-has reasons out '  skipped: the model "KD4066" has "0" as its 4th character, so the device has 0 channels and no per-channel key (Location, Preset, PTZEnabled) is taken'
+has reasons out '  skipped: the model "KD4066" is one of this library'"'"'s friendly names, and it is read with no channels: its 4th character is "0", so no per-channel key (Location, Preset, PTZEnabled) is taken, although '"'"'kestrova params --name KD4066'"'"' gives its family KD41x8 1 camera'
 has reasons out '  refused: "4a" is not a number: "a" is no digit 0 to 9, and a number is digits alone, with no sign, point or blank; CameraNumber stays 1'
 has reasons out '  refused: "12345" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1'
 has reasons out '  refused: no name of the list is a video codec name that this library knows: jpeg (did you mean JPEG? names are case-sensitive); the names are JPEG, H263, MP4V; VideoCodec stays 0'
 has reasons out '  taken: Event is 0'
 has reasons out '  refused: the model has 41 characters and begins with no long code; only a model that begins with one may have more than 40, so Model keeps "KD4066", and the device has 0 channels'
 has reasons out '12 lines: 2 taken, 5 skipped, 4 refused, 1 ignored; empty lines are not counted'
+has reasons out 'reading KD4066 with no channels cost 1 line (line 8)'
 has reasons out 'Model                  KD4066 (line 13 refused: a model of 41 characters; the value is line 1'"'"'s)'
-has reasons out 'ChannelCount           0'
+has reasons out "ChannelCount           0 (KD4066 is read with no channels, although 'kestrova params --name KD4066' gives its family KD41x8 1 camera)"
 has reasons out 'CameraNumber           1 (default; line 9 refused: "4a" is not a number)'
 
 # An audio codec list that names nothing known: "an audio codec name".
@@ -118,11 +120,39 @@ printf '%s\n' 'Model=QN8163' 'AudioCodec=MPEG4' >"$tmp/audio.txt"
 run audio 0 parse "$tmp/audio.txt" --explain
 has audio out '  refused: no name of the list is an audio codec name that this library knows: MPEG4; the names are G722, G729, GAMR, AAC4; AudioCodec stays 0'
 
-# "did you mean" only for a name that differs in letter case: a DEL byte
-# in place of "_" is no case of it.
-printf 'Model=QN8163\nStreamingProtocol=RTSP\177RTP_UDP,rtsp_rtp_tcp\n' >"$tmp/case.txt"
+# "did you mean": a name in another letter case, or misspelt by an edit or
+# two (a DEL byte in place of "_" is one); none for a name that is far
+# from every name, or a short name two edits away.
+printf 'Model=QN8163\nStreamingProtocol=RTSP\177RTP_UDP,rtsp_rtp_tcp,HTTP\nVideoCodec=JPG,G711\n' >"$tmp/case.txt"
 run case 0 parse "$tmp/case.txt" --explain
-holds case out ': RTSP\x7fRTP_UDP, rtsp_rtp_tcp (did you mean RTSP_RTP_TCP? names are case-sensitive);'
+holds case out ': RTSP\x7fRTP_UDP (did you mean RTSP_RTP_UDP?), rtsp_rtp_tcp (did you mean RTSP_RTP_TCP? names are case-sensitive), HTTP;'
+holds case out ': JPG (did you mean JPEG?), G711;'
+run case_json 0 parse "$tmp/case.txt" --explain --json
+/usr/bin/python3 - "$tmp/case_json.out" <<'PY' || fail "case_json: the suggestions"
+import json, sys
+lines = json.loads(open(sys.argv[1]).read())["lines"]
+assert lines[1]["suggestion"] == "RTSP_RTP_UDP,RTSP_RTP_TCP,HTTP", lines[1]
+assert lines[2]["suggestion"] == "JPEG,G711", lines[2]
+assert "suggestion" not in lines[0], lines[0]
+PY
+
+# Misspelt keys: the nearest key in any of its forms, letter case set
+# aside, the line's own channel and preset digits kept; no suggestion for
+# a key two edits from a short name or far from every key.
+printf '%s\n' 'Model=QN5463' 'CapVerison=0103' 'VideoCodc=H263' 'DINumbr=2' 'locaton2=x' \
+  'Prest1-3=y' 'PTZEnabeld0=1' 'Mdoel=x' 'Evnt=1' 'Oven=1' 'Frobnicate=1' >"$tmp/misspelt.txt"
+run misspelt 0 parse "$tmp/misspelt.txt" --explain --json
+/usr/bin/python3 - "$tmp/misspelt.out" <<'PY' || fail "misspelt: the suggestions"
+import json, sys
+lines = json.loads(open(sys.argv[1]).read())["lines"]
+got = {l["key"]: l.get("suggestion") for l in lines[1:]}
+assert got == {"CapVerison": "CapVersion", "VideoCodc": "VideoCodec", "DINumbr": "DINumber",
+               "locaton2": "Location2", "Prest1-3": "Preset1-3", "PTZEnabeld0": "PTZEnabled0",
+               "Mdoel": "Model", "Evnt": "Event", "Oven": None, "Frobnicate": None}, got
+assert all(l["reason"] == "unknown-key" for l in lines[1:]), lines
+PY
+run misspelt_text 0 parse "$tmp/misspelt.txt" --explain
+has misspelt_text out '  ignored: no key that the library reads is "CapVerison"; the line has no effect: did you mean "CapVersion"?'
 
 # A refused version after a taken one: the field keeps the earlier line's
 # version, and shows it as a version, not as the raw number.
@@ -158,6 +188,8 @@ PY
 printf 'HostName=before\nEvent=1\0\nCameraNumber=3\n' >"$tmp/nul.txt"
 run nul 0 parse "$tmp/nul.txt"
 has nul err "kestrova: warning: \"$tmp/nul.txt\" has a NUL byte at byte offset 23; the text ends there (23 of 40 bytes parsed)"
+run nul_json 0 parse --json "$tmp/nul.txt"
+holds nul_json out '"warnings": [{"code": "nul-byte", "message": "the text has a NUL byte at byte offset 23; the text ends there (23 of 40 bytes parsed)"}, {"code": "no-model-line", "message": "the text has no Model line, so the device counts as 0 channels"}]}'
 has nul out "HostName               before"
 has nul out "Event                  1"
 has nul out "CameraNumber           1 (default)"
@@ -193,28 +225,62 @@ holds several_json out "{\"input\": \"$tmp/empty.txt\", \"Model\""
 run several_missing 2 parse "$tmp/empty.txt" "$tmp/no-such-file.txt" "$samples/camera-1ch.txt"
 [ "$(grep -c '^==> ' "$tmp/several_missing.out")" -eq 2 ] || fail "several_missing: the readable texts"
 
-# --strict: status 1 when a line was skipped or refused, 0 for a clean text.
-printf 'Model=QN8163\nHostName=x\n' >"$tmp/clean.txt"
-run strict_clean 0 parse --strict "$tmp/clean.txt"
-run strict_server 1 parse --strict "$samples/server-4ch.txt"
-run strict_unknown_key 0 parse --strict /dev/stdin <<<'Model=QN8163
-SomeOtherKey=1'
-[ -s "$tmp/strict_clean.err" ] || [ -s "$tmp/strict_unknown_key.err" ] && fail "strict: a clean text printed on stderr"
+# --strict: status 1 for a text of which something did not reach the
+# record as the device sent it, with one line on stderr that names the
+# text and what it lost; 0 and no word for a clean text.
+# NAME|STATUS|TEXT (printf format)|WHAT STDERR SAYS AFTER THE TEXT'S NAME
+while IFS='|' read -r name want text says; do
+  # shellcheck disable=SC2059
+  printf "$text" >"$tmp/strict-$name.txt"
+  run "strict_$name" "$want" parse --strict "$tmp/strict-$name.txt"
+  if [ -z "$says" ]; then
+    [ -s "$tmp/strict_$name.err" ] && fail "strict_$name: a clean text printed on stderr"
+  else
+    has "strict_$name" err "kestrova: \"$tmp/strict-$name.txt\": $says"
+  fi
+done <<'TABLE'
+clean|0|Model=QN8163\nHostName=x\nVideoCodec=JPEG, H263\nRTSPPort=2147483647\n|
+nul|1|Model=QN8163\0HostName=x\n|a NUL byte ends it
+empty|1||it is empty
+misspelt|1|Model=KD8105\nCapVerison=0103\nVideoCodc=H263\nDINumbr=2\n|3 lines ignored; 'kestrova parse --explain' says why
+clamped|1|Model=QN8163\nRTSPPort=99999999999\n|1 line taken not as sent; 'kestrova parse --explain' says why
+cut|1|Model=QN8163\nHostName=a-host-name-of-more-than-32-bytes\n|1 line taken not as sent; 'kestrova parse --explain' says why
+dropped|1|Model=QN8163\nVideoCodec=JPEG,H264\n|1 line taken not as sent; 'kestrova parse --explain' says why
+no-model|1|HostName=x\n|it has no Model line
+bom|1|\357\273\277Model=QN8163\n|1 line skipped; it begins with a byte-order mark; it has no Model line; 'kestrova parse --explain' says why
+zero-channels|1|Model=KD4066\nLocation=x\n|1 line skipped; 'kestrova parse --explain' says why
+TABLE
 # Each failing text says so on stderr, with its counts in the text's terms.
 printf 'Model=QN8163\nCapVersion=1.2\nEvent=x\nLocation0=a\nHostname=b\nSomeOtherKey=1\n' >"$tmp/mixed.txt"
 printf 'Model=QN8163\nhostname=b\n' >"$tmp/skipped.txt"
+printf 'Model=QN8163\nHostName=x\n' >"$tmp/clean.txt"
 run strict_several 1 parse --strict "$tmp/clean.txt" "$tmp/mixed.txt" "$tmp/skipped.txt"
-has strict_several err "kestrova: \"$tmp/mixed.txt\": 2 lines refused, 2 skipped; 'kestrova parse --explain' says why"
+has strict_several err "kestrova: \"$tmp/mixed.txt\": 2 lines refused, 2 skipped, 1 ignored; 'kestrova parse --explain' says why"
 has strict_several err "kestrova: \"$tmp/skipped.txt\": 1 line skipped; 'kestrova parse --explain' says why"
 [ "$(wc -l <"$tmp/strict_several.err")" -eq 2 ] || fail "strict_several: one line per failing text"
 run strict_stdin 1 parse --strict --explain - <"$tmp/mixed.txt"
-has strict_stdin err "kestrova: standard input: 2 lines refused, 2 skipped"
+has strict_stdin err "kestrova: standard input: 2 lines refused, 2 skipped, 1 ignored"
 run strict_refused 1 parse --strict --json /dev/stdin <<<'CapVersion=1.2'
-has strict_refused err "kestrova: \"/dev/stdin\": 1 line refused; 'kestrova parse --explain' says why"
+has strict_refused err "kestrova: \"/dev/stdin\": 1 line refused; it has no Model line; 'kestrova parse --explain' says why"
+# Each reason code that --explain gives stands in 'kestrova help reasons'.
+run reasons_help 0 help reasons
+for code in number-clamped text-cut unknown-names nul-byte empty-text no-model-line unknown-key; do
+  grep -q "^  $code  " "$tmp/reasons_help.out" || fail "help reasons: no $code"
+done
+printf 'Model=QN8163\nRTSPPort=99999999999\nHostName=a-host-name-of-more-than-32-bytes\n' >"$tmp/altered.txt"
+run altered 0 parse --json --explain "$tmp/altered.txt"
+holds altered out '"reason": "number-clamped", "message": "RTSPPort is 2147483647, the largest number a field holds, not 99999999999 as the line has it"'
+holds altered out '"reason": "text-cut"'
+holds altered out '"altered": 2}'
+holds altered out '"RTSPPort": {"value": 2147483647, "state": "set", "line": 2, "reason": "number-clamped", "message": '
+run altered_text 0 parse "$tmp/altered.txt"
+has altered_text out 'RTSPPort               2147483647 (line 2: clamped, the line has 99999999999)'
+has altered_text out 'HostName               a-host-name-of-more-than-32-byte (line 3: cut to 32 of its 33 bytes)'
+
 # In JSON every text counts its lines by outcome.
 run counts 0 parse --json "$tmp/mixed.txt" "$tmp/empty.txt"
-holds counts out '"line_counts": {"taken": 1, "skipped": 2, "refused": 2, "ignored": 1}}'
-holds counts out '"line_counts": {"taken": 0, "skipped": 0, "refused": 0, "ignored": 0}}'
+holds counts out '"line_counts": {"taken": 1, "skipped": 2, "refused": 2, "ignored": 1, "altered": 0}, "warnings": []}'
+holds counts out '"line_counts": {"taken": 0, "skipped": 0, "refused": 0, "ignored": 0, "altered": 0}, "warnings": [{"code": "empty-text", "message": "the text holds no line"}]}'
 
 # A version that a refused line leaves as an earlier line gave it reads as
 # major.minor; the JSON value stays the record's number.
@@ -240,6 +306,8 @@ has bom out "ChannelCount           0 (no Model line: a byte-order mark hides li
 run bom_other 0 parse "$tmp/bom-other.txt"
 has bom_other err "kestrova: warning: \"$tmp/bom-other.txt\" begins with a UTF-8 byte-order mark (the bytes EF BB BF), which becomes part of the first key, so line 1 is skipped; save the text without the mark"
 has bom_other out "ChannelCount           1"
+run bom_json 0 parse --json "$tmp/bom.txt"
+holds bom_json out '"warnings": [{"code": "byte-order-mark", "message": "the text begins with a UTF-8 byte-order mark (the bytes EF BB BF), which becomes part of the first key, so its Model line is not read and the device counts as 0 channels; save the text without the mark"}, {"code": "no-model-line", '
 # --explain names it at its line, with no warning besides.
 run bom_explain 0 parse --explain "$tmp/bom.txt"
 [ -s "$tmp/bom_explain.err" ] && fail "bom_explain: a warning besides the explanation"
@@ -271,36 +339,74 @@ truncate -s $(((64 << 20) + 4096)) "$tmp/over"
 holds rest err "has a NUL byte at byte offset 0"
 rm -f "$tmp/over"
 
-# Memory follows the text: 4 MiB of line ends without --explain stay
-# within a small multiple of the text, with --explain likewise (empty
-# lines keep no note).
+# Memory follows the text, with --explain or without: the explanation
+# keeps no note of a line, and writes each line's entry as the parse
+# reaches it.
 if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMULATED:-}" ]; then
   head -c 4194304 /dev/zero | tr '\0' '\n' >"$tmp/ends.txt"
   printf 'HostName=x\n%.0s' $(seq 1 100000) >"$tmp/lines.txt"
-  for args in "parse $tmp/ends.txt" "parse --explain $tmp/ends.txt" "parse $tmp/lines.txt"; do
+  yes Unknown=1 | head -n 1000000 >"$tmp/million.txt"
+  for args in "parse $tmp/ends.txt" "parse --explain $tmp/ends.txt" "parse $tmp/lines.txt" \
+    "parse --explain $tmp/lines.txt" "parse --explain $tmp/million.txt" \
+    "parse --explain --json $tmp/million.txt"; do
     # shellcheck disable=SC2086
     prlimit --as=$((96 << 20)) "$kestrova" $args >/dev/null 2>"$tmp/limit.err" ||
       fail "$args: exceeds 96 MiB of address space: $(cat "$tmp/limit.err")"
   done
-  # --explain keeps a note of a few words a line and writes its sentences
-  # on as they come: 100 000 lines fit in 128 MiB, a million in 192.
-  prlimit --as=$((128 << 20)) "$kestrova" parse --explain "$tmp/lines.txt" >/dev/null 2>&1 ||
-    fail "--explain on 100000 lines exceeds 128 MiB"
-  yes Unknown=1 | head -n 1000000 >"$tmp/million.txt"
-  prlimit --as=$((192 << 20)) "$kestrova" parse --explain "$tmp/million.txt" >/dev/null 2>&1 ||
-    fail "--explain on 1000000 lines exceeds 192 MiB"
-  # Out of memory is status 3, and the results of the inputs before the
-  # one that ran out are kept.
-  yes a=b | head -n 4000000 >"$tmp/four-million.txt"
-  prlimit --as=$((128 << 20)) "$kestrova" parse --explain "$tmp/reasons.txt" \
-    "$tmp/four-million.txt" >"$tmp/oom.out" 2>"$tmp/oom.err"
+  # Out of memory is status 3, named with the input that ran out; the
+  # results of the inputs before it are kept.
+  yes a=b | head -n 10000000 >"$tmp/forty-mb.txt"
+  prlimit --as=$((32 << 20)) "$kestrova" parse --explain "$tmp/reasons.txt" \
+    "$tmp/forty-mb.txt" >"$tmp/oom.out" 2>"$tmp/oom.err"
   status=$?
   [ "$status" -eq 3 ] || fail "oom: exit status $status, expected 3"
-  has oom err 'kestrova: out of memory'
+  has oom err "kestrova: \"$tmp/forty-mb.txt\": out of memory"
   has oom out "==> $tmp/reasons.txt <=="
-  has oom out 'ChannelCount           0'
-  grep -qF "four-million" "$tmp/oom.out" && fail "oom: a result of the input that ran out of memory"
+  has oom out "ChannelCount           0 (KD4066 is read with no channels, although 'kestrova params --name KD4066' gives its family KD41x8 1 camera)"
+  grep -qF "forty-mb" "$tmp/oom.out" && fail "oom: a result of the input that ran out of memory"
+  rm -f "$tmp/forty-mb.txt"
 fi
+
+# fast entries: the entries of short plain lines, written in one piece,
+# equal the entries of every other line (a tab, a line longer than the
+# short ones), line numbers and offsets of every width included, after a
+# step of one and after a leap of thousands of empty lines.
+awk 'BEGIN {
+  for (i = 1; i <= 12000; i++) {
+    s = ""; for (j = 0; j < i % 31 + 1; j++) s = s "x"
+    if (i % 7 == 0) s = s "\t"
+    print s
+    if (i % 1000 == 0) for (j = 0; j < 10001; j++) print ""
+  } }' >"$tmp/entries.txt"
+run entries 0 parse --explain "$tmp/entries.txt"
+awk '$0 != "" {
+    shown = $0; gsub(/\t/, "\\x09", shown)
+    printf "line %d (byte %d): \"%s\"\n  skipped: the line has no equals sign; a setting is a key, an equals sign and a value\n", NR, offset, shown
+  }
+  { offset += length($0) + 1 }' "$tmp/entries.txt" >"$tmp/entries.want"
+head -n 24000 "$tmp/entries.out" | cmp -s - "$tmp/entries.want" || fail "entries: an entry differs"
+
+# A refused Model line before the one that decides the count names it.
+printf '%s\n' 'Model=QN8163-WITH-A-VALUE-OF-MORE-THAN-40-BYTES-XXXX' 'HostName=x' 'Model=QN5463' >"$tmp/models.txt"
+run models 0 parse --explain "$tmp/models.txt"
+has models out '  refused: the model has 46 characters and begins with no long code; only a model that begins with one may have more than 40, so Model stays empty; line 3, the last Model line, decides the count: the device has 4 channels'
+
+# Every friendly name of the library whose 4th character is "0" is read
+# with no channels, and the explanation says so with its family's cameras.
+"$kestrova" models 2>/dev/null | awk 'substr($1, 4, 1) == "0" { print $1 }' >"$tmp/zero-models"
+[ -s "$tmp/zero-models" ] || fail "zero-models: none found"
+while read -r model; do
+  cameras=$("$kestrova" params --name "$model" | awk '$1 == "CameraNumber" { print $2 }')
+  printf 'Model=%s\nLocation=a\n' "$model" | "$kestrova" parse --explain - >"$tmp/zero.out" 2>&1
+  grep -qF "is read with no channels: its 4th character is \"0\", so no per-channel key (Location, Preset, PTZEnabled) is taken, although 'kestrova params --name $model' gives its family " "$tmp/zero.out" &&
+    grep -qE " $cameras cameras?\$" "$tmp/zero.out" &&
+    grep -qxF "reading $model with no channels cost 1 line (line 2)" "$tmp/zero.out" ||
+    fail "zero-models: $model: $(cat "$tmp/zero.out")"
+done <"$tmp/zero-models"
+# A model of 0 channels that is none of the library's keeps the plain words.
+printf 'Model=ZZ9012\nLocation=a\n' | "$kestrova" parse --explain - >"$tmp/zero.out" 2>&1
+grep -qF '  skipped: the model "ZZ9012" has "0" as its 4th character, so the device has 0 channels' "$tmp/zero.out" ||
+  fail "zero-models: an unknown model: $(cat "$tmp/zero.out")"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures"
