@@ -36,9 +36,13 @@ constexpr Command kCommands[] = {
      RunModels},
     {"keys", "", "list the keys of a system-information text, their value formats and flag names",
      "", RunKeys},
-    {"parse", "[--json] [--explain] [--strict] [--] [FILE... | -]",
+    {"parse", "[--json] [--explain] [--strict] [--files-from LIST [-0]] [--] [FILE... | -]",
      "parse devices' system-information texts as Kestrova_ParseSysInfo does",
      "  FILE        a text of key=value lines; none or - reads standard input\n"
+     "  --files-from LIST\n"
+     "              also parse the files that LIST names, one a line (- reads the\n"
+     "              list from standard input)\n"
+     "  -0          the names in LIST each end with a NUL byte, not a line end\n"
      "  --json      one JSON object a line for each text\n"
      "  --explain   say for every line what became of it, in the text's terms\n"
      "  --strict    exit with status 1 when any line was skipped or refused\n",
@@ -86,7 +90,7 @@ int Dispatch(int argc, char** argv) {
         PrintUsage();
         return kExitOk;
     }
-    if (name == "--version") return RunVersion({});
+    if (name == "--version") return RunVersion(rest);
     if (name == "help") {
         if (rest.empty()) {
             PrintUsage();

@@ -23,10 +23,6 @@ struct ParseFlags {
     bool named = false;
 };
 
-std::string InputName(const char* name) {
-    return IsStdin(name) ? "standard input" : Quoted(name);
-}
-
 // "2 lines refused, 1 skipped": what --strict fails a text for.
 std::string NotTaken(uint32_t refused, uint32_t skipped) {
     std::string s;
@@ -117,30 +113,27 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
 }  // namespace
 
 int RunParse(Args args) {
-    static constexpr OptionDef kOptions[] = {{"--json"}, {"--explain"}, {"--strict"}};
+    static constexpr OptionDef kOptions[] = {
+        {"--json"}, {"--explain"}, {"--strict"}, {"--files-from", true}, {"-0"}};
     Options options;
     if (!options.Parse("parse", args, kOptions)) return kExitUsage;
     ParseFlags flags;
     flags.json = options.Has("--json");
     flags.explain = options.Has("--explain");
     flags.strict = options.Has("--strict");
-    std::vector<const char*> inputs = options.operands();
-    if (inputs.empty()) inputs.push_back("-");
-    size_t dashes = 0;
-    for (const char* i : inputs) dashes += IsStdin(i) ? 1 : 0;
-    if (dashes > 1) return UsageError("parse", "standard input (-) is given more than once");
-    flags.named = inputs.size() > 1;
+    InputList inputs;
+    int status = inputs.Gather("parse", options, flags.json);
+    if (status == kExitUsage && inputs.names().empty()) return status;
+    flags.named = inputs.names().size() > 1;
 
-    int status = kExitOk;
     InputText text;
     bool first = true;
-    for (const char* name : inputs) {
+    for (const char* name : inputs.names()) {
         if (IsStdin(name)) NoticeTerminal("the text");
         std::string error;
         const ReadStatus read = ReadInput(name, text, error);
         if (read != ReadStatus::Ok) {
-            Err() << "kestrova: " << ReadFailure(name, read, error) << '\n';
-            Err().Pending();
+            ReportUnread(flags.json, name, 0, read, ReadFailure(name, read, error));
             if (status < kExitUsage) status = kExitUsage;
             continue;
         }

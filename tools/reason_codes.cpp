@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The outcome and reason of a line as --json --explain names them: stable
 // codes, which the man page lists.
+#include <iterator>
+
+#include "inputs.hpp"
+#include "map_explainer.hpp"
 #include "parse_explain.hpp"
 
 namespace kestrova::cli {
@@ -75,6 +79,54 @@ const char* ReasonCode(Reason r) {
             return "unknown-key";
     }
     return "";
+}
+
+// The code of an input that gave no result, in its "error" object.
+const char* ReadStatusCode(ReadStatus status) {
+    switch (status) {
+        case ReadStatus::CannotOpen:
+        case ReadStatus::CannotRead:
+            return "cannot-read";
+        case ReadStatus::TooLarge:
+            return "too-large";
+        case ReadStatus::Ok:
+            break;
+    }
+    return "";
+}
+
+// What decided the mapping of an identification string, in map --json.
+namespace {
+constexpr MapReasonRow kMapReasonRows[] = {
+    {MapReason::FriendlyName, "friendly-name", "supported: it begins with a friendly name"},
+    {MapReason::LongCode, "long-code",
+     "supported: it begins with a long code, which stands for a friendly name"},
+    {MapReason::Blanks, "blanks", "not supported: it is, without the blanks around it"},
+    {MapReason::LetterCase, "letter-case", "not supported: it is, in upper case"},
+    {MapReason::BlanksAndCase, "blanks-and-case",
+     "not supported: it is, without the blanks around it and in upper case"},
+    {MapReason::LongCodeTooShort, "long-code-too-short",
+     "not supported: a long code begins it, without enough characters after it"},
+    {MapReason::TooShort, "too-short",
+     "not supported: shorter than a friendly name and the device's characters after it"},
+    {MapReason::NoFriendlyName, "no-friendly-name",
+     "not supported: no friendly name and no long code begins it"},
+};
+constexpr bool MapReasonsInOrder() {
+    for (size_t i = 0; i < std::size(kMapReasonRows); ++i) {
+        if (kMapReasonRows[i].reason != static_cast<MapReason>(i)) return false;
+    }
+    return std::size(kMapReasonRows) == static_cast<size_t>(MapReason::NoFriendlyName) + 1;
+}
+static_assert(MapReasonsInOrder(), "one row for each MapReason, in the enum's order");
+}  // namespace
+
+std::span<const MapReasonRow> MapReasons() {
+    return kMapReasonRows;
+}
+
+const char* MapReasonCode(MapReason reason) {
+    return kMapReasonRows[static_cast<size_t>(reason)].code;
 }
 
 }  // namespace kestrova::cli

@@ -83,8 +83,8 @@ grep -E 'row [0-9]' "$out" && { echo "FAIL: map --explain names table rows"; fai
 # Several identification strings: each result names its input; the status
 # is 1 when any is not supported, each reported on a line of its own.
 expect 1 map QN5463-0123456789 QN5463 KD5063-1T-MOVA
-has "$out" "QN5463-0123456789	QN5463-0123"
-has "$out" "KD5063-1T-MOVA	QN8167-MOVA"
+[ "$(cat "$out")" = "$(printf 'QN5463-0123456789\tQN5463-0123\nQN5463\t\nKD5063-1T-MOVA\tQN8167-MOVA')" ] ||
+  { echo "FAIL: map: one line per input, in their order"; cat "$out"; failures=$((failures + 1)); }
 [ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: map: one line per unsupported string"; failures=$((failures + 1)); }
 # From standard input: CR LF tolerated, empty lines skipped.
 printf 'QN5463-0123456789\r\n\nKD5063-1T-MOVA\n\nQN5463-ABCDEFGH' >"$out.ids"
@@ -93,7 +93,7 @@ expect 0 map - <"$out.ids"
   { echo "FAIL: map - over standard input"; cat "$out"; failures=$((failures + 1)); }
 expect 0 map --json - <"$out.ids"
 [ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: map --json: one line per input"; failures=$((failures + 1)); }
-has "$out" '{"input": "KD5063-1T-MOVA", "supported": true, "FriendlyName": "QN8167-MOVA"}'
+has "$out" '{"input": "KD5063-1T-MOVA", "supported": true, "FriendlyName": "QN8167-MOVA", "reason": "long-code", "family": "QN816X", "long_code": {"code": "KD5063-1T", "stands_for": "QN8167"}}'
 expect 0 params - <"$out.ids" && has "$out" "==> KD5063-1T-MOVA <=="
 expect 0 params --json - <"$out.ids"
 [ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: params --json: one line per input"; failures=$((failures + 1)); }
@@ -125,7 +125,7 @@ has "$err" 'kestrova: warning: "QN5463-01\x0023456" has a NUL byte at byte offse
 has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
 has "$out" 'QN5463-0123456789\x00x	QN5463-0123'
 [ "$(wc -l <"$err")" -eq 3 ] || { echo "FAIL: map - with NUL bytes: $(wc -l <"$err") lines on stderr"; failures=$((failures + 1)); }
-expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false}'
+expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null}'
 expect 1 params - <"$out.ids" && has "$out" '==> QN5463-0123456789\x00x <=='
 has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
 rm -f "$out.ids"
@@ -134,7 +134,71 @@ expect 2 map - </ && has "$err" "kestrova: cannot read standard input: Is a dire
 "$kestrova" params - <&- >"$out" 2>"$err"
 [ $? -eq 2 ] || { echo "FAIL: params - <&- status"; failures=$((failures + 1)); }
 has "$err" "kestrova: cannot read standard input: Bad file descriptor"
-expect 1 map --json QN5463 && has "$out" '{"input": "QN5463", "supported": false}'
+expect 1 map --json QN5463 && has "$out" '{"input": "QN5463", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null}'
+# An input that fails, with each command that reads inputs: the inputs
+# after it are still read and reported, and with --json the failing one is
+# an object of its own, in its place. Standard input that is a directory,
+# closed, or a line (for parse a text) larger than 64 MiB.
+printf 'Model=QN5463\n' >"$out.first"
+printf 'Model=QN8163\n' >"$out.later"
+{ head -c $(((64 << 20) + 1)) /dev/zero | tr '\0' A; printf '\n'; } >"$out.huge"
+for stdin in directory closed huge; do
+  case $stdin in
+    directory) code=cannot-read message="cannot read standard input: Is a directory" ;;
+    closed) code=cannot-read message="cannot read standard input: Bad file descriptor" ;;
+    huge) code=too-large message="larger than 64 MiB" ;;
+  esac
+  for cmd in map params parse; do
+    if [ "$cmd" = parse ]; then
+      args=("$out.first" - "$out.later") later=$out.later
+    else
+      args=(QN5463-0123456789 - QN8163-ABCDEFGH) later=QN8163-ABCDEFGH
+    fi
+    for json in "" --json; do
+      case $stdin in
+        directory) "$kestrova" "$cmd" $json "${args[@]}" >"$out" 2>"$err" </ ;;
+        closed) "$kestrova" "$cmd" $json "${args[@]}" >"$out" 2>"$err" <&- ;;
+        huge) "$kestrova" "$cmd" $json "${args[@]}" >"$out" 2>"$err" <"$out.huge" ;;
+      esac
+      status=$?
+      what="$cmd $json with standard input $stdin"
+      [ "$status" -eq 2 ] || { echo "FAIL: $what exited $status"; failures=$((failures + 1)); }
+      has "$err" "$message"
+      if [ -z "$json" ]; then
+        has "$out" "$later"
+      else
+        [ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: $what: not one object per input"; cat "$out"; failures=$((failures + 1)); }
+        sed -n 2p "$out" | grep -q "^{\"input\": \"-\", .*\"error\": {\"code\": \"$code\", \"message\": \".*$message" ||
+          { echo "FAIL: $what: no error object in its place"; cat "$out"; failures=$((failures + 1)); }
+        sed -n 3p "$out" | grep -qF "{\"input\": \"$later\"" || { echo "FAIL: $what: the later input is missing"; failures=$((failures + 1)); }
+      fi
+    done
+  done
+done
+# A line over the limit is passed over up to its line end, named by its
+# number, and the lines after it are read (a CR LF across a read's edge is
+# one line end).
+{ printf 'QN5463-0123456789\r'; cat "$out.huge"; printf 'QN8163-ABCDEFGH\r\nQN5463-ABCDEFGH'; } >"$out.ids"
+expect 2 map - <"$out.ids"
+[ "$(cat "$out")" = "$(printf 'QN5463-0123456789\tQN5463-0123\nQN8163-ABCDEFGH\tQN8163-ABCD\nQN5463-ABCDEFGH\tQN5463-ABCD')" ] ||
+  { echo "FAIL: map - past a line over the limit"; cat "$out"; failures=$((failures + 1)); }
+has "$err" "kestrova: line 2 of standard input is larger than 64 MiB"
+rm -f "$out.huge" "$out.ids"
+
+# parse --files-from: one path a line (CR LF and empty lines too), or
+# NUL-separated with -0; a path that cannot be read is reported in its
+# place, and a list of lines with a NUL byte is refused.
+printf '%s\r\n\n%s\n%s' "$out.first" "$out.missing" "$out.later" >"$out.list"
+expect 2 parse --json --files-from "$out.list"
+[ "$(sed -n 's/^{"input": "\([^"]*\)".*/\1/p' "$out" | tr '\n' ' ')" = "$out.first $out.missing $out.later " ] ||
+  { echo "FAIL: parse --files-from: the inputs in the list's order"; cat "$out"; failures=$((failures + 1)); }
+has "$out" '"error": {"code": "cannot-read", "message": "cannot read \"'
+printf '%s\0%s\0' "$out.first" "$out.later" | "$kestrova" parse -0 --files-from - "$out.first" >"$out" 2>"$err"
+[ "$(grep -c '^==> ' "$out")" -eq 3 ] || { echo "FAIL: parse -0 --files-from -"; cat "$out" "$err"; failures=$((failures + 1)); }
+printf '%s\0%s\n' "$out.first" "$out.later" | "$kestrova" parse --files-from - >"$out" 2>"$err"
+[ $? -eq 2 ] && [ ! -s "$out" ] || { echo "FAIL: a list of lines with a NUL byte is read"; failures=$((failures + 1)); }
+has "$err" "line 1 holds a NUL byte; a list of NUL-separated paths takes -0"
+rm -f "$out.first" "$out.later" "$out.list"
 # "--" ends the options; echoed arguments are escaped, one line each.
 expect 1 map -- -QN5463-0123456 && has "$err" '"-QN5463-0123456" is not a supported device'
 expect 1 map "$(printf 'bad\001id\nwith\033line')"
@@ -179,6 +243,10 @@ usage models extra
 usage version extra
 usage keys extra
 usage help frobnicate
+usage parse -0 x
+usage parse --files-from - -
+usage parse --files-from
+usage --version extra
 # A command without options or arguments names itself.
 for cmd in version keys; do
   for extra in extra --json; do
