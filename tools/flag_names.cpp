@@ -18,12 +18,6 @@ std::span<const FlagName> FlagTableOf(FieldKind kind) {
     }
 }
 
-const char* FlagKindName(std::string_view key) {
-    return key == "VideoCodec"   ? "video codec"
-           : key == "AudioCodec" ? "audio codec"
-                                 : "streaming protocol";
-}
-
 void AppendMaskText(std::string& out, int32_t mask, std::span<const FlagName> table) {
     out += std::to_string(mask);
     bool first = true;
@@ -46,6 +40,13 @@ void AppendMaskJson(std::string& out, int32_t mask, std::span<const FlagName> ta
         first = false;
     }
     out += ']';
+}
+
+void AppendMaskJsonMembers(std::string& out, int32_t mask, std::span<const FlagName> table) {
+    out += "\"value\": ";
+    out += std::to_string(mask);
+    out += ", \"names\": ";
+    AppendMaskJson(out, mask, table);
 }
 
 }  // namespace kestrova::cli

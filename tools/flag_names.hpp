@@ -9,19 +9,25 @@
 #include <string_view>
 
 #include "core.hpp"
+#include "key_words.hpp"
 
 namespace kestrova::cli {
 
+// Whether a field holds a codec or streaming-protocol mask.
+constexpr bool IsMask(FieldKind kind) {
+    return kind == FieldKind::VideoCodecMask || kind == FieldKind::AudioCodecMask ||
+           kind == FieldKind::StreamingProtocolMask;
+}
+
 // The flag table of a mask field; empty for any other kind.
 std::span<const FlagName> FlagTableOf(FieldKind kind);
-
-// What the names of a flag-list key stand for: "video codec", "audio
-// codec" or "streaming protocol".
-const char* FlagKindName(std::string_view key);
 
 // "5 (JPEG, MP4V)", or "0".
 void AppendMaskText(std::string& out, int32_t mask, std::span<const FlagName> table);
 // ["JPEG","MP4V"]
 void AppendMaskJson(std::string& out, int32_t mask, std::span<const FlagName> table);
+// A mask as JSON members, the one shape of every mask the tool writes:
+// "value": 5, "names": ["JPEG","MP4V"]
+void AppendMaskJsonMembers(std::string& out, int32_t mask, std::span<const FlagName> table);
 
 }  // namespace kestrova::cli

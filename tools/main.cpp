@@ -34,8 +34,11 @@ constexpr Command kCommands[] = {
      "  identification strings: 'kestrova map ID' maps an identification string.\n"
      "  --json      print the list as JSON\n",
      RunModels},
-    {"keys", "", "list the keys of a system-information text, their value formats and flag names",
-     "", RunKeys},
+    {"keys", "[--json]",
+     "list the keys of a system-information text, their value formats and flag names",
+     "  --json      print the keys, their forms, value formats and defaults and the\n"
+     "              flag names as one JSON object\n",
+     RunKeys},
     {"parse", "[--json] [--explain] [--strict] [--files-from LIST [-0]] [--] [FILE... | -]",
      "parse devices' system-information texts as Kestrova_ParseSysInfo does",
      "  FILE        a text of key=value lines; none or - reads standard input\n"
@@ -49,6 +52,11 @@ constexpr Command kCommands[] = {
      RunParse},
     {"version", "", "print the version of the library the tool loaded", "", RunVersion},
 };
+
+// help itself, which the summary lists apart from the commands.
+constexpr Command kHelp = {
+    "help", "[COMMAND]", "describe the commands, or one command",
+    "  COMMAND     a command: 'kestrova help CMD' is 'kestrova CMD --help'\n", nullptr};
 
 void PrintUsage() {
     Sink& out = Out();
@@ -92,6 +100,10 @@ int Dispatch(int argc, char** argv) {
     }
     if (name == "--version") return RunVersion(rest);
     if (name == "help") {
+        if (AsksFor(rest, "--help")) {
+            PrintCommandHelp(kHelp);
+            return kExitOk;
+        }
         if (rest.empty()) {
             PrintUsage();
             return kExitOk;
@@ -99,8 +111,6 @@ int Dispatch(int argc, char** argv) {
         if (rest.size() > 1) return UsageError("help", "takes one command");
         const Command* c = FindCommand(rest[0]);
         if (c == nullptr) return UsageError("help", "unknown command " + Quoted(rest[0]));
-        // 'kestrova help keys' is the list itself.
-        if (std::string_view(c->name) == "keys") return c->run({});
         PrintCommandHelp(*c);
         return kExitOk;
     }

@@ -43,6 +43,8 @@ class Sink {
     void DropPartial() { buffer_.resize(complete_); }
     // Writes everything gathered so far.
     void Flush();
+    // Whether the stream is a terminal, which a person reads.
+    [[nodiscard]] bool terminal() const { return block_ == 1; }
 
   private:
     static constexpr size_t kBlock = 1 << 16;

@@ -7,6 +7,7 @@
 #include "commands.hpp"
 #include "escape.hpp"
 #include "inputs.hpp"
+#include "key_words.hpp"
 #include "library_check.hpp"
 #include "output.hpp"
 #include "parse_explain.hpp"
@@ -63,9 +64,7 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
     // The explanation names a byte-order mark at its line; without one, a
     // warning says why the first line, often the Model line, went unseen.
     if (watch.byte_order_mark() && !flags.explain) {
-        Err() << "kestrova: warning: " << InputName(name)
-              << " begins with a UTF-8 byte-order mark (the bytes EF BB BF), which becomes part "
-                 "of the first key"
+        Err() << "kestrova: warning: " << InputName(name) << " begins with " << kByteOrderMarkWords
               << (watch.model_behind_mark()
                       ? ", so its Model line is not read and the device counts as 0 channels"
                       : ", so line 1 is skipped")

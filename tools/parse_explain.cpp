@@ -14,10 +14,6 @@ std::string Count(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string VersionText(int32_t v) {
-    return std::to_string(v >> 16) + "." + std::to_string(v & 0xFFFF);
-}
-
 const SysInfoKey& KeyRow(const LineNote& n) {
     return SysInfoKeyTable[static_cast<size_t>(n.row)];
 }
@@ -77,16 +73,18 @@ std::string_view Explainer::ModelAfter(const LineNote& n) const {
                                                BoundedLength(record_.Model, sizeof record_.Model));
 }
 
-// What the model's 4th character makes of the channel count.
+// What the model's channel digit makes of the channel count.
 std::string Explainer::Channels(const LineNote& n, std::string_view model) const {
     std::string s;
     const std::string devices = Count(n.channels, "channel", "channels");
-    if (model.size() < 4) {
-        s = "a model of fewer than 4 characters gives the device 1 channel";
-    } else if (HexDigitValue(model[3]) >= 0) {
-        s = "its 4th character, " + Quoted(model.substr(3, 1)) + ", gives the device " + devices;
+    const std::string digit = "its " + ChannelDigitPlace() + " character, ";
+    if (model.size() <= kChannelDigitOffset) {
+        s = "a model of fewer than " + std::to_string(kChannelDigitOffset + 1) +
+            " characters gives the device 1 channel";
+    } else if (HexDigitValue(model[kChannelDigitOffset]) >= 0) {
+        s = digit + Quoted(model.substr(kChannelDigitOffset, 1)) + ", gives the device " + devices;
     } else {
-        s = "its 4th character, " + Quoted(model.substr(3, 1)) +
+        s = digit + Quoted(model.substr(kChannelDigitOffset, 1)) +
             ", is no hex digit, so the device has 1 channel";
     }
     if (n.model_line != watch_.model_lines()) s += "; a later Model line decides the count";
@@ -98,8 +96,7 @@ std::string Explainer::Stays(const LineNote& n) const {
     const int field = FieldOfRow(n.row);
     const FieldKind kind = kSysInfoFields[static_cast<size_t>(field)].kind;
     std::string s = "; " + label + " stays ";
-    if (kind == FieldKind::VideoCodecMask || kind == FieldKind::AudioCodecMask ||
-        kind == FieldKind::StreamingProtocolMask) {
+    if (IsMask(kind)) {
         AppendMaskText(s, n.after, FlagTableOf(kind));
     } else if (kind == FieldKind::Version && n.after >= 0) {
         // A version an earlier line gave; the default, -1, has no such form.
@@ -150,8 +147,8 @@ std::string Explainer::ShortReason(const LineNote& n) const {
         case Reason::NotANumber:
             return Quoted(Value(n)) + " is not a number";
         case Reason::NotAVersion:
-            return Quoted(Value(n)) +
-                   " is not a version: a version is up to 4 digits, such as 0102";
+            return Quoted(Value(n)) + " is not a version: a version is up to " +
+                   std::to_string(kMaxVersionLength) + " digits, such as 0102";
         case Reason::NoKnownName:
             return "no name of " + Quoted(Value(n)) + " is known";
         case Reason::FlagSeparator:
@@ -249,9 +246,9 @@ std::string Explainer::Message(const LineNote& n) {
         }
         case Reason::NotAVersion: {
             const std::string_view v = Value(n);
-            std::string s = Quoted(v) +
-                            " is not a version: a version is up to 4 digits, two of the major "
-                            "number and two of the minor";
+            std::string s = Quoted(v) + " is not a version: a version is up to " +
+                            std::to_string(kMaxVersionLength) +
+                            " digits, two of the major number and two of the minor";
             const size_t point = v.find('.');
             if (point != std::string_view::npos && point >= 1 && point <= 2 &&
                 v.size() - point - 1 >= 1 && v.size() - point - 1 <= 2 &&
@@ -302,8 +299,7 @@ std::string Explainer::Message(const LineNote& n) {
             return "the key has " + std::to_string(n.key_length) +
                    " characters; no key has more than " + std::to_string(kMaxSysInfoKeyLength);
         case Reason::ByteOrderMark:
-            return "the text begins with a UTF-8 byte-order mark (the bytes EF BB BF), which "
-                   "becomes part of the first key: it reads " +
+            return "the text begins with " + std::string(kByteOrderMarkWords) + ": it reads " +
                    Quoted(key) + ", not " + Quoted(key.substr(3)) +
                    "; save the text without the mark";
         case Reason::KeyCase: {
@@ -334,8 +330,8 @@ std::string Explainer::Message(const LineNote& n) {
                 said_no_channels_ = true;
                 return "the model " +
                        Quoted({record_.Model, BoundedLength(record_.Model, sizeof record_.Model)}) +
-                       " has \"0\" as its 4th character, so the device has 0 channels and no "
-                       "per-channel key (" +
+                       " has \"0\" as its " + ChannelDigitPlace() +
+                       " character, so the device has 0 channels and no per-channel key (" +
                        PerChannelKeys() + ") is taken";
             }
             return "the device has 0 channels, so no per-channel key is taken";

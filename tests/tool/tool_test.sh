@@ -54,14 +54,12 @@ for cmd in map params models keys parse version; do
   expect 0 "$cmd" --help && has "$out" "usage: kestrova $cmd"
   cp "$out" "$out.help"
   # 'kestrova help CMD' is 'kestrova CMD --help'; --version works everywhere.
-  if [ "$cmd" != keys ]; then
-    expect 0 help "$cmd" && cmp -s "$out" "$out.help" || { echo "FAIL: help $cmd differs"; failures=$((failures + 1)); }
-  fi
+  expect 0 help "$cmd" && cmp -s "$out" "$out.help" || { echo "FAIL: help $cmd differs"; failures=$((failures + 1)); }
   expect 0 "$cmd" --version && has "$out" "kestrova 4.2.0.2"
 done
 rm -f "$out.help"
 expect 0 help && has "$out" "usage: kestrova"
-expect 0 help keys && has "$out" "RTSPAccessName"
+expect 0 help --help && has "$out" "usage: kestrova help [COMMAND]"
 expect 0 keys && has "$out" "StreamingProtocol"
 has "$out" "RTSP_RTP_MCAST (2048)"
 has "$out" "CapVersion             version (up to 4 digits: 0102 is 1.2)   -1       CapVersion"
@@ -220,8 +218,28 @@ name_count=$(sed -n 's/^#define KESTROVA_FRIENDLY_NAME_COUNT \([0-9]*\).*/\1/p' 
 [ -n "$name_count" ] && [ "$(wc -l <"$out")" -eq "$name_count" ] ||
   { echo "FAIL: models lists $(wc -l <"$out") names, not ${name_count:-?}"; failures=$((failures + 1)); }
 has "$out" "KD4066         KD41x8"
-has "$err" "these are friendly names"
+# The note on what friendly names are is for a person at a terminal.
+[ -s "$err" ] && { echo "FAIL: models wrote a note to a file"; failures=$((failures + 1)); }
+if command -v script >/dev/null; then
+  script -qec "$kestrova models" /dev/null 2>&1 | grep -q "these are friendly names" ||
+    { echo "FAIL: models on a terminal gives no note"; failures=$((failures + 1)); }
+fi
 expect 0 models --json && has "$out" '{"FriendlyName": "KD81x3-BESK", "Family": "KD4066"},'
+# keys --json: the keys, their forms, value formats and defaults, and the
+# flag names, as data.
+expect 0 keys --json
+python3 - "$out" <<'EOF' || { echo "FAIL: keys --json"; failures=$((failures + 1)); }
+import json, sys
+d = json.load(open(sys.argv[1]))
+keys = {k["name"]: k for k in d["keys"]}
+assert len(keys) == 17, len(keys)
+assert keys["Preset"]["forms"]["several_channels"] == {"first": "Preset0-0", "last": "PresetF-9"}
+assert keys["Location"]["forms"]["one_channel"] == {"first": "Location", "last": "Location"}
+assert keys["CapVersion"]["value"] == {"type": "version", "max_digits": 4, "format": "version (up to 4 digits: 0102 is 1.2)"}
+assert keys["MotionDetectionMethod"]["default"] == 1 and keys["HostName"]["default"] == ""
+assert {"name": "RTSP_RTP_MCAST", "bit": 2048} in d["flag_names"]["StreamingProtocol"]
+assert d["limits"]["channel_digit"] == 4
+EOF
 
 # Usage errors: status 2 and one line on stderr that says what was wrong.
 usage() {
@@ -248,10 +266,8 @@ usage parse --files-from - -
 usage parse --files-from
 usage --version extra
 # A command without options or arguments names itself.
-for cmd in version keys; do
-  for extra in extra --json; do
-    usage "$cmd" "$extra" && has "$err" "kestrova: $cmd takes no options or arguments (see 'kestrova $cmd --help')"
-  done
+for extra in extra --json; do
+  usage version "$extra" && has "$err" "kestrova: version takes no options or arguments (see 'kestrova version --help')"
 done
 
 # Output that cannot be written is an error with one line and status 3;
