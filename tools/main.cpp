@@ -90,6 +90,7 @@ const Command* FindCommand(std::string_view name) {
 
 int Dispatch(int argc, char** argv) {
     CheckOutputOpen();
+    SetDisplayUtf8(LocaleReadsUtf8());
     if (!LoadedLibraryMatches()) return kExitFailure;
     if (argc < 2) return UsageError("", "missing command");
     const std::string_view name = argv[1];

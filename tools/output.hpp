@@ -62,6 +62,11 @@ Sink& Err();
 // Ends the tool if standard output is closed, before any work is done.
 void CheckOutputOpen();
 
+// Whether the locale's character set is UTF-8, so that the display reads
+// UTF-8 (always false on Windows, whose console code page the tool does not
+// follow). The locale is left as it was.
+bool LocaleReadsUtf8();
+
 // Flushes both streams; the last step of every command.
 void FlushAll();
 

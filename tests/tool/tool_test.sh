@@ -204,6 +204,22 @@ has "$err" '"bad\x01id\x0awith\x1bline" is not a supported device'
 [ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: an echoed argument spans lines"; failures=$((failures + 1)); }
 expect 2 map "$(printf -- '--bad\033')" && has "$err" 'unknown option "--bad\x1b"'
 
+# Plain output shows valid UTF-8 as it is where the locale's character set
+# is UTF-8; control bytes (C1 too) and invalid sequences stay escaped, and
+# JSON keeps one escape a byte whatever the locale.
+printf 'Model=QN5463\nHostName=Caf\303\251 Nord\302\205\377\n' >"$out.text"
+if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
+  LC_ALL=C.UTF-8 "$kestrova" parse "$out.text" >"$out" 2>"$err"
+  has "$out" 'Café Nord\xc2\x85\xff'
+  LC_ALL=C.UTF-8 "$kestrova" map "$(printf 'Caf\303\251\342\200\256')" >"$out" 2>"$err"
+  has "$err" '"Café\xe2\x80\xae" is not a supported device'
+  LC_ALL=C.UTF-8 "$kestrova" parse --json "$out.text" >"$out" 2>"$err"
+  has "$out" '"value": "Caf\u00c3\u00a9 Nord\u00c2\u0085\u00ff"'
+fi
+LC_ALL=C "$kestrova" parse "$out.text" >"$out" 2>"$err"
+has "$out" 'Caf\xc3\xa9 Nord\xc2\x85\xff'
+rm -f "$out.text"
+
 golden params-qn5463.txt params QN5463-0123456789
 golden params-besk.json params --name KD81x3-BESK --json
 expect 1 params QN5463 && has "$err" "not a supported device"
