@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What the tool reads: whole texts from files or standard input, and
-// identification strings one a line. Every read is bounded: a text or a
-// line larger than kMaxInputSize is refused without reading the rest.
+// What the tool reads: whole texts from files or standard input, lists of
+// files, and identification strings one a line. Every read is bounded: a
+// text larger than kMaxInputSize is refused without reading the rest, and
+// a line of standard input larger than that is passed over to its end.
 #pragma once
 
 #include <cstddef>
