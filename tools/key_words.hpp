@@ -74,6 +74,18 @@ inline std::string ValueFormat(const SysInfoKey& k) {
     return {};
 }
 
+// The last channel digit ('F' for 16 channels) and preset digit.
+inline constexpr char kLastChannelDigit = "0123456789ABCDEF"[KESTROVA_SYSINFO_CHANNELS - 1];
+inline constexpr char kLastPresetDigit = '9';
+
+// "0 to F" and "0 to 9": the digits of a channel and of a preset.
+inline std::string ChannelDigits() {
+    return std::string("0 to ") + kLastChannelDigit;
+}
+inline std::string PresetDigits() {
+    return std::string("0 to ") + kLastPresetDigit;
+}
+
 // How a device writes a key: the first and last of its forms on a device
 // of one channel and on one of several; each "last" is empty where there
 // is one form, and several_first is empty for a key that no channel
@@ -84,15 +96,15 @@ struct KeyForms {
 };
 
 inline KeyForms FormsOf(const SysInfoKey& k) {
-    constexpr char kLastChannel = "0123456789ABCDEF"[KESTROVA_SYSINFO_CHANNELS - 1];
     const std::string n = k.Name;
     switch (k.MatchKind) {
         case KeyMatchKind::Exact:
             return {n, {}, {}, {}};
         case KeyMatchKind::PerChannel:
-            return {n, {}, n + "0", n + kLastChannel};
+            return {n, {}, n + "0", n + kLastChannelDigit};
         case KeyMatchKind::ChannelPreset:
-            return {n + "0", n + "9", n + "0-0", n + kLastChannel + "-9"};
+            return {n + "0", n + kLastPresetDigit, n + "0-0",
+                    n + kLastChannelDigit + "-" + kLastPresetDigit};
     }
     return {n, {}, {}, {}};
 }

@@ -348,8 +348,8 @@ std::string Explainer::Message(const LineNote& n) {
                 example = name + rest[2];
             }
             return "this device has 1 channel, so a preset key is " + Quoted(name) +
-                   " and one preset digit, 0 to 9, with no channel number, such as " +
-                   Quoted(example);
+                   " and one preset digit, " + PresetDigits() +
+                   ", with no channel number, such as " + Quoted(example);
         }
         case Reason::MultiChannelForm: {
             const std::string name = KeyRow(n).Name;
@@ -357,19 +357,19 @@ std::string Explainer::Message(const LineNote& n) {
                 "this device has " + Count(n.channels, "channel", "channels");
             const std::string_view rest = std::string_view(key).substr(name.size());
             if (KeyRow(n).MatchKind == KeyMatchKind::PerChannel) {
-                return devices + ", so " + Quoted(name) +
-                       " takes one channel digit, 0 to F, such as " + Quoted(name + "0") +
+                return devices + ", so " + Quoted(name) + " takes one channel digit, " +
+                       ChannelDigits() + ", such as " + Quoted(name + "0") +
                        " for the first channel";
             }
             if (rest.size() == 1 && DecimalDigitValue(rest[0]) >= 0) {
-                return devices + ", so a preset key is " + Quoted(name) +
-                       ", a channel digit 0 to F, \"-\" and a preset digit 0 to 9: " +
+                return devices + ", so a preset key is " + Quoted(name) + ", a channel digit " +
+                       ChannelDigits() + ", \"-\" and a preset digit " + PresetDigits() + ": " +
                        Quoted(name + "0-" + rest[0]) + " is preset " + rest[0] +
                        " of the first channel";
             }
-            return devices + ", so a preset key is " + Quoted(name) +
-                   ", a channel digit 0 to F, \"-\" and one preset digit 0 to 9, such as " +
-                   Quoted(name + "0-3");
+            return devices + ", so a preset key is " + Quoted(name) + ", a channel digit " +
+                   ChannelDigits() + ", \"-\" and one preset digit " + PresetDigits() +
+                   ", such as " + Quoted(name + "0-3");
         }
         case Reason::UnknownKey:
             return "no key that the library reads is " + Quoted(key) + "; the line has no effect";
