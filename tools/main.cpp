@@ -110,7 +110,7 @@ int Dispatch(int argc, char** argv) {
             return kExitOk;
         }
         if (rest.size() > 1) return UsageError("help", "takes one command");
-        const Command* c = FindCommand(rest[0]);
+        const Command* c = rest[0] == std::string_view("help") ? &kHelp : FindCommand(rest[0]);
         if (c == nullptr) return UsageError("help", "unknown command " + Quoted(rest[0]));
         PrintCommandHelp(*c);
         return kExitOk;
