@@ -90,11 +90,12 @@ const Command* FindCommand(std::string_view name) {
 
 int Dispatch(int argc, char** argv) {
     CheckOutputOpen();
-    SetDisplayUtf8(LocaleReadsUtf8());
     if (!LoadedLibraryMatches()) return kExitFailure;
     if (argc < 2) return UsageError("", "missing command");
     const std::string_view name = argv[1];
     const Args rest(argv + 2, static_cast<size_t>(argc - 2));
+    // JSON, messages and explanations included, is the same in every locale.
+    SetDisplayUtf8(!AsksFor(rest, "--json") && LocaleReadsUtf8());
     if (name == "-h" || name == "--help") {
         PrintUsage();
         return kExitOk;

@@ -218,6 +218,12 @@ if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
   has "$err" '"Café\xe2\x80\xae" is not a supported device'
   LC_ALL=C.UTF-8 "$kestrova" parse --json "$out.text" >"$out" 2>"$err"
   has "$out" '"value": "Caf\u00c3\u00a9 Nord\u00c2\u0085\u00ff"'
+  # JSON is the same in every locale, its sentences included.
+  for locale in C C.UTF-8; do
+    LC_ALL=$locale "$kestrova" map --json --explain "$(printf 'Caf\303\251')" >"$out.$locale" 2>&1
+  done
+  cmp -s "$out.C" "$out.C.UTF-8" || { echo "FAIL: map --json differs by locale"; failures=$((failures + 1)); }
+  rm -f "$out.C" "$out.C.UTF-8"
 fi
 LC_ALL=C "$kestrova" parse "$out.text" >"$out" 2>"$err"
 has "$out" 'Caf\xc3\xa9 Nord\xc2\x85\xff'
