@@ -20,14 +20,30 @@ constexpr std::array<bool, 256> MakePlain() {
 }
 constexpr std::array<bool, 256> kPlain = MakePlain();
 
-// The length of the run of plain bytes at the start of text: sixteen at a
-// time where the vector paths are built (a portable build reads byte by
-// byte), since nearly every byte of a device's text or an identification
-// string is plain.
+bool display_utf8 = false;
+
+}  // namespace
+
+size_t PlainRunBytewise(std::string_view text) {
+    size_t n = 0;
+    while (n < text.size() && kPlain[static_cast<uint8_t>(text[n])]) ++n;
+    return n;
+}
+
+// Sixteen bytes at a time where the vector paths are built (a portable
+// build reads byte by byte), since nearly every byte of a device's text
+// or an identification string is plain.
 size_t PlainRun(std::string_view text) {
+#if defined(KESTROVA_VECTOR_PATHS)
+    // Fast path: sixteen bytes at a time, or two overlapping eight for a
+    // text of 8 to 15 bytes.
+    //   On entry: text's size bytes are readable; nothing past them is read.
+    //   On return: the length of the plain run, as PlainRunBytewise gives
+    //     it; a text of fewer than 8 bytes goes to the plain loop.
+    //   Held equal to the plain loop by
+    //   EscapePaths.VectorRunEqualsTheBytewiseRun.
     const char* p = text.data();
     const size_t size = text.size();
-#if defined(KESTROVA_VECTOR_PATHS)
     // One bit a byte that is not plain, of the 16 bytes at p.
     const auto bad_bytes = [](__m128i v) {
         // Signed: bytes from 0x80 up are below the space too.
@@ -62,10 +78,10 @@ size_t PlainRun(std::string_view text) {
         return mask != 0 ? size - 8 + static_cast<size_t>(std::countr_zero(mask)) : size;
     }
 #endif
-    size_t n = 0;
-    while (n < size && kPlain[static_cast<uint8_t>(p[n])]) ++n;
-    return n;
+    return PlainRunBytewise(text);
 }
+
+namespace {
 
 // Appends text, each run of plain bytes as it stands and every other byte
 // as escape(out, byte) writes it.
@@ -115,14 +131,68 @@ void AppendJson(std::string& out, std::string_view text) {
     out += '"';
 }
 
+void SetDisplayUtf8(bool utf8) {
+    display_utf8 = utf8;
+}
+
+size_t ShownUtf8Length(std::string_view text) {
+    if (text.empty()) return 0;
+    const auto at = [&](size_t i) { return i < text.size() ? static_cast<uint8_t>(text[i]) : 0; };
+    const auto tail = [&](size_t i) { return (at(i) & 0xC0) == 0x80; };
+    const uint8_t b = at(0);
+    size_t length;
+    uint32_t c;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+        c = b & 0x1Fu;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        c = b & 0x0Fu;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        c = b & 0x07u;
+    } else {
+        return 0;  // ASCII, a lone continuation byte, or a byte no sequence begins with
+    }
+    for (size_t i = 1; i < length; ++i) {
+        if (!tail(i)) return 0;
+        c = c << 6 | (at(i) & 0x3Fu);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are invalid.
+    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+        (c >= 0xD800 && c <= 0xDFFF)) {
+        return 0;
+    }
+    // What does not print, or moves or reorders the text around it: the C1
+    // controls, the line and paragraph separators, the marks of direction
+    // and their embeddings and isolates, and the byte-order mark.
+    if (c < 0xA0 || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+        (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF) {
+        return 0;
+    }
+    return length;
+}
+
 void AppendPrintable(std::string& out, std::string_view text) {
-    AppendEscaped(out, text, [](std::string& to, uint8_t c) {
-        if (c == '"') {
-            to += '"';
-        } else {
-            AppendHex(to, "\\x", c);
+    while (!text.empty()) {
+        const size_t run = PlainRun(text);
+        out.append(text.data(), run);
+        text.remove_prefix(run);
+        if (text.empty()) break;
+        const size_t shown = display_utf8 ? ShownUtf8Length(text) : 0;
+        if (shown != 0) {
+            out.append(text.data(), shown);
+            text.remove_prefix(shown);
+            continue;
         }
-    });
+        const auto c = static_cast<uint8_t>(text[0]);
+        if (c == '"') {
+            out += '"';
+        } else {
+            AppendHex(out, "\\x", c);
+        }
+        text.remove_prefix(1);
+    }
 }
 
 std::string Printable(std::string_view text) {

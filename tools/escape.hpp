@@ -14,8 +14,25 @@ namespace kestrova::cli {
 void AppendJson(std::string& out, std::string_view text);
 
 // Appends text for display: printable ASCII as it stands, every other byte
-// and the backslash as \xHH.
+// and the backslash as \xHH. Where the display reads UTF-8
+// (SetDisplayUtf8), a valid UTF-8 sequence of a character that prints
+// stands as it is too; control characters (C1 included), the line and
+// paragraph separators, the marks that reorder text and the byte-order
+// mark stay escaped, byte by byte, as does every invalid sequence.
 void AppendPrintable(std::string& out, std::string_view text);
+
+// Whether the display reads UTF-8; false until set.
+void SetDisplayUtf8(bool utf8);
+
+// The length of the UTF-8 sequence at the start of text that the display
+// shows as it is, or 0; for the tests of the display.
+size_t ShownUtf8Length(std::string_view text);
+
+// The length of the run of bytes at the start of text that stand for
+// themselves in display and in JSON: the fast path, and the plain
+// byte-wise loop that it must equal.
+size_t PlainRun(std::string_view text);
+size_t PlainRunBytewise(std::string_view text);
 
 std::string Printable(std::string_view text);
 

@@ -19,12 +19,6 @@ std::span<const FlagName> FlagTableOf(FieldKind kind) {
     }
 }
 
-const char* FlagKindName(std::string_view key) {
-    return key == "VideoCodec"   ? "video codec"
-           : key == "AudioCodec" ? "audio codec"
-                                 : "streaming protocol";
-}
-
 const char* NearestFlagName(std::string_view token, std::span<const FlagName> table,
                             bool* same_letters) {
     const char* nearest = nullptr;
@@ -63,6 +57,13 @@ void AppendMaskJson(std::string& out, int32_t mask, std::span<const FlagName> ta
         first = false;
     }
     out += ']';
+}
+
+void AppendMaskJsonMembers(std::string& out, int32_t mask, std::span<const FlagName> table) {
+    out += "\"value\": ";
+    out += std::to_string(mask);
+    out += ", \"names\": ";
+    AppendMaskJson(out, mask, table);
 }
 
 }  // namespace kestrova::cli

@@ -9,15 +9,18 @@
 #include <string_view>
 
 #include "core.hpp"
+#include "key_words.hpp"
 
 namespace kestrova::cli {
 
+// Whether a field holds a codec or streaming-protocol mask.
+constexpr bool IsMask(FieldKind kind) {
+    return kind == FieldKind::VideoCodecMask || kind == FieldKind::AudioCodecMask ||
+           kind == FieldKind::StreamingProtocolMask;
+}
+
 // The flag table of a mask field; empty for any other kind.
 std::span<const FlagName> FlagTableOf(FieldKind kind);
-
-// What the names of a flag-list key stand for: "video codec", "audio
-// codec" or "streaming protocol".
-const char* FlagKindName(std::string_view key);
 
 // The name of table that token most likely means: the same letters in
 // another case, or a misspelling of it (EditsAllowed); null for none.
@@ -29,5 +32,8 @@ const char* NearestFlagName(std::string_view token, std::span<const FlagName> ta
 void AppendMaskText(std::string& out, int32_t mask, std::span<const FlagName> table);
 // ["JPEG","MP4V"]
 void AppendMaskJson(std::string& out, int32_t mask, std::span<const FlagName> table);
+// A mask as JSON members, the one shape of every mask the tool writes:
+// "value": 5, "names": ["JPEG","MP4V"]
+void AppendMaskJsonMembers(std::string& out, int32_t mask, std::span<const FlagName> table);
 
 }  // namespace kestrova::cli

@@ -25,15 +25,17 @@ inline bool NamesInputs(const std::vector<const char*>& operands) {
 
 // Calls each(id) for every identification string, a view whose data()
 // is NUL-terminated; a line of standard input with a NUL byte comes whole,
-// with a warning, and the library reads it up to the NUL. Returns a usage error's
-// status for a missing one or a second "-", kExitUsage for unreadable
-// standard input, otherwise kExitOk.
+// with a warning, and the library reads it up to the NUL. Standard input
+// that cannot be read, or a line of it over kMaxInputSize, is reported
+// (ReportUnread) and the inputs after it are still read. Returns a usage
+// error's status for a missing one or a second "-", kExitUsage when an
+// input was not read, otherwise kExitOk.
 template <class Each>
-int ForEachId(std::string_view command, const std::vector<const char*>& operands, Each&& each) {
+int ForEachId(std::string_view command, const std::vector<const char*>& operands, bool json,
+              Each&& each) {
     if (operands.empty()) return UsageError(command, "missing identification string");
-    size_t dashes = 0;
-    for (const char* o : operands) dashes += IsStdin(o) ? 1 : 0;
-    if (dashes > 1) return UsageError(command, "standard input (-) is given more than once");
+    if (StdinGivenTwice(operands)) return UsageError(command, kStdinTwice);
+    int status = kExitOk;
     for (const char* o : operands) {
         if (!IsStdin(o)) {
             each(std::string_view(o));
@@ -53,13 +55,21 @@ int ForEachId(std::string_view command, const std::vector<const char*>& operands
                 }
                 each(line);
             },
+            [&](size_t number) {
+                ReportUnread(json, o, number, ReadStatus::TooLarge,
+                             "line " + std::to_string(number) +
+                                 " of standard input is larger than " + SizeLimitText() +
+                                 ", more than any identification string; passed over up to its "
+                                 "line end");
+                status = kExitUsage;
+            },
             error);
         if (!ok) {
-            Err() << "kestrova: " << error << '\n';
-            return kExitUsage;
+            ReportUnread(json, o, 0, ReadStatus::CannotRead, error);
+            status = kExitUsage;
         }
     }
-    return kExitOk;
+    return status;
 }
 
 }  // namespace kestrova::cli

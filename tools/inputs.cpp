@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "commands.hpp"
 #include "escape.hpp"
 #include "output.hpp"
 
@@ -127,6 +128,23 @@ ReadStatus ReadInput(const char* path, InputText& text, std::string& error) {
     return status;
 }
 
+std::string SizeLimitText() {
+    static_assert(kMaxInputSize % (size_t{1} << 20) == 0, "the limit is named in whole MiB");
+    return std::to_string(kMaxInputSize >> 20) + " MiB";
+}
+
+void AppendInputErrorJson(std::string& out, std::string_view input, size_t line, ReadStatus status,
+                          std::string_view message) {
+    out += "{\"input\": ";
+    AppendJson(out, input);
+    if (line != 0) out += ", \"line\": " + std::to_string(line);
+    out += ", \"error\": {\"code\": \"";
+    out += ReadStatusCode(status);
+    out += "\", \"message\": ";
+    AppendJson(out, message);
+    out += "}}\n";
+}
+
 std::string InputName(const char* path) {
     return IsStdin(path) ? "standard input" : Quoted(path);
 }
@@ -135,7 +153,8 @@ std::string ReadFailure(const char* path, ReadStatus status, const std::string& 
     const std::string name = InputName(path);
     switch (status) {
         case ReadStatus::TooLarge:
-            return name + " is larger than 64 MiB, more than any device text; not read";
+            return name + " is larger than " + SizeLimitText() +
+                   ", more than any device text; not read";
         case ReadStatus::CannotOpen:
         case ReadStatus::CannotRead:
             return "cannot read " + name + ": " + error;
@@ -143,6 +162,76 @@ std::string ReadFailure(const char* path, ReadStatus status, const std::string& 
             break;
     }
     return {};
+}
+
+void ReportUnread(bool json, std::string_view input, size_t line, ReadStatus status,
+                  const std::string& message) {
+    if (json) {
+        AppendInputErrorJson(Out().text(), input, line, status, message);
+        Out().EndInput();
+    }
+    Err() << "kestrova: " << message << '\n';
+    Err().Pending();
+}
+
+namespace {
+
+// The paths of a list as Gather reads them; false, with error set, for a
+// list of lines that holds a NUL byte.
+bool SplitPathList(std::string_view list, bool nul_separated, std::vector<std::string>& paths,
+                   std::string& error) {
+    const char end = nul_separated ? '\0' : '\n';
+    size_t number = 0;
+    while (!list.empty()) {
+        const size_t stop = list.find(end);
+        std::string_view path = list.substr(0, stop);
+        list.remove_prefix(stop == std::string_view::npos ? list.size() : stop + 1);
+        ++number;
+        if (!nul_separated) {
+            if (!path.empty() && path.back() == '\r') path.remove_suffix(1);
+            if (path.find('\0') != std::string_view::npos) {
+                error = "line " + std::to_string(number) +
+                        " holds a NUL byte; a list of NUL-separated paths takes -0";
+                return false;
+            }
+        }
+        if (!path.empty()) paths.emplace_back(path);
+    }
+    return true;
+}
+
+}  // namespace
+
+int InputList::Gather(std::string_view command, const Options& options, bool json) {
+    const char* list = options.Value("--files-from");
+    if (options.Has("-0") && list == nullptr)
+        return UsageError(command, "-0 goes with --files-from");
+    int status = kExitOk;
+    if (list != nullptr) {
+        InputText text;
+        std::string error;
+        const ReadStatus read = ReadInput(list, text, error);
+        if (read == ReadStatus::Ok &&
+            !SplitPathList(text.view(), options.Has("-0"), listed_, error)) {
+            ReportUnread(json, list, 0, ReadStatus::CannotRead,
+                         InputName(list) + ", the list of files: " + error);
+            status = kExitUsage;
+        } else if (read != ReadStatus::Ok) {
+            ReportUnread(json, list, 0, read,
+                         ReadFailure(list, read, error) + " (the list of files)");
+            status = kExitUsage;
+        }
+    }
+    names_ = options.operands();
+    for (const std::string& path : listed_) names_.push_back(path.c_str());
+    if (names_.empty() && list == nullptr) names_.push_back("-");
+    std::vector<const char*> readers = names_;
+    if (list != nullptr) readers.push_back(list);
+    if (StdinGivenTwice(readers)) {
+        names_.clear();
+        return UsageError(command, kStdinTwice);
+    }
+    return status;
 }
 
 void NoticeTerminal(const char* what) {

@@ -17,8 +17,9 @@ _kestrova() {
     map) options="--explain --json --help --version --" ;;
     params) options="--json --name --help --version --" ;;
     models) options="--json --help --version" ;;
-    parse) options="--json --explain --strict --help --version --" ;;
-    keys | version) options="--help --version" ;;
+    parse) options="--json --explain --strict --files-from -0 --help --version --" ;;
+    keys) options="--json --help --version" ;;
+    version) options="--help --version" ;;
     help)
       [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W "$commands reasons" -- "$cur")
       return

@@ -7,55 +7,91 @@
 #include "commands.hpp"
 #include "core.hpp"
 #include "escape.hpp"
-#include "flag_names.hpp"
+#include "key_words.hpp"
 #include "output.hpp"
 
 namespace kestrova::cli {
 namespace {
 
-std::string ValueFormat(const SysInfoKey& k) {
-    switch (k.ValueType) {
-        case ValueType::ModelKey:
-            return "the model, up to " + std::to_string(kMaxModelLength) + " characters";
-        case ValueType::Text:
-            return "text, up to " + std::to_string(k.MaxLength) + " bytes";
-        case ValueType::Integer:
-            return "integer (digits 0 to 9 alone)";
-        case ValueType::Version:
-            return "version (up to 4 digits: 0102 is 1.2)";
-        case ValueType::FlagList:
-            return std::string("flag list of ") + FlagKindName(k.Name) + " names";
-    }
-    return {};
+// The forms as the listing writes them.
+std::string FormsText(const SysInfoKey& k) {
+    const KeyForms f = FormsOf(k);
+    auto range = [](const std::string& first, const std::string& last) {
+        return last.empty() ? first : first + " to " + last;
+    };
+    if (f.several_first.empty()) return f.one_first;
+    std::string s =
+        range(f.one_first, f.one_last) + " (1 channel); " + range(f.several_first, f.several_last);
+    return s + (k.MatchKind == KeyMatchKind::ChannelPreset ? " (several: channel, \"-\", preset)"
+                                                           : " (several channels)");
 }
 
-std::string Forms(const SysInfoKey& k) {
-    const std::string n = k.Name;
-    switch (k.MatchKind) {
-        case KeyMatchKind::Exact:
-            return n;
-        case KeyMatchKind::PerChannel:
-            return n + " (1 channel); " + n + "0 to " + n + "F (several channels)";
-        case KeyMatchKind::ChannelPreset:
-            return n + "0 to " + n + "9 (1 channel); " + n + "0-0 to " + n +
-                   "F-9 (several: channel, \"-\", preset)";
-    }
-    return n;
+// The record field that a key fills.
+const RecordField* FieldOf(const SysInfoKey& k) {
+    const size_t i = FieldIndex(kSysInfoFields, k.Name);
+    return i == kSysInfoFields.size() ? nullptr : &kSysInfoFields[i];
+}
+
+const char* At(const SysInfo& r, const RecordField& f) {
+    return reinterpret_cast<const char*>(&r) + f.offset;
+}
+
+int32_t NumberAt(const SysInfo& r, const RecordField& f) {
+    int32_t v;
+    std::memcpy(&v, At(r, f), sizeof v);
+    return v;
 }
 
 // What a field holds when no line sets it: the library's parse of an
 // empty text into a cleared record, read through the field table.
 std::string DefaultOf(const SysInfoKey& k, const SysInfo& empty) {
-    const size_t i = FieldIndex(kSysInfoFields, k.Name);
-    if (i == kSysInfoFields.size()) return {};
-    const RecordField& f = kSysInfoFields[i];
-    const char* at = reinterpret_cast<const char*>(&empty) + f.offset;
-    if (f.kind == FieldKind::Text) {
-        return BoundedLength(at, f.element_size()) == 0 ? "empty" : std::string(at);
+    const RecordField* f = FieldOf(k);
+    if (f == nullptr) return {};
+    if (f->kind == FieldKind::Text) {
+        const char* at = At(empty, *f);
+        return BoundedLength(at, f->element_size()) == 0 ? "empty" : std::string(at);
     }
-    int32_t v;
-    std::memcpy(&v, at, sizeof v);
-    return std::to_string(v);
+    return std::to_string(NumberAt(empty, *f));
+}
+
+void DefaultJson(std::string& out, const SysInfoKey& k, const SysInfo& empty) {
+    const RecordField* f = FieldOf(k);
+    if (f == nullptr) {
+        out += "null";
+    } else if (f->kind == FieldKind::Text) {
+        const char* at = At(empty, *f);
+        AppendJson(out, std::string_view(at, BoundedLength(at, f->element_size())));
+    } else {
+        out += std::to_string(NumberAt(empty, *f));
+    }
+}
+
+const char* TypeCode(ValueType t) {
+    switch (t) {
+        case ValueType::ModelKey:
+            return "model";
+        case ValueType::Text:
+            return "text";
+        case ValueType::Integer:
+            return "integer";
+        case ValueType::Version:
+            return "version";
+        case ValueType::FlagList:
+            return "flag-list";
+    }
+    return "";
+}
+
+const char* MatchCode(KeyMatchKind m) {
+    switch (m) {
+        case KeyMatchKind::Exact:
+            return "exact";
+        case KeyMatchKind::PerChannel:
+            return "per-channel";
+        case KeyMatchKind::ChannelPreset:
+            return "channel-preset";
+    }
+    return "";
 }
 
 template <size_t N>
@@ -69,18 +105,105 @@ void FlagList(std::string& out, const char* title, const std::array<FlagName, N>
     out += '\n';
 }
 
+template <size_t N>
+void FlagListJson(std::string& out, const char* key, const std::array<FlagName, N>& table) {
+    out += '"';
+    out += key;
+    out += "\": [";
+    for (size_t i = 0; i < N; ++i) {
+        if (i != 0) out += ", ";
+        out += "{\"name\": ";
+        AppendJson(out, table[i].Name);
+        out += ", \"bit\": " + std::to_string(table[i].Bit) + '}';
+    }
+    out += ']';
+}
+
+void AppendRange(std::string& out, const char* member, const std::string& first,
+                 const std::string& last) {
+    out += '"';
+    out += member;
+    out += "\": {\"first\": ";
+    AppendJson(out, first);
+    out += ", \"last\": ";
+    AppendJson(out, last.empty() ? first : last);
+    out += '}';
+}
+
+// Every key with its forms, value and default, the flag names of each
+// flag list and the limits, as one JSON object.
+void KeysJson(std::string& out, const SysInfo& empty) {
+    out += "{\"keys\": [";
+    bool first = true;
+    for (const SysInfoKey& k : SysInfoKeyTable) {
+        out += first ? "\n  " : ",\n  ";
+        first = false;
+        const KeyForms f = FormsOf(k);
+        out += "{\"name\": ";
+        AppendJson(out, k.Name);
+        out += ", \"match\": \"";
+        out += MatchCode(k.MatchKind);
+        out += "\", \"forms\": {";
+        AppendRange(out, "one_channel", f.one_first, f.one_last);
+        out += ", ";
+        if (f.several_first.empty()) {
+            AppendRange(out, "several_channels", f.one_first, f.one_last);
+        } else {
+            AppendRange(out, "several_channels", f.several_first, f.several_last);
+        }
+        out += "}, \"value\": {\"type\": \"";
+        out += TypeCode(k.ValueType);
+        out += '"';
+        if (k.MaxLength >= 0) out += ", \"max_length\": " + std::to_string(k.MaxLength);
+        if (k.ValueType == ValueType::Version) {
+            out += ", \"max_digits\": " + std::to_string(kMaxVersionLength);
+        }
+        if (k.ValueType == ValueType::FlagList) {
+            out += ", \"flag_names\": \"";
+            out += k.Name;
+            out += '"';
+        }
+        out += ", \"format\": ";
+        AppendJson(out, ValueFormat(k));
+        out += "}, \"default\": ";
+        DefaultJson(out, k, empty);
+        out += '}';
+    }
+    out += "\n], \"flag_names\": {";
+    FlagListJson(out, "VideoCodec", VideoCodecTable);
+    out += ", ";
+    FlagListJson(out, "AudioCodec", AudioCodecTable);
+    out += ", ";
+    FlagListJson(out, "StreamingProtocol", StreamingProtocolTable);
+    out += "}, \"limits\": {\"line_length\": " + std::to_string(kMaxSysInfoLineLength) +
+           ", \"key_length\": " + std::to_string(kMaxSysInfoKeyLength) +
+           ", \"channels\": " + std::to_string(KESTROVA_SYSINFO_CHANNELS) +
+           ", \"channel_digit\": " + std::to_string(kChannelDigitOffset + 1) + "}}\n";
+}
+
 }  // namespace
 
 int RunKeys(Args args) {
-    if (!args.empty()) return UsageError("keys", "keys takes no options or arguments");
+    static constexpr OptionDef kOptions[] = {{"--json"}};
+    Options options;
+    if (!options.Parse("keys", args, kOptions)) return kExitUsage;
+    if (!options.operands().empty()) {
+        return UsageError("keys", "unexpected argument " + Quoted(options.operands()[0]));
+    }
+    SysInfo empty{};
+    Kestrova_ParseSysInfo("", &empty);
     std::string& out = Out().text();
+    if (options.Has("--json")) {
+        KeysJson(out, empty);
+        return kExitOk;
+    }
     out +=
         "A system-information text is one setting a line: a key, an equals sign, a value.\n"
         "Keys are case-sensitive. A per-channel key carries a hex channel digit when the\n"
-        "device has several channels, and none when it has one; the model's 4th character\n"
+        "device has several channels, and none when it has one; the model's " +
+        ChannelDigitPlace() +
+        " character\n"
         "gives the channel count.\n\n";
-    SysInfo empty{};
-    Kestrova_ParseSysInfo("", &empty);
     AppendColumn(out, "key", 23);
     AppendColumn(out, "value", 40);
     AppendColumn(out, "default", 9);
@@ -89,7 +212,7 @@ int RunKeys(Args args) {
         AppendColumn(out, k.Name, 23);
         AppendColumn(out, ValueFormat(k), 40);
         AppendColumn(out, DefaultOf(k, empty), 9);
-        out += Forms(k);
+        out += FormsText(k);
         out += '\n';
     }
     out += '\n';

@@ -73,12 +73,6 @@ constexpr size_t EditsAllowed(std::string_view name) {
     return thirds < 2 ? thirds : 2;
 }
 
-// "4th", "1st", "12th": the place of a character, in words.
-inline std::string Ordinal(size_t n) {
-    const char* ends[] = {"th", "st", "nd", "rd"};
-    return std::to_string(n) + (n % 10 < 4 && n / 10 % 10 != 1 ? ends[n % 10] : "th");
-}
-
 // s without the spaces and tabs around it.
 constexpr std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);

@@ -4,7 +4,8 @@
 // same rules, or an answer and its explanation could disagree: the version
 // is compared at start-up, and every answer that the tool shows with
 // something of the core's is computed both ways and compared before it is
-// shown: the friendly name that map --explain explains, the record beside
+// shown: the friendly name that map --explain explains and map --json
+// gives with its reason and family, the record beside
 // which params names the family, the record whose fields parse gives a
 // state, and the list beside which models names the families. A plain
 // 'map' shows the library's answer alone.

@@ -35,11 +35,18 @@ constexpr Command kCommands[] = {
      "  identification strings: 'kestrova map ID' maps an identification string.\n"
      "  --json      print the list as JSON\n",
      RunModels},
-    {"keys", "", "list the keys of a system-information text, their value formats and flag names",
-     "", RunKeys},
-    {"parse", "[--json] [--explain] [--strict] [--] [FILE... | -]",
+    {"keys", "[--json]",
+     "list the keys of a system-information text, their value formats and flag names",
+     "  --json      print the keys, their forms, value formats and defaults and the\n"
+     "              flag names as one JSON object\n",
+     RunKeys},
+    {"parse", "[--json] [--explain] [--strict] [--files-from LIST [-0]] [--] [FILE... | -]",
      "parse devices' system-information texts as Kestrova_ParseSysInfo does",
      "  FILE        a text of key=value lines; none or - reads standard input\n"
+     "  --files-from LIST\n"
+     "              also parse the files that LIST names, one a line (- reads the\n"
+     "              list from standard input)\n"
+     "  -0          the names in LIST each end with a NUL byte, not a line end\n"
      "  --json      one JSON object a line for each text\n"
      "  --explain   say for every line what became of it, in the text's terms\n"
      "  --strict    exit with status 1 when anything the device sent did not reach\n"
@@ -47,6 +54,11 @@ constexpr Command kCommands[] = {
      RunParse},
     {"version", "", "print the version of the library the tool loaded", "", RunVersion},
 };
+
+// help itself, which the summary lists apart from the commands.
+constexpr Command kHelp = {
+    "help", "[COMMAND]", "describe the commands, or one command",
+    "  COMMAND     a command: 'kestrova help CMD' is 'kestrova CMD --help'\n", nullptr};
 
 void PrintUsage() {
     Sink& out = Out();
@@ -84,22 +96,26 @@ int Dispatch(int argc, char** argv) {
     if (argc < 2) return UsageError("", "missing command");
     const std::string_view name = argv[1];
     const Args rest(argv + 2, static_cast<size_t>(argc - 2));
+    // JSON, messages and explanations included, is the same in every locale.
+    SetDisplayUtf8(!AsksFor(rest, "--json") && LocaleReadsUtf8());
     if (name == "-h" || name == "--help") {
         PrintUsage();
         return kExitOk;
     }
-    if (name == "--version") return RunVersion({});
+    if (name == "--version") return RunVersion(rest);
     if (name == "help") {
+        if (AsksFor(rest, "--help")) {
+            PrintCommandHelp(kHelp);
+            return kExitOk;
+        }
         if (rest.empty()) {
             PrintUsage();
             return kExitOk;
         }
         if (rest.size() > 1) return UsageError("help", "takes one command");
         if (rest[0] == std::string_view("reasons")) return RunHelpReasons();
-        const Command* c = FindCommand(rest[0]);
+        const Command* c = rest[0] == std::string_view("help") ? &kHelp : FindCommand(rest[0]);
         if (c == nullptr) return UsageError("help", "unknown command " + Quoted(rest[0]));
-        // 'kestrova help keys' is the list itself.
-        if (std::string_view(c->name) == "keys") return c->run({});
         PrintCommandHelp(*c);
         return kExitOk;
     }

@@ -13,6 +13,41 @@
 #include "output.hpp"
 
 namespace kestrova::cli {
+namespace {
+
+void AppendNameOrNull(std::string& out, const char* name) {
+    if (name == nullptr) {
+        out += "null";
+    } else {
+        AppendJson(out, name);
+    }
+}
+
+// The members of the decision: "reason", "family", for a string that is
+// not supported "suggestion", and the long code that begins it.
+void AppendDecisionJson(std::string& out, const MapExplanation& e, bool supported) {
+    out += ", \"reason\": \"";
+    out += MapReasonCode(e.reason);
+    out += "\", \"family\": ";
+    AppendNameOrNull(out, e.family);
+    if (!supported) {
+        out += ", \"suggestion\": ";
+        if (e.suggestion.empty()) {
+            out += "null";
+        } else {
+            AppendJson(out, e.suggestion);
+        }
+    }
+    if (e.long_code != nullptr) {
+        out += ", \"long_code\": {\"code\": ";
+        AppendJson(out, e.long_code->LongPrefix);
+        out += ", \"stands_for\": ";
+        AppendJson(out, e.long_code->ShortModel);
+        out += '}';
+    }
+}
+
+}  // namespace
 
 int RunMap(Args args) {
     static constexpr OptionDef kOptions[] = {{"--explain"}, {"--json"}};
@@ -28,14 +63,14 @@ int RunMap(Args args) {
     Sink& out_sink = Out();
     Sink& err_sink = Err();
     std::string& out = out_sink.text();
-    const int read = ForEachId("map", options.operands(), [&](std::string_view input) {
+    const int read = ForEachId("map", options.operands(), json, [&](std::string_view input) {
         if (disagree) return;
         const char* id = input.data();
         char name[KESTROVA_FRIENDLY_NAME_SIZE] = {};
         const bool supported = Kestrova_GetMappingFriendlyName(id, name) == KESTROVA_STATUS_OK;
-        if (explain) {
-            // The explanation reads the core's decision, which must be the
-            // loaded library's.
+        if (explain || json) {
+            // The explanation and the JSON members read the core's
+            // decision, which must be the loaded library's.
             char checked[KESTROVA_FRIENDLY_NAME_SIZE] = {};
             const bool core =
                 MapFriendlyName(ActiveCodePage(), id, checked).status == KESTROVA_STATUS_OK;
@@ -48,15 +83,17 @@ int RunMap(Args args) {
         const std::string_view mapped(name, BoundedLength(name, sizeof name));
         if (!supported) status = kExitUnsupported;
         if (json) {
+            const MapExplanation e = ExplainMapping(id, explain);
             out += "{\"input\": ";
             AppendJson(out, input);
             out +=
                 supported ? ", \"supported\": true, \"FriendlyName\": " : ", \"supported\": false";
             if (supported) AppendJson(out, mapped);
+            AppendDecisionJson(out, e, supported);
             if (explain) {
                 out += ", \"explanation\": [";
                 bool first = true;
-                for (const std::string& s : ExplainMapping(id)) {
+                for (const std::string& s : e.sentences) {
                     if (!first) out += ", ";
                     first = false;
                     AppendJson(out, s);
@@ -65,22 +102,29 @@ int RunMap(Args args) {
             }
             out += "}\n";
         } else if (explain) {
-            for (const std::string& s : ExplainMapping(id)) {
+            for (const std::string& s : ExplainMapping(id, true).sentences) {
                 out += s;
                 out += '\n';
             }
             if (named) out += '\n';
-        } else if (supported) {
+        } else {
+            // With several inputs, one line for each in their order: an
+            // unsupported one with its name column empty.
             if (named) {
                 AppendPrintable(out, input);
                 out += '\t';
             }
-            AppendPrintable(out, mapped);
-            out += '\n';
-        } else {
-            err_sink << "kestrova: " << Quoted(input)
-                     << " is not a supported device; 'kestrova map --explain' says why\n";
-            err_sink.Pending();
+            if (supported) {
+                AppendPrintable(out, mapped);
+                out += '\n';
+            } else if (named) {
+                out += '\n';
+            }
+            if (!supported) {
+                err_sink << "kestrova: " << Quoted(input)
+                         << " is not a supported device; 'kestrova map --explain' says why\n";
+                err_sink.Pending();
+            }
         }
         out_sink.EndInput();
     });

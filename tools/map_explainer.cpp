@@ -21,22 +21,32 @@ std::string MappedName(const std::string& id) {
     return name;
 }
 
+// The family of a friendly name that the parameter lookup reaches, or null.
+const char* FamilyOfName(const char* name) {
+    ServerParam scratch;
+    const ParamDecision p = FindParamByFriendlyName(ActiveCodePage(), name, &scratch);
+    if (p.status != KESTROVA_STATUS_OK) return nullptr;
+    return FriendlyNameTable[static_cast<size_t>(p.friendly_row)].FamilyName;
+}
+
 // A string that is not supported as it stands: the nearest one that is,
 // without the blanks around it or in upper case, and what an
 // identification string looks like when it is too short.
-void Suggest(const char* id, std::vector<std::string>& out) {
+void Suggest(const char* id, MapExplanation& e, bool sentences) {
     const std::string_view s(id);
     const std::string trimmed(TrimBlanks(s));
     const std::string upper = UpperCase(s);
     const std::string both = UpperCase(trimmed);
     struct Candidate {
         const std::string* text;
+        MapReason reason;
         const char* how;
     };
     const Candidate candidates[] = {
-        {&trimmed, "without the blanks around it"},
-        {&upper, "in upper case (identification strings are case-sensitive)"},
-        {&both,
+        {&trimmed, MapReason::Blanks, "without the blanks around it"},
+        {&upper, MapReason::LetterCase,
+         "in upper case (identification strings are case-sensitive)"},
+        {&both, MapReason::BlanksAndCase,
          "without the blanks around it and in upper case (identification strings are "
          "case-sensitive)"},
     };
@@ -44,8 +54,13 @@ void Suggest(const char* id, std::vector<std::string>& out) {
         if (*c.text == s) continue;
         const std::string name = MappedName(*c.text);
         if (name.empty()) continue;
-        out.push_back("did you mean " + Quoted(*c.text) + "? " + c.how + ", it maps to " +
-                      Quoted(name));
+        e.reason = c.reason;
+        e.suggestion = *c.text;
+        e.family = FamilyOfName(name.c_str());
+        if (sentences) {
+            e.sentences.push_back("did you mean " + Quoted(*c.text) + "? " + c.how +
+                                  ", it maps to " + Quoted(name));
+        }
         return;
     }
     const size_t length = s.size();
@@ -53,15 +68,26 @@ void Suggest(const char* id, std::vector<std::string>& out) {
     const int code = FindPrefixRow(ActiveCodePage(), id, /*bytewise=*/false);
     if (code != kNoRow && length < kPrefixedIdMinLength) {
         const ModelPrefix& p = ModelPrefixTable[static_cast<size_t>(code)];
-        out.push_back(
-            "it begins with the long code " + Quoted(p.LongPrefix) + " (the model " + p.ShortModel +
-            "), which is followed by the device's " + std::to_string(kPrefixTailLength) +
-            " characters: at least " + Characters(kPrefixedIdMinLength) + " in all, such as " +
-            Quoted(std::string(p.LongPrefix) + "-0001") + "; this one has " + Characters(length));
+        e.reason = MapReason::LongCodeTooShort;
+        e.long_code = &p;
+        e.family = FamilyOfName(p.ShortModel);
+        if (sentences) {
+            e.sentences.push_back("it begins with the long code " + Quoted(p.LongPrefix) +
+                                  " (the model " + p.ShortModel +
+                                  "), which is followed by the device's " +
+                                  std::to_string(kPrefixTailLength) + " characters: at least " +
+                                  Characters(kPrefixedIdMinLength) + " in all, such as " +
+                                  Quoted(std::string(p.LongPrefix) + "-0001") + "; this one has " +
+                                  Characters(length));
+        }
         return;
     }
     const int friendly = FindFriendlyRow(ActiveCodePage(), id);
     if (length < kMappedNameLength) {
+        e.reason = MapReason::TooShort;
+        if (friendly != kNoRow)
+            e.family = FriendlyNameTable[static_cast<size_t>(friendly)].FamilyName;
+        if (!sentences) return;
         std::string say = "an identification string has at least " + Characters(kMappedNameLength) +
                           ": a friendly name and the device's own characters after it";
         if (friendly != kNoRow) {
@@ -76,47 +102,60 @@ void Suggest(const char* id, std::vector<std::string>& out) {
         } else {
             say += ", such as \"QN5463-0123\"; this one has " + Characters(length);
         }
-        out.push_back(say);
+        e.sentences.push_back(say);
         return;
     }
-    out.push_back(
-        "no friendly name and no long code begins it; 'kestrova models' lists the "
-        "friendly names, and an identification string begins with one of them");
+    e.reason = MapReason::NoFriendlyName;
+    if (sentences) {
+        e.sentences.push_back(
+            "no friendly name and no long code begins it; 'kestrova models' lists the "
+            "friendly names, and an identification string begins with one of them");
+    }
 }
 
 }  // namespace
 
-std::vector<std::string> ExplainMapping(const char* id) {
-    std::vector<std::string> out;
+MapExplanation ExplainMapping(const char* id, bool sentences) {
+    MapExplanation e;
     const size_t length = std::strlen(id);
-    out.push_back("identification string " + Quoted(id) + ", " + Characters(length));
+    if (sentences)
+        e.sentences.push_back("identification string " + Quoted(id) + ", " + Characters(length));
     char name[KESTROVA_FRIENDLY_NAME_SIZE] = {};
     const MapDecision d = MapFriendlyName(ActiveCodePage(), id, name);
     if (d.status != KESTROVA_STATUS_OK) {
-        Suggest(id, out);
-        out.back().insert(0, "not supported; ");
-        return out;
+        Suggest(id, e, sentences);
+        if (sentences) e.sentences.back().insert(0, "not supported; ");
+        return e;
     }
     if (d.prefix_row != kNoRow) {
         const ModelPrefix& p = ModelPrefixTable[static_cast<size_t>(d.prefix_row)];
-        out.push_back("it begins with the long code " + Quoted(p.LongPrefix) +
-                      ", which stands for the model " + p.ShortModel + ": the friendly name is " +
-                      p.ShortModel + " and the " + std::to_string(kPrefixTailLength) +
-                      " characters after the code");
+        e.reason = MapReason::LongCode;
+        e.long_code = &p;
+        if (sentences) {
+            e.sentences.push_back("it begins with the long code " + Quoted(p.LongPrefix) +
+                                  ", which stands for the model " + p.ShortModel +
+                                  ": the friendly name is " + p.ShortModel + " and the " +
+                                  std::to_string(kPrefixTailLength) + " characters after the code");
+        }
     } else {
         const FriendlyNameRow& r = FriendlyNameTable[static_cast<size_t>(d.friendly_row)];
-        out.push_back("it begins with the friendly name " + Quoted(r.FriendlyName) +
-                      ": its first " + Characters(kMappedNameLength) + " are its friendly name");
+        e.reason = MapReason::FriendlyName;
+        if (sentences) {
+            e.sentences.push_back("it begins with the friendly name " + Quoted(r.FriendlyName) +
+                                  ": its first " + Characters(kMappedNameLength) +
+                                  " are its friendly name");
+        }
     }
-    ServerParam scratch;
-    const ParamDecision p = FindParamByFriendlyName(ActiveCodePage(), name, &scratch);
-    std::string mapped = "friendly name " + Quoted(name);
-    if (p.status == KESTROVA_STATUS_OK) {
-        mapped += ", of the family ";
-        mapped += FriendlyNameTable[static_cast<size_t>(p.friendly_row)].FamilyName;
+    e.family = FamilyOfName(name);
+    if (sentences) {
+        std::string mapped = "friendly name " + Quoted(name);
+        if (e.family != nullptr) {
+            mapped += ", of the family ";
+            mapped += e.family;
+        }
+        e.sentences.push_back(mapped);
     }
-    out.push_back(mapped);
-    return out;
+    return e;
 }
 
 }  // namespace kestrova::cli

@@ -55,7 +55,8 @@ int RunModels(Args args) {
     }
     if (json) out += "]\n";
     Kestrova_FreeFriendlyNameList(&list);
-    if (!json) {
+    // The note is for a person reading the list, not for a script.
+    if (!json && Out().terminal()) {
         Err() << "kestrova: these are friendly names, the first characters of what a device "
                  "reports, not identification strings; 'kestrova map ID' maps one\n";
     }

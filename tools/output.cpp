@@ -11,7 +11,11 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <langinfo.h>
 #include <unistd.h>
+
+#include <clocale>
+#include <string>
 #endif
 
 #include "commands.hpp"
@@ -89,6 +93,19 @@ Sink& Err() {
 void CheckOutputOpen() {
 #if !defined(_WIN32)
     if (fcntl(1, F_GETFL) < 0) OutputFailed(errno);
+#endif
+}
+
+bool LocaleReadsUtf8() {
+#if defined(_WIN32)
+    return false;
+#else
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current != nullptr ? current : "C";
+    if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
+    const std::string codeset = nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return codeset == "UTF-8";
 #endif
 }
 

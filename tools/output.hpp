@@ -43,6 +43,8 @@ class Sink {
     void DropPartial() { buffer_.resize(complete_); }
     // Writes everything gathered so far.
     void Flush();
+    // Whether the stream is a terminal, which a person reads.
+    [[nodiscard]] bool terminal() const { return block_ == 1; }
 
   private:
     static constexpr size_t kBlock = 1 << 16;
@@ -59,6 +61,11 @@ Sink& Err();
 
 // Ends the tool if standard output is closed, before any work is done.
 void CheckOutputOpen();
+
+// Whether the locale's character set is UTF-8, so that the display reads
+// UTF-8 (always false on Windows, whose console code page the tool does not
+// follow). The locale is left as it was.
+bool LocaleReadsUtf8();
 
 // Flushes both streams; the last step of every command.
 void FlushAll();

@@ -85,11 +85,9 @@ void AppendParamJsonMembers(std::string& out, const ServerParam& p, std::string_
             case FieldKind::VideoCodecMask:
             case FieldKind::AudioCodecMask:
             case FieldKind::StreamingProtocolMask:
-                out += std::to_string(IntegerOf(p, f));
-                out += ", \"";
-                out += f.name;
-                out += "Names\": ";
-                AppendMaskJson(out, IntegerOf(p, f), FlagTableOf(f.kind));
+                out += '{';
+                AppendMaskJsonMembers(out, IntegerOf(p, f), FlagTableOf(f.kind));
+                out += '}';
                 break;
             default:
                 if (f.elements() == 1) {

@@ -67,16 +67,19 @@ int RunParams(Args args) {
             out += supported ? ", \"supported\": true, " : ", \"supported\": false";
             if (supported) AppendParamJsonMembers(out, p, FamilyOf(p.Name));
             out += "}\n";
-        } else if (supported) {
+        } else {
+            // With several inputs, a block for each in their order: an
+            // unsupported one with its heading alone.
             if (named) {
                 if (!first) out += '\n';
                 out += "==> ";
                 AppendPrintable(out, input_view);
                 out += " <==\n";
+                first = false;
             }
-            AppendParamText(out, p, FamilyOf(p.Name));
-            first = false;
-        } else {
+            if (supported) AppendParamText(out, p, FamilyOf(p.Name));
+        }
+        if (!supported) {
             Err() << "kestrova: " << Quoted(input_view) << " is not a supported "
                   << (friendly != nullptr ? "friendly name" : "device")
                   << (friendly != nullptr ? "; 'kestrova models' lists them\n"
@@ -92,7 +95,7 @@ int RunParams(Args args) {
     if (friendly != nullptr) {
         one(friendly);
     } else {
-        read = ForEachId("params", options.operands(), one);
+        read = ForEachId("params", options.operands(), json, one);
     }
     if (disagree) return Disagreement("the parameters of " + Quoted(disagreed));
     return read != kExitOk ? read : status;

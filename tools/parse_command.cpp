@@ -9,6 +9,7 @@
 #include "commands.hpp"
 #include "escape.hpp"
 #include "inputs.hpp"
+#include "key_words.hpp"
 #include "library_check.hpp"
 #include "output.hpp"
 #include "parse_explain.hpp"
@@ -24,10 +25,6 @@ struct ParseFlags {
     bool strict = false;
     bool named = false;
 };
-
-std::string InputName(const char* name) {
-    return IsStdin(name) ? "standard input" : Quoted(name);
-}
 
 // A problem of the whole text, not of one line: a member of its JSON
 // object's "warnings", and a reason for --strict to fail it.
@@ -143,9 +140,7 @@ int ParseText(const char* name, const InputText& input, const ParseFlags& flags,
 
     if (watch.byte_order_mark()) {
         std::string message =
-            std::string(
-                "the text begins with a UTF-8 byte-order mark (the bytes EF BB BF), which "
-                "becomes part of the first key") +
+            "the text begins with " + std::string(kByteOrderMarkWords) +
             (watch.model_behind_mark()
                  ? ", so its Model line is not read and the device counts as 0 channels"
                  : ", so line 1 is skipped") +
@@ -217,24 +212,22 @@ int ParseOne(const char* name, const InputText& input, const ParseFlags& flags, 
 }  // namespace
 
 int RunParse(Args args) {
-    static constexpr OptionDef kOptions[] = {{"--json"}, {"--explain"}, {"--strict"}};
+    static constexpr OptionDef kOptions[] = {
+        {"--json"}, {"--explain"}, {"--strict"}, {"--files-from", true}, {"-0"}};
     Options options;
     if (!options.Parse("parse", args, kOptions)) return kExitUsage;
     ParseFlags flags;
     flags.json = options.Has("--json");
     flags.explain = options.Has("--explain");
     flags.strict = options.Has("--strict");
-    std::vector<const char*> inputs = options.operands();
-    if (inputs.empty()) inputs.push_back("-");
-    size_t dashes = 0;
-    for (const char* i : inputs) dashes += IsStdin(i) ? 1 : 0;
-    if (dashes > 1) return UsageError("parse", "standard input (-) is given more than once");
-    flags.named = inputs.size() > 1;
+    InputList inputs;
+    int status = inputs.Gather("parse", options, flags.json);
+    if (status == kExitUsage && inputs.names().empty()) return status;
+    flags.named = inputs.names().size() > 1;
 
-    int status = kExitOk;
     InputText text;
     bool first = true;
-    for (const char* name : inputs) {
+    for (const char* name : inputs.names()) {
         if (IsStdin(name)) NoticeTerminal("the text");
         std::string error;
         ReadStatus read;
@@ -244,8 +237,7 @@ int RunParse(Args args) {
             return OutOfMemory(name);
         }
         if (read != ReadStatus::Ok) {
-            Err() << "kestrova: " << ReadFailure(name, read, error) << '\n';
-            Err().Pending();
+            ReportUnread(flags.json, name, 0, read, ReadFailure(name, read, error));
             if (status < kExitUsage) status = kExitUsage;
             continue;
         }

@@ -14,10 +14,6 @@ std::string Count(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string VersionText(int32_t v) {
-    return std::to_string(v >> 16) + "." + std::to_string(v & 0xFFFF);
-}
-
 const SysInfoKey& KeyRow(const LineNote& n) {
     return SysInfoKeyTable[static_cast<size_t>(n.row)];
 }
@@ -142,16 +138,18 @@ std::string Explainer::ZeroChannelSentence() const {
     return s;
 }
 
-// What the model's 4th character makes of the channel count.
+// What the model's channel digit makes of the channel count.
 std::string Explainer::Channels(const LineNote& n, std::string_view model) const {
     std::string s;
     const std::string devices = Count(n.channels, "channel", "channels");
-    if (model.size() < 4) {
-        s = "a model of fewer than 4 characters gives the device 1 channel";
-    } else if (HexDigitValue(model[3]) >= 0) {
-        s = "its 4th character, " + Quoted(model.substr(3, 1)) + ", gives the device " + devices;
+    const std::string digit = "its " + ChannelDigitPlace() + " character, ";
+    if (model.size() <= kChannelDigitOffset) {
+        s = "a model of fewer than " + std::to_string(kChannelDigitOffset + 1) +
+            " characters gives the device 1 channel";
+    } else if (HexDigitValue(model[kChannelDigitOffset]) >= 0) {
+        s = digit + Quoted(model.substr(kChannelDigitOffset, 1)) + ", gives the device " + devices;
     } else {
-        s = "its 4th character, " + Quoted(model.substr(3, 1)) +
+        s = digit + Quoted(model.substr(kChannelDigitOffset, 1)) +
             ", is no hex digit, so the device has 1 channel";
     }
     return s + Decides(n);
@@ -162,8 +160,7 @@ std::string Explainer::Stays(const LineNote& n) const {
     const int field = FieldOfRow(n.row);
     const FieldKind kind = kSysInfoFields[static_cast<size_t>(field)].kind;
     std::string s = "; " + label + " stays ";
-    if (kind == FieldKind::VideoCodecMask || kind == FieldKind::AudioCodecMask ||
-        kind == FieldKind::StreamingProtocolMask) {
+    if (IsMask(kind)) {
         AppendMaskText(s, n.after, FlagTableOf(kind));
     } else if (kind == FieldKind::Version && n.after >= 0) {
         // A version an earlier line gave; the default, -1, has no such form.
@@ -294,8 +291,8 @@ std::string Explainer::ShortReason(const LineNote& n) const {
         case Reason::NotANumber:
             return Quoted(Value(n)) + " is not a number";
         case Reason::NotAVersion:
-            return Quoted(Value(n)) +
-                   " is not a version: a version is up to 4 digits, such as 0102";
+            return Quoted(Value(n)) + " is not a version: a version is up to " +
+                   std::to_string(kMaxVersionLength) + " digits, such as 0102";
         case Reason::NoKnownName:
             return "no name of " + Quoted(Value(n)) + " is known";
         case Reason::FlagSeparator:
@@ -407,9 +404,9 @@ std::string Explainer::BuildMessage(const LineNote& n) {
         }
         case Reason::NotAVersion: {
             const std::string_view v = Value(n);
-            std::string s = Quoted(v) +
-                            " is not a version: a version is up to 4 digits, two of the major "
-                            "number and two of the minor";
+            std::string s = Quoted(v) + " is not a version: a version is up to " +
+                            std::to_string(kMaxVersionLength) +
+                            " digits, two of the major number and two of the minor";
             const size_t point = v.find('.');
             if (point != std::string_view::npos && point >= 1 && point <= 2 &&
                 v.size() - point - 1 >= 1 && v.size() - point - 1 <= 2 &&
@@ -453,8 +450,7 @@ std::string Explainer::BuildMessage(const LineNote& n) {
             return "the key has " + std::to_string(n.key_length) +
                    " characters; no key has more than " + std::to_string(kMaxSysInfoKeyLength);
         case Reason::ByteOrderMark:
-            return "the text begins with a UTF-8 byte-order mark (the bytes EF BB BF), which "
-                   "becomes part of the first key: it reads " +
+            return "the text begins with " + std::string(kByteOrderMarkWords) + ": it reads " +
                    Quoted(key) + ", not " + Quoted(key.substr(3)) +
                    "; save the text without the mark";
         case Reason::KeyCase:
@@ -483,8 +479,8 @@ std::string Explainer::BuildMessage(const LineNote& n) {
                 if (!ZeroChannelName().empty()) return ZeroChannelSentence();
                 return "the model " +
                        Quoted({record_.Model, BoundedLength(record_.Model, sizeof record_.Model)}) +
-                       " has \"0\" as its 4th character, so the device has 0 channels and no "
-                       "per-channel key (" +
+                       " has \"0\" as its " + ChannelDigitPlace() +
+                       " character, so the device has 0 channels and no per-channel key (" +
                        PerChannelKeys() + ") is taken";
             }
             return "the device has 0 channels, so no per-channel key is taken";
@@ -501,8 +497,8 @@ std::string Explainer::BuildMessage(const LineNote& n) {
                 example = name + rest[2];
             }
             return "this device has 1 channel, so a preset key is " + Quoted(name) +
-                   " and one preset digit, 0 to 9, with no channel number, such as " +
-                   Quoted(example);
+                   " and one preset digit, " + PresetDigits() +
+                   ", with no channel number, such as " + Quoted(example);
         }
         case Reason::MultiChannelForm: {
             const std::string name = KeyRow(n).Name;
@@ -510,19 +506,19 @@ std::string Explainer::BuildMessage(const LineNote& n) {
                 "this device has " + Count(n.channels, "channel", "channels");
             const std::string_view rest = std::string_view(key).substr(name.size());
             if (KeyRow(n).MatchKind == KeyMatchKind::PerChannel) {
-                return devices + ", so " + Quoted(name) +
-                       " takes one channel digit, 0 to F, such as " + Quoted(name + "0") +
+                return devices + ", so " + Quoted(name) + " takes one channel digit, " +
+                       ChannelDigits() + ", such as " + Quoted(name + "0") +
                        " for the first channel";
             }
             if (rest.size() == 1 && DecimalDigitValue(rest[0]) >= 0) {
-                return devices + ", so a preset key is " + Quoted(name) +
-                       ", a channel digit 0 to F, \"-\" and a preset digit 0 to 9: " +
+                return devices + ", so a preset key is " + Quoted(name) + ", a channel digit " +
+                       ChannelDigits() + ", \"-\" and a preset digit " + PresetDigits() + ": " +
                        Quoted(name + "0-" + rest[0]) + " is preset " + rest[0] +
                        " of the first channel";
             }
-            return devices + ", so a preset key is " + Quoted(name) +
-                   ", a channel digit 0 to F, \"-\" and one preset digit 0 to 9, such as " +
-                   Quoted(name + "0-3");
+            return devices + ", so a preset key is " + Quoted(name) + ", a channel digit " +
+                   ChannelDigits() + ", \"-\" and one preset digit " + PresetDigits() +
+                   ", such as " + Quoted(name + "0-3");
         }
         case Reason::UnknownKey: {
             const std::string nearest = Suggestion(n);

@@ -5,10 +5,14 @@
 // read it.
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
+#include "inputs.hpp"
+#include "key_words.hpp"
 #include "letters.hpp"
+#include "map_explainer.hpp"
 #include "output.hpp"
 #include "parse_explain.hpp"
 
@@ -144,6 +148,54 @@ int RunHelpReasons() {
            "as sent: it fails a text for each line of a reason marked skipped, refused,\n"
            "ignored or \"not as sent\", and for each warning of the text.\n";
     return 0;
+}
+
+// The code of an input that gave no result, in its "error" object.
+const char* ReadStatusCode(ReadStatus status) {
+    switch (status) {
+        case ReadStatus::CannotOpen:
+        case ReadStatus::CannotRead:
+            return "cannot-read";
+        case ReadStatus::TooLarge:
+            return "too-large";
+        case ReadStatus::Ok:
+            break;
+    }
+    return "";
+}
+
+// What decided the mapping of an identification string, in map --json.
+namespace {
+constexpr MapReasonRow kMapReasonRows[] = {
+    {MapReason::FriendlyName, "friendly-name", "supported: it begins with a friendly name"},
+    {MapReason::LongCode, "long-code",
+     "supported: it begins with a long code, which stands for a friendly name"},
+    {MapReason::Blanks, "blanks", "not supported: it is, without the blanks around it"},
+    {MapReason::LetterCase, "letter-case", "not supported: it is, in upper case"},
+    {MapReason::BlanksAndCase, "blanks-and-case",
+     "not supported: it is, without the blanks around it and in upper case"},
+    {MapReason::LongCodeTooShort, "long-code-too-short",
+     "not supported: a long code begins it, without enough characters after it"},
+    {MapReason::TooShort, "too-short",
+     "not supported: shorter than a friendly name and the device's characters after it"},
+    {MapReason::NoFriendlyName, "no-friendly-name",
+     "not supported: no friendly name and no long code begins it"},
+};
+constexpr bool MapReasonsInOrder() {
+    for (size_t i = 0; i < std::size(kMapReasonRows); ++i) {
+        if (kMapReasonRows[i].reason != static_cast<MapReason>(i)) return false;
+    }
+    return std::size(kMapReasonRows) == static_cast<size_t>(MapReason::NoFriendlyName) + 1;
+}
+static_assert(MapReasonsInOrder(), "one row for each MapReason, in the enum's order");
+}  // namespace
+
+std::span<const MapReasonRow> MapReasons() {
+    return kMapReasonRows;
+}
+
+const char* MapReasonCode(MapReason reason) {
+    return kMapReasonRows[static_cast<size_t>(reason)].code;
 }
 
 }  // namespace kestrova::cli

@@ -29,11 +29,6 @@ int32_t NumberOf(const SysInfo& r, const RecordField& f, size_t element) {
     return v;
 }
 
-bool IsMask(FieldKind kind) {
-    return kind == FieldKind::VideoCodecMask || kind == FieldKind::AudioCodecMask ||
-           kind == FieldKind::StreamingProtocolMask;
-}
-
 std::string Count(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -130,7 +125,7 @@ void AppendValueText(std::string& out, const SysInfo& r, const RecordField& f, s
     if (IsMask(f.kind)) {
         AppendMaskText(out, v, FlagTableOf(f.kind));
     } else if (f.kind == FieldKind::Version && from_line) {
-        out += std::to_string(v >> 16) + "." + std::to_string(v & 0xFFFF);
+        out += VersionText(v);
     } else {
         out += std::to_string(v);
     }
@@ -160,16 +155,15 @@ void AppendStateText(std::string& out, const FieldNote& n, Explainer& e) {
 
 void AppendValueJson(std::string& out, const SysInfo& r, const RecordField& f, size_t element,
                      const FieldNote& n, Explainer& e) {
-    out += "\"value\": ";
-    if (f.kind == FieldKind::Text) {
+    if (IsMask(f.kind)) {
+        AppendMaskJsonMembers(out, NumberOf(r, f, element), FlagTableOf(f.kind));
+    } else if (f.kind == FieldKind::Text) {
+        out += "\"value\": ";
         AppendJson(out, TextOf(r, f, element));
     } else {
         const int32_t v = NumberOf(r, f, element);
-        out += std::to_string(v);
-        if (IsMask(f.kind)) {
-            out += ", \"names\": ";
-            AppendMaskJson(out, v, FlagTableOf(f.kind));
-        } else if (f.kind == FieldKind::Version && n.value_line != 0) {
+        out += "\"value\": " + std::to_string(v);
+        if (f.kind == FieldKind::Version && n.value_line != 0) {
             out += ", \"major\": " + std::to_string(v >> 16) +
                    ", \"minor\": " + std::to_string(v & 0xFFFF);
         }

@@ -25,12 +25,14 @@
 // The one internal header: the parser's tables as the library builds them.
 #include "flag_name_tables.hpp"
 #include "sysinfo_key_table.hpp"
+// The words for key forms and value formats, which the tool's key listing
+// also writes.
+#include "key_words.hpp"
 
 namespace {
 
 using kestrova::FlagName;
 using kestrova::KeyMatchKind;
-using kestrova::ValueType;
 
 // The build tree this program was built in, whose target rewrites the doc.
 #ifndef KESTROVA_BUILD_DIR
@@ -43,20 +45,15 @@ std::string Code(std::string_view text) {
     return "`" + std::string(text) + "`";
 }
 
-// How a device writes the key, by its match kind.
+// How a device writes the key.
 std::string KeyForms(const kestrova::SysInfoKey& key) {
-    const std::string name = key.Name;
-    switch (key.MatchKind) {
-        case KeyMatchKind::Exact:
-            return Code(name);
-        case KeyMatchKind::PerChannel:
-            return "1 channel: " + Code(name) + "; 2 or more: " + Code(name + "0") + " to " +
-                   Code(name + "F");
-        case KeyMatchKind::ChannelPreset:
-            return "1 channel: " + Code(name + "0") + " to " + Code(name + "9") +
-                   "; 2 or more: " + Code(name + "0-0") + " to " + Code(name + "F-9");
-    }
-    return "";
+    const kestrova::cli::KeyForms f = kestrova::cli::FormsOf(key);
+    auto range = [](const std::string& first, const std::string& last) {
+        return last.empty() ? Code(first) : Code(first) + " to " + Code(last);
+    };
+    if (f.several_first.empty()) return range(f.one_first, f.one_last);
+    return "1 channel: " + range(f.one_first, f.one_last) +
+           "; 2 or more: " + range(f.several_first, f.several_last);
 }
 
 std::string Field(const kestrova::SysInfoKey& key) {
@@ -73,19 +70,7 @@ std::string Field(const kestrova::SysInfoKey& key) {
 }
 
 std::string ValueFormat(const kestrova::SysInfoKey& key) {
-    switch (key.ValueType) {
-        case ValueType::ModelKey:
-            return "model, at most " + std::to_string(key.MaxLength) + " characters";
-        case ValueType::Text:
-            return "text, the first " + std::to_string(key.MaxLength) + " bytes";
-        case ValueType::Integer:
-            return "integer";
-        case ValueType::Version:
-            return "version";
-        case ValueType::FlagList:
-            return "flag list";
-    }
-    return "";
+    return kestrova::cli::ValueFormat(key);
 }
 
 std::string KeysTable() {

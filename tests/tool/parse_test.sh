@@ -204,7 +204,7 @@ run option 2 parse --bogus
 run option_twice 2 parse --json --json
 run two_dashes 2 parse - -
 run help 0 parse --help
-has help out "usage: kestrova parse [--json] [--explain] [--strict] [--] [FILE... | -]"
+has help out "usage: kestrova parse [--json] [--explain] [--strict] [--files-from LIST [-0]] [--] [FILE... | -]"
 
 # An empty text gives the defaults.
 : >"$tmp/empty.txt"

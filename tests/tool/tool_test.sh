@@ -54,14 +54,15 @@ for cmd in map params models keys parse version; do
   expect 0 "$cmd" --help && has "$out" "usage: kestrova $cmd"
   cp "$out" "$out.help"
   # 'kestrova help CMD' is 'kestrova CMD --help'; --version works everywhere.
-  if [ "$cmd" != keys ]; then
-    expect 0 help "$cmd" && cmp -s "$out" "$out.help" || { echo "FAIL: help $cmd differs"; failures=$((failures + 1)); }
-  fi
+  expect 0 help "$cmd" && cmp -s "$out" "$out.help" || { echo "FAIL: help $cmd differs"; failures=$((failures + 1)); }
   expect 0 "$cmd" --version && has "$out" "kestrova 4.2.0.2"
 done
 rm -f "$out.help"
 expect 0 help && has "$out" "usage: kestrova"
-expect 0 help keys && has "$out" "RTSPAccessName"
+expect 0 help --help && has "$out" "usage: kestrova help [COMMAND]"
+cp "$out" "$out.help"
+expect 0 help help && cmp -s "$out" "$out.help" || { echo "FAIL: help help differs from help --help"; failures=$((failures + 1)); }
+rm -f "$out.help"
 expect 0 keys && has "$out" "StreamingProtocol"
 has "$out" "RTSP_RTP_MCAST (2048)"
 has "$out" "CapVersion             version (up to 4 digits: 0102 is 1.2)   -1       CapVersion"
@@ -83,8 +84,8 @@ grep -E 'row [0-9]' "$out" && { echo "FAIL: map --explain names table rows"; fai
 # Several identification strings: each result names its input; the status
 # is 1 when any is not supported, each reported on a line of its own.
 expect 1 map QN5463-0123456789 QN5463 KD5063-1T-MOVA
-has "$out" "QN5463-0123456789	QN5463-0123"
-has "$out" "KD5063-1T-MOVA	QN8167-MOVA"
+[ "$(cat "$out")" = "$(printf 'QN5463-0123456789\tQN5463-0123\nQN5463\t\nKD5063-1T-MOVA\tQN8167-MOVA')" ] ||
+  { echo "FAIL: map: one line per input, in their order"; cat "$out"; failures=$((failures + 1)); }
 [ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: map: one line per unsupported string"; failures=$((failures + 1)); }
 # From standard input: CR LF tolerated, empty lines skipped.
 printf 'QN5463-0123456789\r\n\nKD5063-1T-MOVA\n\nQN5463-ABCDEFGH' >"$out.ids"
@@ -93,7 +94,7 @@ expect 0 map - <"$out.ids"
   { echo "FAIL: map - over standard input"; cat "$out"; failures=$((failures + 1)); }
 expect 0 map --json - <"$out.ids"
 [ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: map --json: one line per input"; failures=$((failures + 1)); }
-has "$out" '{"input": "KD5063-1T-MOVA", "supported": true, "FriendlyName": "QN8167-MOVA"}'
+has "$out" '{"input": "KD5063-1T-MOVA", "supported": true, "FriendlyName": "QN8167-MOVA", "reason": "long-code", "family": "QN816X", "long_code": {"code": "KD5063-1T", "stands_for": "QN8167"}}'
 expect 0 params - <"$out.ids" && has "$out" "==> KD5063-1T-MOVA <=="
 expect 0 params --json - <"$out.ids"
 [ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: params --json: one line per input"; failures=$((failures + 1)); }
@@ -125,7 +126,7 @@ has "$err" 'kestrova: warning: "QN5463-01\x0023456" has a NUL byte at byte offse
 has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
 has "$out" 'QN5463-0123456789\x00x	QN5463-0123'
 [ "$(wc -l <"$err")" -eq 3 ] || { echo "FAIL: map - with NUL bytes: $(wc -l <"$err") lines on stderr"; failures=$((failures + 1)); }
-expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false}'
+expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null}'
 expect 1 params - <"$out.ids" && has "$out" '==> QN5463-0123456789\x00x <=='
 has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
 rm -f "$out.ids"
@@ -134,13 +135,99 @@ expect 2 map - </ && has "$err" "kestrova: cannot read standard input: Is a dire
 "$kestrova" params - <&- >"$out" 2>"$err"
 [ $? -eq 2 ] || { echo "FAIL: params - <&- status"; failures=$((failures + 1)); }
 has "$err" "kestrova: cannot read standard input: Bad file descriptor"
-expect 1 map --json QN5463 && has "$out" '{"input": "QN5463", "supported": false}'
+expect 1 map --json QN5463 && has "$out" '{"input": "QN5463", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null}'
+# An input that fails, with each command that reads inputs: the inputs
+# after it are still read and reported, and with --json the failing one is
+# an object of its own, in its place. Standard input that is a directory,
+# closed, or a line (for parse a text) larger than 64 MiB.
+printf 'Model=QN5463\n' >"$out.first"
+printf 'Model=QN8163\n' >"$out.later"
+{ head -c $(((64 << 20) + 1)) /dev/zero | tr '\0' A; printf '\n'; } >"$out.huge"
+for stdin in directory closed huge; do
+  case $stdin in
+    directory) code=cannot-read message="cannot read standard input: Is a directory" ;;
+    closed) code=cannot-read message="cannot read standard input: Bad file descriptor" ;;
+    huge) code=too-large message="larger than 64 MiB" ;;
+  esac
+  for cmd in map params parse; do
+    if [ "$cmd" = parse ]; then
+      args=("$out.first" - "$out.later") later=$out.later
+    else
+      args=(QN5463-0123456789 - QN8163-ABCDEFGH) later=QN8163-ABCDEFGH
+    fi
+    for json in "" --json; do
+      case $stdin in
+        directory) "$kestrova" "$cmd" $json "${args[@]}" >"$out" 2>"$err" </ ;;
+        closed) "$kestrova" "$cmd" $json "${args[@]}" >"$out" 2>"$err" <&- ;;
+        huge) "$kestrova" "$cmd" $json "${args[@]}" >"$out" 2>"$err" <"$out.huge" ;;
+      esac
+      status=$?
+      what="$cmd $json with standard input $stdin"
+      [ "$status" -eq 2 ] || { echo "FAIL: $what exited $status"; failures=$((failures + 1)); }
+      has "$err" "$message"
+      if [ -z "$json" ]; then
+        has "$out" "$later"
+      else
+        [ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: $what: not one object per input"; cat "$out"; failures=$((failures + 1)); }
+        sed -n 2p "$out" | grep -q "^{\"input\": \"-\", .*\"error\": {\"code\": \"$code\", \"message\": \".*$message" ||
+          { echo "FAIL: $what: no error object in its place"; cat "$out"; failures=$((failures + 1)); }
+        sed -n 3p "$out" | grep -qF "{\"input\": \"$later\"" || { echo "FAIL: $what: the later input is missing"; failures=$((failures + 1)); }
+      fi
+    done
+  done
+done
+# A line over the limit is passed over up to its line end, named by its
+# number, and the lines after it are read (a CR LF across a read's edge is
+# one line end).
+{ printf 'QN5463-0123456789\r'; cat "$out.huge"; printf 'QN8163-ABCDEFGH\r\nQN5463-ABCDEFGH'; } >"$out.ids"
+expect 2 map - <"$out.ids"
+[ "$(cat "$out")" = "$(printf 'QN5463-0123456789\tQN5463-0123\nQN8163-ABCDEFGH\tQN8163-ABCD\nQN5463-ABCDEFGH\tQN5463-ABCD')" ] ||
+  { echo "FAIL: map - past a line over the limit"; cat "$out"; failures=$((failures + 1)); }
+has "$err" "kestrova: line 2 of standard input is larger than 64 MiB"
+rm -f "$out.huge" "$out.ids"
+
+# parse --files-from: one path a line (CR LF and empty lines too), or
+# NUL-separated with -0; a path that cannot be read is reported in its
+# place, and a list of lines with a NUL byte is refused.
+printf '%s\r\n\n%s\n%s' "$out.first" "$out.missing" "$out.later" >"$out.list"
+expect 2 parse --json --files-from "$out.list"
+[ "$(sed -n 's/^{"input": "\([^"]*\)".*/\1/p' "$out" | tr '\n' ' ')" = "$out.first $out.missing $out.later " ] ||
+  { echo "FAIL: parse --files-from: the inputs in the list's order"; cat "$out"; failures=$((failures + 1)); }
+has "$out" '"error": {"code": "cannot-read", "message": "cannot read \"'
+printf '%s\0%s\0' "$out.first" "$out.later" | "$kestrova" parse -0 --files-from - "$out.first" >"$out" 2>"$err"
+[ "$(grep -c '^==> ' "$out")" -eq 3 ] || { echo "FAIL: parse -0 --files-from -"; cat "$out" "$err"; failures=$((failures + 1)); }
+printf '%s\0%s\n' "$out.first" "$out.later" | "$kestrova" parse --files-from - >"$out" 2>"$err"
+[ $? -eq 2 ] && [ ! -s "$out" ] || { echo "FAIL: a list of lines with a NUL byte is read"; failures=$((failures + 1)); }
+has "$err" "line 1 holds a NUL byte; a list of NUL-separated paths takes -0"
+rm -f "$out.first" "$out.later" "$out.list"
 # "--" ends the options; echoed arguments are escaped, one line each.
 expect 1 map -- -QN5463-0123456 && has "$err" '"-QN5463-0123456" is not a supported device'
 expect 1 map "$(printf 'bad\001id\nwith\033line')"
 has "$err" '"bad\x01id\x0awith\x1bline" is not a supported device'
 [ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: an echoed argument spans lines"; failures=$((failures + 1)); }
 expect 2 map "$(printf -- '--bad\033')" && has "$err" 'unknown option "--bad\x1b"'
+
+# Plain output shows valid UTF-8 as it is where the locale's character set
+# is UTF-8; control bytes (C1 too) and invalid sequences stay escaped, and
+# JSON keeps one escape a byte whatever the locale.
+printf 'Model=QN5463\nHostName=Caf\303\251 Nord\302\205\377\n' >"$out.text"
+if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
+  LC_ALL=C.UTF-8 "$kestrova" parse "$out.text" >"$out" 2>"$err"
+  has "$out" 'Café Nord\xc2\x85\xff'
+  LC_ALL=C.UTF-8 "$kestrova" map "$(printf 'Caf\303\251\342\200\256')" >"$out" 2>"$err"
+  has "$err" '"Café\xe2\x80\xae" is not a supported device'
+  LC_ALL=C.UTF-8 "$kestrova" parse --json "$out.text" >"$out" 2>"$err"
+  has "$out" '"value": "Caf\u00c3\u00a9 Nord\u00c2\u0085\u00ff"'
+  # JSON is the same in every locale, its sentences included.
+  for locale in C C.UTF-8; do
+    LC_ALL=$locale "$kestrova" map --json --explain "$(printf 'Caf\303\251')" >"$out.$locale" 2>&1
+  done
+  cmp -s "$out.C" "$out.C.UTF-8" || { echo "FAIL: map --json differs by locale"; failures=$((failures + 1)); }
+  rm -f "$out.C" "$out.C.UTF-8"
+fi
+LC_ALL=C "$kestrova" parse "$out.text" >"$out" 2>"$err"
+has "$out" 'Caf\xc3\xa9 Nord\xc2\x85\xff'
+rm -f "$out.text"
 
 golden params-qn5463.txt params QN5463-0123456789
 golden params-besk.json params --name KD81x3-BESK --json
@@ -156,8 +243,28 @@ name_count=$(sed -n 's/^#define KESTROVA_FRIENDLY_NAME_COUNT \([0-9]*\).*/\1/p' 
 [ -n "$name_count" ] && [ "$(wc -l <"$out")" -eq "$name_count" ] ||
   { echo "FAIL: models lists $(wc -l <"$out") names, not ${name_count:-?}"; failures=$((failures + 1)); }
 has "$out" "KD4066         KD41x8"
-has "$err" "these are friendly names"
+# The note on what friendly names are is for a person at a terminal.
+[ -s "$err" ] && { echo "FAIL: models wrote a note to a file"; failures=$((failures + 1)); }
+if command -v script >/dev/null; then
+  script -qec "$kestrova models" /dev/null 2>&1 | grep -q "these are friendly names" ||
+    { echo "FAIL: models on a terminal gives no note"; failures=$((failures + 1)); }
+fi
 expect 0 models --json && has "$out" '{"FriendlyName": "KD81x3-BESK", "Family": "KD4066"},'
+# keys --json: the keys, their forms, value formats and defaults, and the
+# flag names, as data.
+expect 0 keys --json
+python3 - "$out" <<'EOF' || { echo "FAIL: keys --json"; failures=$((failures + 1)); }
+import json, sys
+d = json.load(open(sys.argv[1]))
+keys = {k["name"]: k for k in d["keys"]}
+assert len(keys) == 17, len(keys)
+assert keys["Preset"]["forms"]["several_channels"] == {"first": "Preset0-0", "last": "PresetF-9"}
+assert keys["Location"]["forms"]["one_channel"] == {"first": "Location", "last": "Location"}
+assert keys["CapVersion"]["value"] == {"type": "version", "max_digits": 4, "format": "version (up to 4 digits: 0102 is 1.2)"}
+assert keys["MotionDetectionMethod"]["default"] == 1 and keys["HostName"]["default"] == ""
+assert {"name": "RTSP_RTP_MCAST", "bit": 2048} in d["flag_names"]["StreamingProtocol"]
+assert d["limits"]["channel_digit"] == 4
+EOF
 
 # Usage errors: status 2 and one line on stderr that says what was wrong.
 usage() {
@@ -179,11 +286,13 @@ usage models extra
 usage version extra
 usage keys extra
 usage help frobnicate
+usage parse -0 x
+usage parse --files-from - -
+usage parse --files-from
+usage --version extra
 # A command without options or arguments names itself.
-for cmd in version keys; do
-  for extra in extra --json; do
-    usage "$cmd" "$extra" && has "$err" "kestrova: $cmd takes no options or arguments (see 'kestrova $cmd --help')"
-  done
+for extra in extra --json; do
+  usage version "$extra" && has "$err" "kestrova: version takes no options or arguments (see 'kestrova version --help')"
 done
 
 # Output that cannot be written is an error with one line and status 3;
@@ -218,7 +327,7 @@ if [ -n "$other_version" ] && [ -z "${KESTROVA_SANITIZED:-}" ]; then
   # which the tool's core gives, must agree or is refused.
   [ "$(LD_PRELOAD=$other_rules "$kestrova" map ZZ 2>/dev/null)" = "QN5463-0000" ] ||
     { echo "FAIL: map does not answer with the loaded library"; failures=$((failures + 1)); }
-  for args in "map --explain ZZ" "map --json --explain ZZ"; do
+  for args in "map --explain ZZ" "map --json ZZ" "map --json --explain ZZ"; do
     # shellcheck disable=SC2086
     LD_PRELOAD=$other_rules "$kestrova" $args >"$out" 2>"$err"
     status=$?
