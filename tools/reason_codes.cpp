@@ -135,6 +135,16 @@ std::string ReasonMeaning(Reason r) {
     return meaning;
 }
 
+namespace {
+// What an input's error code says, for 'kestrova help reasons'.
+std::string ReadStatusMeaning(ReadStatus status) {
+    return status == ReadStatus::TooLarge
+               ? "the input, or the line, is larger than " + SizeLimitText()
+               : "the input cannot be opened or read, or a list of files holds a NUL byte in a "
+                 "line";
+}
+}  // namespace
+
 int RunHelpReasons() {
     Sink& out = Out();
     out << "The reason codes of 'kestrova parse --json --explain', each with its outcome:\n\n";
@@ -147,6 +157,20 @@ int RunHelpReasons() {
     out << "\n'kestrova parse --strict' passes a text only when every line reached the record\n"
            "as sent: it fails a text for each line of a reason marked skipped, refused,\n"
            "ignored or \"not as sent\", and for each warning of the text.\n";
+    out << "\nThe reason codes of 'kestrova map --json', what decided a mapping:\n\n";
+    for (const MapReasonRow& row : MapReasons()) {
+        std::string line = "  ";
+        line += row.code;
+        line.resize(24, ' ');
+        out << line << row.meaning << '\n';
+    }
+    out << "\nThe error codes of an input that gave no result, in its \"error\" object:\n\n";
+    for (const ReadStatus status : {ReadStatus::CannotRead, ReadStatus::TooLarge}) {
+        std::string line = "  ";
+        line += ReadStatusCode(status);
+        line.resize(24, ' ');
+        out << line << ReadStatusMeaning(status) << '\n';
+    }
     return 0;
 }
 
