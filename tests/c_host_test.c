@@ -80,7 +80,14 @@ int main(void) {
     static SysInfo info;
 
     check(Kestrova_GetVersionInfo(&v[0], &v[1], &v[2], &v[3]) == KESTROVA_STATUS_OK, "version");
-    check(v[0] == 4 && v[1] == 2 && v[2] == 0 && v[3] == 2, "version is 4.2.0.2");
+    check(v[0] == KESTROVA_VERSION_MAJOR && v[1] == KESTROVA_VERSION_MINOR &&
+              v[2] == KESTROVA_VERSION_PATCH && v[3] == KESTROVA_VERSION_BUILD,
+          "version is the header's");
+    {
+        char text[32];
+        snprintf(text, sizeof text, "%d.%d.%d.%d", v[0], v[1], v[2], v[3]);
+        check(strcmp(text, KESTROVA_VERSION_STRING) == 0, "KESTROVA_VERSION_STRING is the version");
+    }
     check(Kestrova_GetMappingFriendlyName("QN5063-4K-R2XY", name) == KESTROVA_STATUS_OK, "map");
     check(strcmp(name, "QN5463-R2XY") == 0, "mapped name");
     check(Kestrova_GetParamForServer("QN5463-0123456789", &param) == KESTROVA_STATUS_OK, "params");
