@@ -1,35 +1,13 @@
 // SPDX-License-Identifier: MIT
-/* A host written in C99: the public header compiles as strict C, its record
- * layouts hold there too, and every export can be called from C. */
+/* A host written in C99: the public header compiles as strict C and every
+ * export can be called from C. The records' layout as a C compiler sees it
+ * is compared with the field tables by layout_test and sysinfo_layout_test
+ * (sysinfo_layout_c.c, also strict C99). */
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "kestrova.h"
-
-#define LAYOUT_CHECK(name, cond) typedef char layout_check_##name[(cond) ? 1 : -1]
-
-LAYOUT_CHECK(server_param_size, sizeof(ServerParam) == 496);
-LAYOUT_CHECK(name, offsetof(ServerParam, Name) == 0);
-LAYOUT_CHECK(camera_number, offsetof(ServerParam, CameraNumber) == 40);
-LAYOUT_CHECK(uart_number, offsetof(ServerParam, UartNumber) == 44);
-LAYOUT_CHECK(di_number, offsetof(ServerParam, DINumber) == 48);
-LAYOUT_CHECK(do_number, offsetof(ServerParam, DONumber) == 52);
-LAYOUT_CHECK(video_codec, offsetof(ServerParam, VideoCodec) == 56);
-LAYOUT_CHECK(audio_codec, offsetof(ServerParam, AudioCodec) == 60);
-LAYOUT_CHECK(video_path, offsetof(ServerParam, VideoPath) == 64);
-LAYOUT_CHECK(downstream_path, offsetof(ServerParam, DownstreamPath) == 104);
-LAYOUT_CHECK(upstream_path, offsetof(ServerParam, UpstreamPath) == 144);
-LAYOUT_CHECK(quad_path, offsetof(ServerParam, QuadPath) == 184);
-LAYOUT_CHECK(camera_control_path, offsetof(ServerParam, CameraControlPath) == 224);
-LAYOUT_CHECK(recall_path, offsetof(ServerParam, RecallPath) == 264);
-LAYOUT_CHECK(preset_path, offsetof(ServerParam, PresetPath) == 304);
-LAYOUT_CHECK(get_di_path, offsetof(ServerParam, GetDIPath) == 344);
-LAYOUT_CHECK(set_do_path, offsetof(ServerParam, SetDOPath) == 384);
-LAYOUT_CHECK(send_data_path, offsetof(ServerParam, SendDataPath) == 424);
-LAYOUT_CHECK(family_code, offsetof(ServerParam, FamilyCode) == 464);
-LAYOUT_CHECK(family_text, offsetof(ServerParam, FamilyText) == 468);
-LAYOUT_CHECK(family_value, offsetof(ServerParam, FamilyValue) == 480);
 
 /* Every named flag bit: the line a device writes for it, and the field of
  * the record that its bit lands in. */

@@ -1,23 +1,31 @@
 // SPDX-License-Identifier: MIT
-// The record layouts hosts read by position, as a C++ compiler sees the
-// public header. Every field's offset and size stands once, in the field
-// table, which checks itself against offsetof when it compiles; the C
-// compiler's view is checked in c_host_test.c and sysinfo_layout_c.c.
+// The ServerParam layout as hosts read it by position, and the status codes
+// they compare with. The offsets are written once, in the field table of
+// record_fields.hpp, which checks itself against the C++ compiler when it
+// compiles; here it meets the C compiler's layout.
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "kestrova.h"
 #include "record_fields.hpp"
+#include "record_layout.hpp"
 
-static_assert(sizeof(ServerParam) == 496);
-static_assert(kestrova::kServerParamFields.front().name == "Name");
-static_assert(kestrova::kServerParamFields.back().offset +
-                  kestrova::kServerParamFields.back().size ==
-              496);
-static_assert(
-    kestrova::kServerParamFields[kestrova::FieldIndex(kestrova::kServerParamFields, "FamilyValue")]
-        .offset == 480);
+namespace {
+
+static_assert(std::is_standard_layout_v<ServerParam> && std::is_trivially_copyable_v<ServerParam>);
+static_assert(alignof(ServerParam) <= 4);
 
 static_assert(KESTROVA_STATUS_OK == 0);
 static_assert(KESTROVA_STATUS_NOT_FOUND == -1);
 static_assert(static_cast<uint32_t>(KESTROVA_STATUS_OUT_OF_MEMORY) == 0x80000002u);
+
+TEST(ServerParamLayout, CAndCppAgree) {
+    EXPECT_EQ(kestrova::testing::LayoutDifferences(
+                  kestrova_c_server_param, kestrova::kServerParamFields, sizeof(ServerParam)),
+              "");
+}
+
+}  // namespace
