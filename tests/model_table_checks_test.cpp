@@ -2,11 +2,14 @@
 // The compile-time checks over the model tables refuse what they should and
 // accept what they should: a table that a check wrongly refuses cannot be
 // built, and one that it wrongly accepts ships a family whose request paths
-// do not match its hardware. The family variants are checked where the
-// checks themselves run, when the test is compiled.
+// do not match its hardware. Each case is one family of the table changed
+// in one way.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
 
 #include "model_table_checks.hpp"
 #include "model_tables.hpp"
@@ -40,15 +43,6 @@ constexpr ServerParam WithoutOutputs(bool keep_set_do_path) {
 
 using table_checks::FamilyPathsMatchCounts;
 
-static_assert(FamilyPathsMatchCounts(kBase));
-// Outputs but no inputs, with SetDOPath and no GetDIPath: a valid family.
-static_assert(FamilyPathsMatchCounts(WithoutInputs(false)));
-// No outputs but still SetDOPath, or no inputs but still GetDIPath: refused.
-static_assert(!FamilyPathsMatchCounts(WithoutOutputs(true)));
-static_assert(!FamilyPathsMatchCounts(WithoutInputs(true)));
-// No outputs and no SetDOPath: valid.
-static_assert(FamilyPathsMatchCounts(WithoutOutputs(false)));
-
 TEST(ModelTableChecks, SetDOPathGoesWithTheOutputCountAndGetDIPathWithTheInputs) {
     struct Case {
         const char* what;
@@ -67,11 +61,70 @@ TEST(ModelTableChecks, SetDOPathGoesWithTheOutputCountAndGetDIPathWithTheInputs)
     }
 }
 
-TEST(ModelTableChecks, EveryFamilyOfTheTablePasses) {
-    for (const ServerParam& p : FamilyParamTable) {
-        EXPECT_TRUE(FamilyPathsMatchCounts(p)) << p.Name;
+template <size_t N>
+void Set(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), text.size() < N - 1 ? text.size() : N - 1);
+}
+
+// The base family with one change.
+ServerParam BaseWith(const std::function<void(ServerParam&)>& change) {
+    ServerParam p = kBase;
+    change(p);
+    return p;
+}
+
+TEST(ModelTableChecks, RequestPathsAreShortAbsoluteAndFollowTheHardware) {
+    struct Case {
+        const char* what;
+        ServerParam family;
+        bool accepted;
+    };
+    const std::string longest = "/" + std::string(24, 'p');  // 25 characters
+    const Case cases[] = {
+        {"no VideoPath", BaseWith([](ServerParam& p) { Clear(p.VideoPath); }), false},
+        {"a path without its leading slash",
+         BaseWith([](ServerParam& p) { Set(p.RecallPath, "cgi-bin/recall.cgi"); }), false},
+        {"a path of 25 characters", BaseWith([&](ServerParam& p) { Set(p.RecallPath, longest); }),
+         true},
+        {"a path of 26 characters",
+         BaseWith([&](ServerParam& p) { Set(p.RecallPath, longest + "p"); }), false},
+        {"a SendDataPath without serial ports", BaseWith([](ServerParam& p) { p.UartNumber = 0; }),
+         false},
+        {"serial ports without a SendDataPath",
+         BaseWith([](ServerParam& p) { Clear(p.SendDataPath); }), false},
+        {"neither serial ports nor SendDataPath", BaseWith([](ServerParam& p) {
+             p.UartNumber = 0;
+             Clear(p.SendDataPath);
+         }),
+         true},
+        {"a QuadPath with one camera", BaseWith([](ServerParam& p) { p.CameraNumber = 1; }), false},
+        {"four cameras without a QuadPath", BaseWith([](ServerParam& p) { Clear(p.QuadPath); }),
+         false},
+        {"one camera and no QuadPath", BaseWith([](ServerParam& p) {
+             p.CameraNumber = 1;
+             Clear(p.QuadPath);
+         }),
+         true},
+        {"a DownstreamPath without an UpstreamPath",
+         BaseWith([](ServerParam& p) { Set(p.DownstreamPath, "/cgi-bin/down.cgi"); }), false},
+        {"both stream paths, video elsewhere than control.cgi", BaseWith([](ServerParam& p) {
+             Set(p.DownstreamPath, "/cgi-bin/down.cgi");
+             Set(p.UpstreamPath, "/cgi-bin/up.cgi");
+         }),
+         false},
+        {"both stream paths, video at control.cgi", BaseWith([](ServerParam& p) {
+             Set(p.DownstreamPath, "/cgi-bin/down.cgi");
+             Set(p.UpstreamPath, "/cgi-bin/up.cgi");
+             Set(p.VideoPath, "/cgi-bin/control.cgi");
+         }),
+         true},
+        {"video at control.cgi without stream paths",
+         BaseWith([](ServerParam& p) { Set(p.VideoPath, "/cgi-bin/control.cgi"); }), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FamilyPathsMatchCounts(c.family), c.accepted) << c.what;
     }
-    EXPECT_EQ(FriendlyNameTable.size(), size_t{KESTROVA_FRIENDLY_NAME_COUNT});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// SPDX-License-Identifier: MIT
+/* SPDX-License-Identifier: MIT */
 /* The C compiler's view of the records (sysinfo_layout_c.c), for the C++
  * layout tests. */
 #ifndef KESTROVA_TESTS_RECORD_LAYOUT_C_H
