@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The ServerParam layout as hosts read it by position, the field tables'
-// own check, and the status codes hosts compare with. The offsets are written once, in the field
+// The ServerParam layout as hosts read it by position, the offsets the
+// header shows, the field tables' own check, and the status codes hosts
+// compare with. The offsets are written once, in the field
 // table of record_fields.hpp, which checks itself against the C++ compiler when it compiles; here
 // it meets the C compiler's layout.
 #include <gtest/gtest.h>
@@ -8,7 +9,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <regex>
+#include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "kestrova.h"
 #include "record_fields.hpp"
@@ -27,6 +33,40 @@ TEST(ServerParamLayout, CAndCppAgree) {
     EXPECT_EQ(kestrova::testing::LayoutDifferences(
                   kestrova_c_server_param, kestrova::kServerParamFields, sizeof(ServerParam)),
               "");
+}
+
+// The offset that the header writes beside each field, in the order of the
+// record's declaration.
+std::vector<std::pair<std::string, size_t>> HeaderOffsets(const std::string& record) {
+    std::ifstream in(KESTROVA_PUBLIC_HEADER);
+    EXPECT_TRUE(in.is_open()) << "cannot read " << KESTROVA_PUBLIC_HEADER;
+    const std::regex field(R"re(^ +(?:char|int32_t) (\w+)[^;]*; +/\* *([0-9]+)(?:[: ].*)?\*/$)re");
+    std::vector<std::pair<std::string, size_t>> offsets;
+    std::string line;
+    std::smatch m;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line == "typedef struct " + record + " {") inside = true;
+        if (line == "} " + record + ";") inside = false;
+        if (inside && std::regex_match(line, m, field)) {
+            offsets.emplace_back(m[1], std::stoul(m[2]));
+        }
+    }
+    return offsets;
+}
+
+template <size_t N>
+std::vector<std::pair<std::string, size_t>> TableOffsets(
+    const std::array<kestrova::RecordField, N>& table) {
+    std::vector<std::pair<std::string, size_t>> offsets;
+    for (const kestrova::RecordField& f : table) offsets.emplace_back(f.name, f.offset);
+    return offsets;
+}
+
+// What a host reads in the header beside each field is the table's offset.
+TEST(RecordLayout, TheHeaderShowsTheTablesOffsets) {
+    EXPECT_EQ(HeaderOffsets("ServerParam"), TableOffsets(kestrova::kServerParamFields));
+    EXPECT_EQ(HeaderOffsets("SysInfo"), TableOffsets(kestrova::kSysInfoFields));
 }
 
 // The field tables' own check refuses a table that does not cover its
