@@ -14,6 +14,7 @@
 
 #include "flag_name_tables.hpp"
 #include "kestrova.h"
+#include "match_sysinfo_key.hpp"
 #include "sysinfo_key_table.hpp"
 #include "sysinfo_table_checks.hpp"
 
@@ -68,6 +69,20 @@ TEST(SysInfoTableChecks, KeyRowsRefuseEachBrokenRule) {
     for (const KeyCase& c : cases) {
         EXPECT_FALSE(KeyRowsAreConsistent(c.table)) << c.what;
     }
+}
+
+// The key matcher compares a name's first four bytes as one word.
+TEST(SysInfoTableChecks, KeyNamesHaveFourCharactersOrMore) {
+    using match_detail::KeyNamesAreLongEnoughToCompareByWords;
+    EXPECT_TRUE(KeyNamesAreLongEnoughToCompareByWords(SysInfoKeyTable));
+    EXPECT_TRUE(KeyNamesAreLongEnoughToCompareByWords(KeysWith([](KeyTable& t) {
+        SetName(t[kEventRow].Name, "Even");
+        t[kEventRow].NameLength = 4;
+    })));
+    EXPECT_FALSE(KeyNamesAreLongEnoughToCompareByWords(KeysWith([](KeyTable& t) {
+        SetName(t[kEventRow].Name, "Eve");
+        t[kEventRow].NameLength = 3;
+    }))) << "a name of three characters";
 }
 
 TEST(SysInfoTableChecks, EveryKeyRowNeedsTheFieldItsTypeWrites) {
