@@ -2,14 +2,17 @@
 // The compile-time checks over the model tables refuse what they should and
 // accept what they should: a table that a check wrongly refuses cannot be
 // built, and one that it wrongly accepts ships a family whose request paths
-// do not match its hardware. Each case is one family of the table changed
-// in one way.
+// do not match its hardware. Each case is the library's table changed in
+// one way, which its check must refuse.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "model_table_checks.hpp"
 #include "model_tables.hpp"
@@ -125,6 +128,143 @@ TEST(ModelTableChecks, RequestPathsAreShortAbsoluteAndFollowTheHardware) {
     for (const Case& c : cases) {
         EXPECT_EQ(FamilyPathsMatchCounts(c.family), c.accepted) << c.what;
     }
+}
+
+// The three tables as the library has them, to be broken one way each.
+struct Tables {
+    std::array<ModelPrefix, ModelPrefixTable.size()> prefixes = ModelPrefixTable;
+    std::array<FriendlyNameRow, FriendlyNameTable.size()> names = FriendlyNameTable;
+    std::array<ServerParam, FamilyParamTable.size()> families = FamilyParamTable;
+};
+
+struct TableCase {
+    const char* what;
+    std::function<void(Tables&)> change;
+};
+
+// Every case must be refused by check, and the library's tables accepted.
+void ExpectRefused(const std::function<bool(const Tables&)>& check,
+                   std::initializer_list<TableCase> cases) {
+    EXPECT_TRUE(check(Tables{})) << "the library's own tables";
+    for (const TableCase& c : cases) {
+        Tables t;
+        c.change(t);
+        EXPECT_FALSE(check(t)) << c.what;
+    }
+}
+
+TEST(ModelTableChecks, TextsArePlainAsciiAndNulPadded) {
+    using namespace table_checks;
+    ExpectRefused([](const Tables& t) { return AllTextIsAscii(t.prefixes, t.names, t.families); },
+                  {
+                      {"a byte over 0x7F in a prefix",
+                       [](Tables& t) { t.prefixes[1].ShortModel[0] = '\xFF'; }},
+                      {"a byte over 0x7F in a friendly name",
+                       [](Tables& t) { t.names[3].FriendlyName[2] = '\xC9'; }},
+                      {"a byte over 0x7F in a family's path",
+                       [](Tables& t) { t.families[4].VideoPath[1] = '\x80'; }},
+                      {"a byte over 0x7F in the padding of a family name",
+                       [](Tables& t) { t.names[9].FamilyName[14] = '\x80'; }},
+                  });
+    ExpectRefused(
+        [](const Tables& t) { return TextFieldsArePadded(t.prefixes, t.names, t.families); },
+        {
+            {"a byte after a friendly name's terminator",
+             [](Tables& t) { t.names[0].FriendlyName[10] = 'x'; }},
+            {"a prefix without a terminator",
+             [](Tables& t) {
+                 for (char& c : t.prefixes[0].LongPrefix) c = 'Q';
+             }},
+            {"a byte after a family text's terminator",
+             [](Tables& t) { t.families[2].FamilyText[5] = '1'; }},
+            {"a byte at the end of a family's last path",
+             [](Tables& t) { t.families[29].SendDataPath[39] = 'z'; }},
+        });
+}
+
+TEST(ModelTableChecks, NamesAndPrefixesHaveTheirLengths) {
+    using namespace table_checks;
+    ExpectRefused([](const Tables& t) { return PrefixLengthsHold(t.prefixes); },
+                  {
+                      {"a LongPrefix of 8 characters",
+                       [](Tables& t) { Set(t.prefixes[0].LongPrefix, "QN5063-4"); }},
+                      {"a ShortModel of 5 characters",
+                       [](Tables& t) { Set(t.prefixes[2].ShortModel, "QN816"); }},
+                  });
+    ExpectRefused([](const Tables& t) { return FriendlyNameLengthsHold(t.names, t.families); },
+                  {
+                      {"a friendly name of 5 characters",
+                       [](Tables& t) { Set(t.names[0].FriendlyName, "QN546"); }},
+                      {"a friendly name of 10 characters",
+                       [](Tables& t) { Set(t.names[7].FriendlyName, "QN8167-MOV"); }},
+                      {"a family name of 7 characters",
+                       [](Tables& t) { Set(t.names[12].FamilyName, "KD8191X"); }},
+                      {"a family row's name of 5 characters",
+                       [](Tables& t) { Set(t.families[3].Name, "QN516"); }},
+                  });
+}
+
+TEST(ModelTableChecks, ALongerNameStandsBeforeTheShorterNameThatBeginsIt) {
+    using namespace table_checks;
+    ExpectRefused(
+        [](const Tables& t) { return LongerNamesComeFirst(t.names); },
+        {
+            {"QN8167 before QN8167-MOVA", [](Tables& t) { std::swap(t.names[7], t.names[8]); }},
+            {"the duplicate name of another family",
+             [](Tables& t) { Set(t.names[45].FamilyName, "RW21x8"); }},
+            {"a second duplicate", [](Tables& t) { t.names[44] = t.names[41]; }},
+            {"no duplicate", [](Tables& t) { Set(t.names[45].FriendlyName, "KD21x9"); }},
+        });
+}
+
+TEST(ModelTableChecks, NamesFamiliesAndPrefixesReachEachOther) {
+    using namespace table_checks;
+    ExpectRefused([](const Tables& t) { return FamiliesAreClosed(t.names, t.families); },
+                  {
+                      {"a friendly name of no family",
+                       [](Tables& t) { Set(t.names[0].FamilyName, "QN5469"); }},
+                      {"two family rows of the name a friendly name gives",
+                       [](Tables& t) {
+                           Set(t.families[1].Name, "QN5463");
+                           Set(t.names[1].FamilyName, "QN5463");  // QN5467's one name
+                       }},
+                      {"a family row no friendly name names",
+                       [](Tables& t) { Set(t.names[1].FamilyName, "QN5463"); }},
+                  });
+    ExpectRefused([](const Tables& t) { return ShortModelsAreFriendlyNames(t.prefixes, t.names); },
+                  {
+                      {"a ShortModel that is no friendly name",
+                       [](Tables& t) { Set(t.prefixes[0].ShortModel, "QN5469"); }},
+                  });
+    ExpectRefused([](const Tables& t) { return PrefixesStandAlone(t.prefixes, t.names); },
+                  {
+                      {"a LongPrefix that begins with a friendly name",
+                       [](Tables& t) { Set(t.prefixes[0].LongPrefix, "QN5463-4K"); }},
+                      {"a LongPrefix that begins with another",
+                       [](Tables& t) { Set(t.prefixes[1].LongPrefix, "QN5063-4K"); }},
+                  });
+}
+
+TEST(ModelTableChecks, FamiliesHaveKnownCodecsUniqueNamesAndMatchingPaths) {
+    using namespace table_checks;
+    ExpectRefused(
+        [](const Tables& t) { return CodecMasksUseKnownBits(t.families); },
+        {
+            {"no video codec", [](Tables& t) { t.families[0].VideoCodec = 0; }},
+            {"a video bit of no codec", [](Tables& t) { t.families[0].VideoCodec = 8; }},
+            {"an audio bit of no codec", [](Tables& t) { t.families[6].AudioCodec = 0x1000; }},
+            {"a video bit as an audio codec", [](Tables& t) { t.families[6].AudioCodec = 1; }},
+        });
+    ExpectRefused(
+        [](const Tables& t) { return FamilyNamesAreUnique(t.families); },
+        {
+            {"two rows of one name", [](Tables& t) { Set(t.families[29].Name, "QN5463"); }},
+        });
+    ExpectRefused([](const Tables& t) { return PathsMatchCounts(t.families); },
+                  {
+                      {"a family's serial ports gone, its SendDataPath kept",
+                       [](Tables& t) { t.families[0].UartNumber = 0; }},
+                  });
 }
 
 }  // namespace
