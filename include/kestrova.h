@@ -39,13 +39,20 @@
 #ifndef KESTROVA_H
 #define KESTROVA_H
 
-/* The version, written once; the build, the Windows resource and
- * Kestrova_GetVersionInfo all read it from here. */
+/* The version, written once as its four parts; the build, the Windows
+ * resource and Kestrova_GetVersionInfo all read it from here, and
+ * KESTROVA_VERSION_STRING ("MAJOR.MINOR.PATCH.BUILD") is made from them as
+ * one string literal, which the resource compiler also takes. */
 #define KESTROVA_VERSION_MAJOR 4
 #define KESTROVA_VERSION_MINOR 2
 #define KESTROVA_VERSION_PATCH 0
 #define KESTROVA_VERSION_BUILD 2
-#define KESTROVA_VERSION_STRING "4.2.0.2"
+#define KESTROVA_STRINGIZE_(x) #x
+#define KESTROVA_VERSION_TEXT_(major, minor, patch, build) \
+    KESTROVA_STRINGIZE_(major.minor.patch.build)
+#define KESTROVA_VERSION_STRING                                                                    \
+    KESTROVA_VERSION_TEXT_(KESTROVA_VERSION_MAJOR, KESTROVA_VERSION_MINOR, KESTROVA_VERSION_PATCH, \
+                           KESTROVA_VERSION_BUILD)
 
 #ifndef RC_INVOKED /* the resource compiler reads only the version above */
 
@@ -266,7 +273,8 @@ KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetParamForServer(const char* id,
 KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetParamForServerByFriendlyName(const char* name,
                                                                                ServerParam* param);
 
-/* Stores the version 4.2.0.2, one byte through each pointer. Returns OK. */
+/* Stores the version, KESTROVA_VERSION_MAJOR to KESTROVA_VERSION_BUILD, one
+ * byte through each pointer. Returns OK. */
 KESTROVA_EXPORT int32_t KESTROVA_CALL Kestrova_GetVersionInfo(uint8_t* major, uint8_t* minor,
                                                               uint8_t* patch, uint8_t* build);
 

@@ -1,35 +1,13 @@
 // SPDX-License-Identifier: MIT
-/* A host written in C99: the public header compiles as strict C, its record
- * layouts hold there too, and every export can be called from C. */
+/* A host written in C99: the public header compiles as strict C and every
+ * export can be called from C. The records' layout as a C compiler sees it
+ * is compared with the field tables by layout_test and sysinfo_layout_test
+ * (sysinfo_layout_c.c, also strict C99). */
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "kestrova.h"
-
-#define LAYOUT_CHECK(name, cond) typedef char layout_check_##name[(cond) ? 1 : -1]
-
-LAYOUT_CHECK(server_param_size, sizeof(ServerParam) == 496);
-LAYOUT_CHECK(name, offsetof(ServerParam, Name) == 0);
-LAYOUT_CHECK(camera_number, offsetof(ServerParam, CameraNumber) == 40);
-LAYOUT_CHECK(uart_number, offsetof(ServerParam, UartNumber) == 44);
-LAYOUT_CHECK(di_number, offsetof(ServerParam, DINumber) == 48);
-LAYOUT_CHECK(do_number, offsetof(ServerParam, DONumber) == 52);
-LAYOUT_CHECK(video_codec, offsetof(ServerParam, VideoCodec) == 56);
-LAYOUT_CHECK(audio_codec, offsetof(ServerParam, AudioCodec) == 60);
-LAYOUT_CHECK(video_path, offsetof(ServerParam, VideoPath) == 64);
-LAYOUT_CHECK(downstream_path, offsetof(ServerParam, DownstreamPath) == 104);
-LAYOUT_CHECK(upstream_path, offsetof(ServerParam, UpstreamPath) == 144);
-LAYOUT_CHECK(quad_path, offsetof(ServerParam, QuadPath) == 184);
-LAYOUT_CHECK(camera_control_path, offsetof(ServerParam, CameraControlPath) == 224);
-LAYOUT_CHECK(recall_path, offsetof(ServerParam, RecallPath) == 264);
-LAYOUT_CHECK(preset_path, offsetof(ServerParam, PresetPath) == 304);
-LAYOUT_CHECK(get_di_path, offsetof(ServerParam, GetDIPath) == 344);
-LAYOUT_CHECK(set_do_path, offsetof(ServerParam, SetDOPath) == 384);
-LAYOUT_CHECK(send_data_path, offsetof(ServerParam, SendDataPath) == 424);
-LAYOUT_CHECK(family_code, offsetof(ServerParam, FamilyCode) == 464);
-LAYOUT_CHECK(family_text, offsetof(ServerParam, FamilyText) == 468);
-LAYOUT_CHECK(family_value, offsetof(ServerParam, FamilyValue) == 480);
 
 /* Every named flag bit: the line a device writes for it, and the field of
  * the record that its bit lands in. */
@@ -80,7 +58,14 @@ int main(void) {
     static SysInfo info;
 
     check(Kestrova_GetVersionInfo(&v[0], &v[1], &v[2], &v[3]) == KESTROVA_STATUS_OK, "version");
-    check(v[0] == 4 && v[1] == 2 && v[2] == 0 && v[3] == 2, "version is 4.2.0.2");
+    check(v[0] == KESTROVA_VERSION_MAJOR && v[1] == KESTROVA_VERSION_MINOR &&
+              v[2] == KESTROVA_VERSION_PATCH && v[3] == KESTROVA_VERSION_BUILD,
+          "version is the header's");
+    {
+        char text[32];
+        snprintf(text, sizeof text, "%d.%d.%d.%d", v[0], v[1], v[2], v[3]);
+        check(strcmp(text, KESTROVA_VERSION_STRING) == 0, "KESTROVA_VERSION_STRING is the version");
+    }
     check(Kestrova_GetMappingFriendlyName("QN5063-4K-R2XY", name) == KESTROVA_STATUS_OK, "map");
     check(strcmp(name, "QN5463-R2XY") == 0, "mapped name");
     check(Kestrova_GetParamForServer("QN5463-0123456789", &param) == KESTROVA_STATUS_OK, "params");

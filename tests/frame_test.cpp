@@ -15,13 +15,23 @@ namespace {
 using kestrova::test::Filled;
 using kestrova::test::SameBytes;
 
-TEST(Version, Is4_2_0_2) {
-    uint8_t v[4] = {9, 9, 9, 9};
+// The export reports the header's four parts, and the header's string is
+// those parts with dots between them and nothing else.
+TEST(Version, IsTheHeaders) {
+    static_assert(KESTROVA_VERSION_MAJOR >= 0 && KESTROVA_VERSION_MAJOR <= 255 &&
+                      KESTROVA_VERSION_MINOR >= 0 && KESTROVA_VERSION_MINOR <= 255 &&
+                      KESTROVA_VERSION_PATCH >= 0 && KESTROVA_VERSION_PATCH <= 255 &&
+                      KESTROVA_VERSION_BUILD >= 0 && KESTROVA_VERSION_BUILD <= 255,
+                  "each part of the version is one byte of Kestrova_GetVersionInfo");
+    uint8_t v[4] = {0xEE, 0xEE, 0xEE, 0xEE};
     EXPECT_EQ(Kestrova_GetVersionInfo(&v[0], &v[1], &v[2], &v[3]), KESTROVA_STATUS_OK);
-    EXPECT_EQ(v[0], 4);
-    EXPECT_EQ(v[1], 2);
-    EXPECT_EQ(v[2], 0);
-    EXPECT_EQ(v[3], 2);
+    EXPECT_EQ(v[0], KESTROVA_VERSION_MAJOR);
+    EXPECT_EQ(v[1], KESTROVA_VERSION_MINOR);
+    EXPECT_EQ(v[2], KESTROVA_VERSION_PATCH);
+    EXPECT_EQ(v[3], KESTROVA_VERSION_BUILD);
+    EXPECT_EQ(std::string(KESTROVA_VERSION_STRING),
+              std::to_string(v[0]) + '.' + std::to_string(v[1]) + '.' + std::to_string(v[2]) + '.' +
+                  std::to_string(v[3]));
 }
 
 struct PathBuffer {

@@ -3,13 +3,18 @@
 // of friendly names, through the exports.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "kestrova.h"
 #include "model_lookups.hpp"
 #include "model_tables.hpp"
+#include "record_fields.hpp"
 #include "test_support.hpp"
 
 namespace kestrova {
@@ -18,6 +23,92 @@ namespace {
 using test::Filled;
 using test::SameBytes;
 using test::Text;
+
+// The golden dump of the model tables (tests/golden/model_tables.txt),
+// written and reviewed apart from the tables: the expected values of the
+// lookups come from it, not from the tables under test.
+struct GoldenDump {
+    struct FriendlyName {
+        std::string name;
+        std::string family;
+    };
+    std::vector<FriendlyName> friendly_names;                  // in table order
+    std::vector<std::map<std::string, std::string>> families;  // field -> value as shown
+};
+
+const GoldenDump& Golden() {
+    static const GoldenDump dump = [] {
+        GoldenDump d;
+        std::ifstream in(KESTROVA_GOLDEN_DUMP);
+        EXPECT_TRUE(in.is_open()) << "cannot read " << KESTROVA_GOLDEN_DUMP;
+        const std::regex friendly(R"re(^  [0-9]+ +"([^"]*)" +family "([^"]*)"$)re");
+        const std::regex family(R"re(^family [0-9]+ ".*"$)re");
+        const std::regex field(R"re(^  ([A-Za-z]+) +(.*)$)re");
+        std::string line;
+        std::smatch m;
+        bool in_family = false;
+        while (std::getline(in, line)) {
+            if (std::regex_match(line, family)) {
+                d.families.emplace_back();
+                in_family = true;
+            } else if (in_family && std::regex_match(line, m, field)) {
+                if (m[1] != "friendly") d.families.back()[m[1]] = m[2];
+            } else if (!in_family && std::regex_match(line, m, friendly)) {
+                d.friendly_names.push_back({m[1], m[2]});
+            }
+        }
+        return d;
+    }();
+    return dump;
+}
+
+// Every field of a ServerParam as the dump shows it: a text in quotes, a
+// number in decimal, the values of a list with a space between them.
+std::map<std::string, std::string> Shown(const ServerParam& p) {
+    std::map<std::string, std::string> shown;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&p);
+    for (const RecordField& f : kServerParamFields) {
+        std::string value;
+        if (f.kind == FieldKind::Text || f.kind == FieldKind::Path) {
+            const char* text = reinterpret_cast<const char*>(bytes + f.offset);
+            value = '"' + std::string(text, strnlen(text, f.size)) + '"';
+        } else {
+            for (size_t i = 0; i < f.elements(); ++i) {
+                int32_t v = 0;
+                std::memcpy(&v, bytes + f.offset + i * sizeof v, sizeof v);
+                value += (i == 0 ? "" : " ") + std::to_string(v);
+            }
+        }
+        shown[std::string(f.name)] = value;
+    }
+    return shown;
+}
+
+// The dump's family family_row, with Name holding name.
+std::map<std::string, std::string> GoldenFamily(size_t family_row, const std::string& name) {
+    std::map<std::string, std::string> family;
+    if (family_row < Golden().families.size()) family = Golden().families[family_row];
+    family["Name"] = '"' + name + '"';
+    return family;
+}
+
+// The dump's family whose row is named family.
+std::map<std::string, std::string> GoldenFamilyNamed(const std::string& family,
+                                                     const std::string& name) {
+    for (size_t row = 0; row < Golden().families.size(); ++row) {
+        if (Golden().families[row].at("Name") == '"' + family + '"') return GoldenFamily(row, name);
+    }
+    ADD_FAILURE() << "no family " << family << " in the golden dump";
+    return {};
+}
+
+TEST(GoldenDump, HoldsEveryNameAndFamily) {
+    EXPECT_EQ(Golden().friendly_names.size(), size_t{KESTROVA_FRIENDLY_NAME_COUNT});
+    EXPECT_EQ(Golden().families.size(), 30u);
+    for (const auto& family : Golden().families) {
+        EXPECT_EQ(family.size(), kServerParamFields.size()) << family.at("Name");
+    }
+}
 
 struct MapCase {
     const char* id;
@@ -122,20 +213,7 @@ TEST(ParamByFriendlyName, FindsTheFamilyOfTheFirstNameThatBeginsTheText) {
             continue;
         }
         ASSERT_EQ(status, KESTROVA_STATUS_OK);
-        const ServerParam& f = FamilyParamTable[static_cast<size_t>(c.family_row)];
-        EXPECT_EQ(Text(p.Name), c.name);
-        EXPECT_EQ(p.CameraNumber, f.CameraNumber);
-        EXPECT_EQ(p.UartNumber, f.UartNumber);
-        EXPECT_EQ(p.DINumber, f.DINumber);
-        EXPECT_EQ(p.DONumber, f.DONumber);
-        EXPECT_EQ(p.VideoCodec, f.VideoCodec);
-        EXPECT_EQ(p.AudioCodec, f.AudioCodec);
-        EXPECT_EQ(Text(p.VideoPath), Text(f.VideoPath));
-        EXPECT_EQ(Text(p.QuadPath), Text(f.QuadPath));
-        EXPECT_EQ(Text(p.SendDataPath), Text(f.SendDataPath));
-        EXPECT_EQ(p.FamilyCode, f.FamilyCode);
-        EXPECT_EQ(Text(p.FamilyText), Text(f.FamilyText));
-        EXPECT_EQ(0, std::memcmp(p.FamilyValue, f.FamilyValue, sizeof f.FamilyValue));
+        EXPECT_EQ(Shown(p), GoldenFamily(static_cast<size_t>(c.family_row), c.name));
     }
 }
 
@@ -145,15 +223,14 @@ TEST(ParamByFriendlyName, KeepsTheHostsBytesAfterEachTerminator) {
     ServerParam p = Filled<ServerParam>(0xAB);
     ASSERT_EQ(Kestrova_GetParamForServerByFriendlyName("QN5463", &p), KESTROVA_STATUS_OK);
     ServerParam expected = Filled<ServerParam>(0xAB);
-    const ServerParam& f = FamilyParamTable[0];
     auto put = [](char* dst, const char* src) { std::memcpy(dst, src, std::strlen(src) + 1); };
     put(expected.Name, "QN5463");
-    expected.CameraNumber = f.CameraNumber;
-    expected.UartNumber = f.UartNumber;
-    expected.DINumber = f.DINumber;
-    expected.DONumber = f.DONumber;
-    expected.VideoCodec = f.VideoCodec;
-    expected.AudioCodec = f.AudioCodec;
+    expected.CameraNumber = 4;
+    expected.UartNumber = 2;
+    expected.DINumber = 4;
+    expected.DONumber = 2;
+    expected.VideoCodec = KESTROVA_VIDEO_CODEC_JPEG;
+    expected.AudioCodec = 0;
     put(expected.VideoPath, "/cgi-bin/video.jpg");
     put(expected.DownstreamPath, "");
     put(expected.UpstreamPath, "");
@@ -214,13 +291,18 @@ TEST(ParamForServer, IdentificationStringsOfEachShape) {
     EXPECT_EQ(Text(p.Name), "QN5463");
 }
 
-// Every name of the list reaches a family, through both lookups.
+// Every name of the list reaches its family, through both lookups.
 TEST(ParamForServer, EveryListedNameIsSupported) {
-    for (const FriendlyNameRow& row : FriendlyNameTable) {
-        const std::string id = std::string(row.FriendlyName) + "-0000000000";
+    ASSERT_FALSE(Golden().friendly_names.empty());
+    for (const GoldenDump::FriendlyName& row : Golden().friendly_names) {
+        const std::string id = row.name + "-0000000000";
         ServerParam p{};
         EXPECT_EQ(Kestrova_GetParamForServer(id.c_str(), &p), KESTROVA_STATUS_OK) << id;
-        EXPECT_EQ(Text(p.Name), id.substr(0, 11));
+        EXPECT_EQ(Shown(p), GoldenFamilyNamed(row.family, id.substr(0, 11))) << id;
+        EXPECT_EQ(Kestrova_GetParamForServerByFriendlyName(row.name.c_str(), &p),
+                  KESTROVA_STATUS_OK)
+            << row.name;
+        EXPECT_EQ(Shown(p), GoldenFamilyNamed(row.family, row.name)) << row.name;
     }
 }
 
@@ -229,11 +311,11 @@ TEST(FriendlyNameList, HoldsEveryNameInTableOrder) {
     int32_t count = 0;
     ASSERT_EQ(Kestrova_EnumerateSupportingMode(&list, &count), KESTROVA_STATUS_OK);
     ASSERT_EQ(count, KESTROVA_FRIENDLY_NAME_COUNT);
-    ASSERT_EQ(static_cast<size_t>(count), FriendlyNameTable.size());
+    ASSERT_EQ(static_cast<size_t>(count), Golden().friendly_names.size());
     ASSERT_NE(list, nullptr);
     for (int32_t i = 0; i < count; ++i) {
         const char* block = list[i];
-        EXPECT_STREQ(block, FriendlyNameTable[static_cast<size_t>(i)].FriendlyName);
+        EXPECT_EQ(block, Golden().friendly_names[static_cast<size_t>(i)].name);
         for (size_t b = std::strlen(block); b < kFriendlyNameBlockSize; ++b) {
             EXPECT_EQ(block[b], '\0') << "slot " << i << " byte " << b;
         }
@@ -276,7 +358,7 @@ struct FailingAllocator {
 
 TEST(FriendlyNameList, EachFailedAllocationReleasesEverythingAndWritesNothing) {
     // One block a name, and the array of their pointers.
-    constexpr int kAllocations = static_cast<int>(FriendlyNameTable.size()) + 1;
+    constexpr int kAllocations = KESTROVA_FRIENDLY_NAME_COUNT + 1;
     for (int fail_at = 1; fail_at <= kAllocations; ++fail_at) {
         SCOPED_TRACE(fail_at);
         FailingAllocator alloc;

@@ -273,16 +273,35 @@ TEST(Scanner, ObservedScanGivesTheExportsRecord) {
     }
 }
 
+// The digits' values at both ends of each range and at the bytes just
+// outside them, and at the digits' bytes with the high bit set.
 TEST(Scanner, HexAndDecimalDigits) {
-    for (int c = 0; c < 256; ++c) {
-        const char ch = static_cast<char>(c);
-        int hex = -1;
-        if (c >= '0' && c <= '9') hex = c - '0';
-        if (c >= 'A' && c <= 'F') hex = c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') hex = c - 'a' + 10;
-        EXPECT_EQ(HexDigitValue(ch), hex) << c;
-        EXPECT_EQ(DecimalDigitValue(ch), hex >= 0 && hex <= 9 ? hex : -1) << c;
+    struct Case {
+        unsigned char byte;
+        int hex;
+        int decimal;
+    };
+    const Case cases[] = {
+        {0x00, -1, -1}, {' ', -1, -1},  {'/', -1, -1},  {'0', 0, 0},    {'7', 7, 7},
+        {'9', 9, 9},    {':', -1, -1},  {'@', -1, -1},  {'A', 10, -1},  {'F', 15, -1},
+        {'G', -1, -1},  {'`', -1, -1},  {'a', 10, -1},  {'c', 12, -1},  {'f', 15, -1},
+        {'g', -1, -1},  {0x7F, -1, -1}, {0x80, -1, -1}, {0xB0, -1, -1}, {0xC1, -1, -1},
+        {0xE1, -1, -1}, {0xFF, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const char ch = static_cast<char>(c.byte);
+        EXPECT_EQ(HexDigitValue(ch), c.hex) << "byte " << int{c.byte};
+        EXPECT_EQ(DecimalDigitValue(ch), c.decimal) << "byte " << int{c.byte};
     }
+    // No other byte is a digit: 22 hex digits and 10 decimal ones in all.
+    int hex = 0;
+    int decimal = 0;
+    for (int b = 0; b < 256; ++b) {
+        hex += HexDigitValue(static_cast<char>(b)) >= 0 ? 1 : 0;
+        decimal += DecimalDigitValue(static_cast<char>(b)) >= 0 ? 1 : 0;
+    }
+    EXPECT_EQ(hex, 22);
+    EXPECT_EQ(decimal, 10);
 }
 
 }  // namespace

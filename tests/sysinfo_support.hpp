@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kestrova.h"
+#include "record_fields.hpp"
 
 namespace kestrova::testing {
 
@@ -77,29 +79,38 @@ inline void Apply(SysInfo& r, const std::vector<Patch>& patches) {
     }
 }
 
-// Record offsets, as a host reads them.
-inline constexpr size_t kModelAt = 0;
-inline constexpr size_t kHostNameAt = 41;
+// Record offsets, as a host reads them: from the field table, which the
+// compilers' layouts are checked against (sysinfo_layout_test).
+inline constexpr size_t FieldAt(std::string_view name) {
+    return kSysInfoFields[FieldIndex(kSysInfoFields, name)].offset;
+}
+// Element (channel, slot) of a per-channel or preset field.
+inline constexpr size_t ElementAt(std::string_view name, size_t channel, size_t slot = 0) {
+    const RecordField& f = kSysInfoFields[FieldIndex(kSysInfoFields, name)];
+    return f.offset + (channel * f.slots + slot) * f.element_size();
+}
+inline constexpr size_t kModelAt = FieldAt("Model");
+inline constexpr size_t kHostNameAt = FieldAt("HostName");
 inline constexpr size_t LocationAt(size_t c) {
-    return 74 + 33 * c;
+    return ElementAt("Location", c);
 }
 inline constexpr size_t PresetAt(size_t c, size_t p) {
-    return 602 + 640 * c + 32 * p;
+    return ElementAt("Preset", c, p);
 }
-inline constexpr size_t kRTSPAccessNameAt = 10842;
+inline constexpr size_t kRTSPAccessNameAt = FieldAt("RTSPAccessName");
 inline constexpr size_t PTZEnabledAt(size_t c) {
-    return 11100 + 4 * c;
+    return ElementAt("PTZEnabled", c);
 }
-inline constexpr size_t kCapVersionAt = 11164;
-inline constexpr size_t kEventAt = 11168;
-inline constexpr size_t kRTSPPortAt = 11172;
-inline constexpr size_t kCameraNumberAt = 11176;
-inline constexpr size_t kUartNumberAt = 11180;
-inline constexpr size_t kDINumberAt = 11184;
-inline constexpr size_t kDONumberAt = 11188;
-inline constexpr size_t kVideoCodecAt = 11192;
-inline constexpr size_t kAudioCodecAt = 11196;
-inline constexpr size_t kMotionDetectionMethodAt = 11200;
-inline constexpr size_t kStreamingProtocolAt = 11204;
+inline constexpr size_t kCapVersionAt = FieldAt("CapVersion");
+inline constexpr size_t kEventAt = FieldAt("Event");
+inline constexpr size_t kRTSPPortAt = FieldAt("RTSPPort");
+inline constexpr size_t kCameraNumberAt = FieldAt("CameraNumber");
+inline constexpr size_t kUartNumberAt = FieldAt("UartNumber");
+inline constexpr size_t kDINumberAt = FieldAt("DINumber");
+inline constexpr size_t kDONumberAt = FieldAt("DONumber");
+inline constexpr size_t kVideoCodecAt = FieldAt("VideoCodec");
+inline constexpr size_t kAudioCodecAt = FieldAt("AudioCodec");
+inline constexpr size_t kMotionDetectionMethodAt = FieldAt("MotionDetectionMethod");
+inline constexpr size_t kStreamingProtocolAt = FieldAt("StreamingProtocol");
 
 }  // namespace kestrova::testing

@@ -5,7 +5,9 @@
 // checks below hold them against what the compiler lays out, and require
 // the fields to cover each record end to end, so a field added to the
 // header and not here does not build. The tool prints records from these
-// tables and the layout tests compare them with a C compiler's view.
+// tables and the layout tests compare them with a C compiler's view; the
+// library build compiles this file (record_fields.cpp), so a library-only
+// build runs the checks too.
 #pragma once
 
 #include <array>

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Compile-time checks over the model tables (asserted in model_tables.cpp).
+// Each takes the tables it reads, so that a test can hand it bad ones
+// (model_table_checks_test.cpp).
 #pragma once
 
 #include <cstddef>
@@ -40,43 +42,52 @@ constexpr bool ForEachFamilyText(const ServerParam& p, F check) {
 }
 
 // Whether check holds for every text field of the three tables.
-template <typename F>
-constexpr bool EveryTableText(F check) {
-    for (const auto& r : ModelPrefixTable) {
+template <typename Prefixes, typename Names, typename Families, typename F>
+constexpr bool EveryTableText(const Prefixes& prefixes, const Names& names,
+                              const Families& families, F check) {
+    for (const auto& r : prefixes) {
         if (!check(r.LongPrefix) || !check(r.ShortModel)) return false;
     }
-    for (const auto& r : FriendlyNameTable) {
+    for (const auto& r : names) {
         if (!check(r.FriendlyName) || !check(r.FamilyName)) return false;
     }
-    for (const auto& p : FamilyParamTable) {
+    for (const auto& p : families) {
         if (!ForEachFamilyText(p, check)) return false;
     }
     return true;
 }
 
-constexpr bool AllTextIsAscii() {
-    return EveryTableText([](const auto& field) { return IsAscii(field); });
+template <typename Prefixes, typename Names, typename Families>
+constexpr bool AllTextIsAscii(const Prefixes& prefixes, const Names& names,
+                              const Families& families) {
+    return EveryTableText(prefixes, names, families,
+                          [](const auto& field) { return IsAscii(field); });
 }
 
-constexpr bool TextFieldsArePadded() {
-    return EveryTableText([](const auto& field) { return IsPadded(field); });
+template <typename Prefixes, typename Names, typename Families>
+constexpr bool TextFieldsArePadded(const Prefixes& prefixes, const Names& names,
+                                   const Families& families) {
+    return EveryTableText(prefixes, names, families,
+                          [](const auto& field) { return IsPadded(field); });
 }
 
-constexpr bool PrefixLengthsHold() {
-    for (const auto& r : ModelPrefixTable) {
+template <typename Prefixes>
+constexpr bool PrefixLengthsHold(const Prefixes& prefixes) {
+    for (const auto& r : prefixes) {
         if (TableTextLength(r.LongPrefix) != kLongPrefixLength) return false;
         if (TableTextLength(r.ShortModel) != kShortModelLength) return false;
     }
     return true;
 }
 
-constexpr bool FriendlyNameLengthsHold() {
-    for (const auto& r : FriendlyNameTable) {
+template <typename Names, typename Families>
+constexpr bool FriendlyNameLengthsHold(const Names& names, const Families& families) {
+    for (const auto& r : names) {
         const size_t n = TableTextLength(r.FriendlyName);
         if (n != kShortModelLength && n != kMappedNameLength) return false;
         if (TableTextLength(r.FamilyName) != kShortModelLength) return false;
     }
-    for (const auto& p : FamilyParamTable) {
+    for (const auto& p : families) {
         if (TableTextLength(p.Name) != kShortModelLength) return false;
     }
     return true;
@@ -85,16 +96,16 @@ constexpr bool FriendlyNameLengthsHold() {
 // A text that begins with a longer name must reach it before the shorter
 // name that also begins it; the only exception is the one exact duplicate,
 // which never decides a scan.
-constexpr bool LongerNamesComeFirst() {
+template <typename Names>
+constexpr bool LongerNamesComeFirst(const Names& names) {
     int duplicates = 0;
-    for (size_t i = 0; i < FriendlyNameTable.size(); ++i) {
-        for (size_t j = i + 1; j < FriendlyNameTable.size(); ++j) {
-            const char* earlier = FriendlyNameTable[i].FriendlyName;
-            const char* later = FriendlyNameTable[j].FriendlyName;
+    for (size_t i = 0; i < names.size(); ++i) {
+        for (size_t j = i + 1; j < names.size(); ++j) {
+            const char* earlier = names[i].FriendlyName;
+            const char* later = names[j].FriendlyName;
             if (!TableTextStartsWith(later, earlier)) continue;
             if (!TableTextsEqual(later, earlier) ||
-                !TableTextsEqual(FriendlyNameTable[i].FamilyName,
-                                 FriendlyNameTable[j].FamilyName)) {
+                !TableTextsEqual(names[i].FamilyName, names[j].FamilyName)) {
                 return false;
             }
             ++duplicates;
@@ -111,40 +122,42 @@ constexpr int CountRows(const Table& table, F pred) {
     return n;
 }
 
-constexpr bool FamiliesAreClosed() {
-    for (const auto& r : FriendlyNameTable) {
+template <typename Names, typename Families>
+constexpr bool FamiliesAreClosed(const Names& names, const Families& families) {
+    for (const auto& r : names) {
         const auto named = [&r](const ServerParam& p) {
             return TableTextsEqual(r.FamilyName, p.Name);
         };
-        if (CountRows(FamilyParamTable, named) != 1) return false;
+        if (CountRows(families, named) != 1) return false;
     }
-    for (const auto& p : FamilyParamTable) {
-        const auto names = [&p](const FriendlyNameRow& r) {
+    for (const auto& p : families) {
+        const auto naming = [&p](const FriendlyNameRow& r) {
             return TableTextsEqual(r.FamilyName, p.Name);
         };
-        if (CountRows(FriendlyNameTable, names) == 0) return false;
+        if (CountRows(names, naming) == 0) return false;
     }
     return true;
 }
 
-constexpr bool ShortModelsAreFriendlyNames() {
-    for (const auto& m : ModelPrefixTable) {
+template <typename Prefixes, typename Names>
+constexpr bool ShortModelsAreFriendlyNames(const Prefixes& prefixes, const Names& names) {
+    for (const auto& m : prefixes) {
         const auto is_model = [&m](const FriendlyNameRow& r) {
             return TableTextsEqual(m.ShortModel, r.FriendlyName);
         };
-        if (CountRows(FriendlyNameTable, is_model) == 0) return false;
+        if (CountRows(names, is_model) == 0) return false;
     }
     return true;
 }
 
-constexpr bool PrefixesStandAlone() {
-    for (size_t i = 0; i < ModelPrefixTable.size(); ++i) {
-        for (const auto& r : FriendlyNameTable) {
-            if (TableTextStartsWith(ModelPrefixTable[i].LongPrefix, r.FriendlyName)) return false;
+template <typename Prefixes, typename Names>
+constexpr bool PrefixesStandAlone(const Prefixes& prefixes, const Names& names) {
+    for (size_t i = 0; i < prefixes.size(); ++i) {
+        for (const auto& r : names) {
+            if (TableTextStartsWith(prefixes[i].LongPrefix, r.FriendlyName)) return false;
         }
-        for (size_t j = 0; j < ModelPrefixTable.size(); ++j) {
-            if (i != j && TableTextStartsWith(ModelPrefixTable[i].LongPrefix,
-                                              ModelPrefixTable[j].LongPrefix)) {
+        for (size_t j = 0; j < prefixes.size(); ++j) {
+            if (i != j && TableTextStartsWith(prefixes[i].LongPrefix, prefixes[j].LongPrefix)) {
                 return false;
             }
         }
@@ -178,8 +191,9 @@ constexpr bool FamilyPathsMatchCounts(const ServerParam& p) {
     return true;
 }
 
-constexpr bool PathsMatchCounts() {
-    for (const auto& p : FamilyParamTable) {
+template <typename Families>
+constexpr bool PathsMatchCounts(const Families& families) {
+    for (const auto& p : families) {
         if (!FamilyPathsMatchCounts(p)) return false;
     }
     return true;
@@ -192,18 +206,20 @@ constexpr int32_t kVideoCodecBits =
 constexpr int32_t kAudioCodecBits = KESTROVA_AUDIO_CODEC_G722 | KESTROVA_AUDIO_CODEC_G729 |
                                     KESTROVA_AUDIO_CODEC_AAC4 | KESTROVA_AUDIO_CODEC_GAMR;
 
-constexpr bool CodecMasksUseKnownBits() {
-    for (const auto& p : FamilyParamTable) {
+template <typename Families>
+constexpr bool CodecMasksUseKnownBits(const Families& families) {
+    for (const auto& p : families) {
         if ((p.VideoCodec & ~kVideoCodecBits) != 0 || p.VideoCodec == 0) return false;
         if ((p.AudioCodec & ~kAudioCodecBits) != 0) return false;
     }
     return true;
 }
 
-constexpr bool FamilyNamesAreUnique() {
-    for (size_t i = 0; i < FamilyParamTable.size(); ++i) {
-        for (size_t j = i + 1; j < FamilyParamTable.size(); ++j) {
-            if (TableTextsEqual(FamilyParamTable[i].Name, FamilyParamTable[j].Name)) return false;
+template <typename Families>
+constexpr bool FamilyNamesAreUnique(const Families& families) {
+    for (size_t i = 0; i < families.size(); ++i) {
+        for (size_t j = i + 1; j < families.size(); ++j) {
+            if (TableTextsEqual(families[i].Name, families[j].Name)) return false;
         }
     }
     return true;

@@ -2,21 +2,15 @@
 // The header's named flag bits are the bits of the parser's flag tables:
 // every row of each table has its constant, and no constant names a bit
 // that its table lacks.
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <string_view>
-
 #include "flag_name_tables.hpp"
 #include "kestrova.h"
+#include "sysinfo_table_checks.hpp"
 
 namespace kestrova {
 namespace {
 
-struct NamedBit {
-    std::string_view name;  // as a device writes it
-    int32_t constant;       // the header's constant for it
-};
+using sysinfo_checks::ConstantsMatchTable;
+using sysinfo_checks::NamedBit;
 
 constexpr NamedBit kVideoCodecConstants[] = {
     {"JPEG", KESTROVA_VIDEO_CODEC_JPEG},
@@ -46,23 +40,6 @@ constexpr NamedBit kStreamingConstants[] = {
     {"RTSP_RTP_MCAST", KESTROVA_STREAMING_RTSP_RTP_MCAST},
     {"RTP_MCAST", KESTROVA_STREAMING_RTP_MCAST},
 };
-
-// One constant a row, each equal to the bit of the row with its name. The
-// bits of a table differ from row to row, so equal counts and one match
-// each make the constants and the rows correspond one to one.
-template <size_t N, size_t M>
-constexpr bool ConstantsMatchTable(const std::array<FlagName, N>& table,
-                                   const NamedBit (&constants)[M]) {
-    if (N != M) return false;
-    for (const NamedBit& c : constants) {
-        bool found = false;
-        for (const FlagName& row : table) {
-            if (std::string_view(row.Name) == c.name) found = row.Bit == c.constant;
-        }
-        if (!found) return false;
-    }
-    return true;
-}
 
 static_assert(ConstantsMatchTable(VideoCodecTable, kVideoCodecConstants),
               "KESTROVA_VIDEO_CODEC_* and VideoCodecTable disagree");

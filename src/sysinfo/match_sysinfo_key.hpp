@@ -64,13 +64,15 @@ constexpr std::array<uint32_t, 256> RowsByFirstByte() {
 inline constexpr std::array<uint32_t, 256> kRowsByFirstByte = RowsByFirstByte();
 static_assert(SysInfoKeyTable.size() <= 32);
 
-constexpr bool KeyNamesAreLongEnoughToCompareByWords() {
-    for (const SysInfoKey& k : SysInfoKeyTable) {
+template <size_t N>
+constexpr bool KeyNamesAreLongEnoughToCompareByWords(const std::array<SysInfoKey, N>& table) {
+    for (const SysInfoKey& k : table) {
         if (k.NameLength < 4) return false;
     }
     return true;
 }
-static_assert(KeyNamesAreLongEnoughToCompareByWords(), "SameBytes compares four bytes or more");
+static_assert(KeyNamesAreLongEnoughToCompareByWords(SysInfoKeyTable),
+              "SameBytes compares four bytes or more");
 
 }  // namespace match_detail
 

@@ -2,9 +2,9 @@
 // Reading a device's text line by line, and splitting a line into its
 // trimmed key and value.
 //
-// The reading works on spans of the caller's text and copies nothing. What
-// it accepts and skips is exactly what a 300-byte line buffer gives, so the
-// limit below is the visible one.
+// The reading works on spans of the caller's text and copies nothing: no
+// line buffer stands between the text and the record, so the only limit on
+// a line is the length below, the one the header states.
 #pragma once
 
 #include <cstddef>
@@ -57,7 +57,7 @@ struct SysInfoLineCursor {
 
 // Takes the line at the cursor and steps past its terminator (the NUL is
 // not stepped past), finding the line's first equals sign on the way. A
-// line that a 300-byte buffer cannot hold with its NUL is not usable.
+// line of more than kMaxSysInfoLineLength characters is not usable.
 inline LineSkip ReadSysInfoLine(SysInfoLineCursor& c, SysInfoLine& line) {
     const char* stop = c.marks.Next<true>(c.pos);
     line.equals = SysInfoLine::kNoEquals;

@@ -5,8 +5,11 @@
 //
 // ScanSysInfo is a template over an observer that hears what became of each
 // line. The exported parse uses SilentScan, whose empty members inline
-// away; the tool's explain mode passes one that records, so it watches the
-// very code that the export runs.
+// away; the tool's explain mode passes one that records. Both run the same
+// model pass, line reading, key matching and stores, with one difference:
+// under SilentScan alone the key pass steps over a run of empty lines at
+// once (the fast path below), where an observer that records reads and
+// hears of each empty line. The record comes out the same either way.
 #pragma once
 
 #include <cstdint>

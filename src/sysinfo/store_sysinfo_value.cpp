@@ -6,55 +6,30 @@
 #include <cstddef>
 
 #include "flag_list.hpp"
+#include "sysinfo_table_checks.hpp"
 
 namespace kestrova {
 namespace {
 
 using namespace store_detail;
 
-constexpr bool TextRowFits(int row, size_t field_size) {
-    const SysInfoKey& key = SysInfoKeyTable[static_cast<size_t>(row)];
-    return key.ValueType == ValueType::Text && key.MaxLength > 0 &&
-           static_cast<size_t>(key.MaxLength) <= field_size;
-}
+using sysinfo_checks::EveryRowHasItsField;
+using sysinfo_checks::TextRowFits;
 
 // A text store never writes past its field: HostName and Location keep
 // their last byte, a preset slot and RTSPAccessName may be filled to the end.
-static_assert(TextRowFits(kHostNameRow, sizeof(SysInfo::HostName)));
-static_assert(TextRowFits(kLocationRow, sizeof(SysInfo::Location[0])));
-static_assert(TextRowFits(kRTSPAccessNameRow, sizeof(SysInfo::RTSPAccessName)));
-static_assert(TextRowFits(kPresetRow, sizeof(SysInfo::Preset[0][0])));
+static_assert(TextRowFits(SysInfoKeyTable, kHostNameRow, sizeof(SysInfo::HostName)));
+static_assert(TextRowFits(SysInfoKeyTable, kLocationRow, sizeof(SysInfo::Location[0])));
+static_assert(TextRowFits(SysInfoKeyTable, kRTSPAccessNameRow, sizeof(SysInfo::RTSPAccessName)));
+static_assert(TextRowFits(SysInfoKeyTable, kPresetRow, sizeof(SysInfo::Preset[0][0])));
 static_assert(SysInfoKeyTable[kVideoCodecRow].ValueType == ValueType::FlagList &&
               SysInfoKeyTable[kAudioCodecRow].ValueType == ValueType::FlagList &&
               SysInfoKeyTable[kStreamingProtocolRow].ValueType == ValueType::FlagList);
 static_assert(SysInfoKeyTable[kCapVersionRow].ValueType == ValueType::Version);
 
-// Every row of the key pass has the field that its type writes: a Text row
-// a text field, an Integer or FlagList row an integer. A row added to the
-// table without its field in SysInfoTextField or SysInfoIntegerField would
-// otherwise be stored through a null pointer.
-constexpr bool EveryRowHasItsField() {
-    SysInfo record{};
-    for (size_t row = 1; row < SysInfoKeyTable.size(); ++row) {
-        const int r = static_cast<int>(row);
-        switch (SysInfoKeyTable[row].ValueType) {
-            case ValueType::Text:
-                if (SysInfoTextField(r, 0, 0, &record) == nullptr) return false;
-                break;
-            case ValueType::Integer:
-            case ValueType::FlagList:
-                if (SysInfoIntegerField(r, 0, &record) == nullptr) return false;
-                break;
-            case ValueType::Version:
-                if (r != kCapVersionRow) return false;
-                break;
-            case ValueType::ModelKey:
-                return false;
-        }
-    }
-    return true;
-}
-static_assert(EveryRowHasItsField(), "a key row has no field of SysInfo to store into");
+// Every row of the key pass has the field that its type writes.
+static_assert(EveryRowHasItsField(SysInfoKeyTable),
+              "a key row has no field of SysInfo to store into");
 
 }  // namespace
 

@@ -149,9 +149,10 @@ StoreReport StoreFlagListValue(int row, std::string_view value, SysInfo* record)
 // Converts value by the ValueType of SysInfoKeyTable[row] (1 to 16) and
 // writes it into the row's field, for the given channel (rows 2, 7, 8) and
 // preset (row 7). A refused value writes nothing. value holds no NUL and
-// has at most 299 characters; the indices are in range. Inline, so that
-// the scanner's text and number stores, most of a text's lines, need no
-// call.
+// has at most 297 characters (a line of kMaxSysInfoLineLength, in
+// read_sysinfo_line.hpp, less its equals sign, as the header says); the
+// indices are in range. Inline, so that the scanner's text and number
+// stores, most of a text's lines, need no call.
 inline StoreReport StoreSysInfoValue(int row, std::string_view value, int32_t channel_index,
                                      int32_t preset_index, SysInfo* record) {
     using namespace store_detail;

@@ -47,15 +47,22 @@ golden() {
   fi
 }
 
-expect 0 version && has "$out" "kestrova 4.2.0.2"
-expect 0 --version && has "$out" "4.2.0.2"
+# The version, from the four parts in the header; the other release is the
+# next minor one (tool/other_library.c).
+version=$(for part in MAJOR MINOR PATCH BUILD; do
+  sed -n "s/^#define KESTROVA_VERSION_$part \([0-9]*\)\$/\1/p" "$fixtures/../../include/kestrova.h"
+done | paste -sd. -)
+IFS=. read -r major minor _ <<<"$version"
+other_release=$major.$((minor + 1)).0.0
+expect 0 version && has "$out" "kestrova $version"
+expect 0 --version && has "$out" "$version"
 expect 0 --help && has "$out" "usage: kestrova"
 for cmd in map params models keys parse version; do
   expect 0 "$cmd" --help && has "$out" "usage: kestrova $cmd"
   cp "$out" "$out.help"
   # 'kestrova help CMD' is 'kestrova CMD --help'; --version works everywhere.
   expect 0 help "$cmd" && cmp -s "$out" "$out.help" || { echo "FAIL: help $cmd differs"; failures=$((failures + 1)); }
-  expect 0 "$cmd" --version && has "$out" "kestrova 4.2.0.2"
+  expect 0 "$cmd" --version && has "$out" "kestrova $version"
 done
 rm -f "$out.help"
 expect 0 help && has "$out" "usage: kestrova"
@@ -321,7 +328,7 @@ if [ -n "$other_version" ] && [ -z "${KESTROVA_SANITIZED:-}" ]; then
   LD_PRELOAD=$other_version "$kestrova" map QN5463-0123456789 >"$out" 2>"$err"
   status=$?
   [ "$status" -eq 3 ] || { echo "FAIL: another release gave status $status"; failures=$((failures + 1)); }
-  has "$err" "kestrova: the loaded libkestrova is 4.3.0.0, but this tool explains the rules of 4.2.0.2"
+  has "$err" "kestrova: the loaded libkestrova is $other_release, but this tool explains the rules of $version"
   [ -s "$out" ] && { echo "FAIL: another release printed an answer"; failures=$((failures + 1)); }
   # The plain answer is the loaded library's own; an explanation of it,
   # which the tool's core gives, must agree or is refused.

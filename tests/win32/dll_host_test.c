@@ -126,15 +126,15 @@ static void check_version_resource(HMODULE dll) {
         const DWORD ms = MAKELONG(KESTROVA_VERSION_MINOR, KESTROVA_VERSION_MAJOR);
         const DWORD ls = MAKELONG(KESTROVA_VERSION_BUILD, KESTROVA_VERSION_PATCH);
         check(fixed->dwSignature == 0xFEEF04BDu, "fixed version signature");
-        check(fixed->dwFileVersionMS == ms && fixed->dwFileVersionLS == ls, "FILEVERSION 4.2.0.2");
+        check(fixed->dwFileVersionMS == ms && fixed->dwFileVersionLS == ls,
+              "FILEVERSION is the header's version");
         check(fixed->dwProductVersionMS == ms && fixed->dwProductVersionLS == ls,
-              "PRODUCTVERSION 4.2.0.2");
+              "PRODUCTVERSION is the header's version");
         check(fixed->dwFileType == VFT_DLL, "the file is a DLL");
-        check(ms == 0x00040002u && ls == 0x00000002u, "the header says 4.2.0.2");
     }
     static const char* const kStrings[][2] = {
-        {"\\StringFileInfo\\040904B0\\FileVersion", "4.2.0.2"},
-        {"\\StringFileInfo\\040904B0\\ProductVersion", "4.2.0.2"},
+        {"\\StringFileInfo\\040904B0\\FileVersion", KESTROVA_VERSION_STRING},
+        {"\\StringFileInfo\\040904B0\\ProductVersion", KESTROVA_VERSION_STRING},
         {"\\StringFileInfo\\040904B0\\OriginalFilename", "kestrova.dll"},
         {"\\StringFileInfo\\040904B0\\ProductName", "kestrova"},
     };

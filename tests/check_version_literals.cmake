@@ -1,0 +1,45 @@
+# SPDX-License-Identifier: MIT
+# The version stands in the header alone (its four KESTROVA_VERSION_ parts);
+# the README and the man page write it out for their readers. Fails when
+# one of their dotted versions (three or four numbers: the release, or the
+# shared library's file name) or a soname is not the header's.
+# usage: cmake -DSOURCE_DIR=... -P check_version_literals.cmake
+file(STRINGS "${SOURCE_DIR}/include/kestrova.h" _parts
+     REGEX "^#define KESTROVA_VERSION_(MAJOR|MINOR|PATCH|BUILD) [0-9]+$")
+foreach(_part MAJOR MINOR PATCH BUILD)
+  set(_${_part} "")
+  foreach(_line IN LISTS _parts)
+    if(_line MATCHES "^#define KESTROVA_VERSION_${_part} ([0-9]+)$")
+      set(_${_part} "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(_${_part} STREQUAL "")
+    message(FATAL_ERROR "include/kestrova.h defines no KESTROVA_VERSION_${_part}")
+  endif()
+endforeach()
+set(_release "${_MAJOR}.${_MINOR}.${_PATCH}.${_BUILD}")
+set(_file_version "${_MAJOR}.${_MINOR}.${_PATCH}")
+
+set(_wrong "")
+foreach(_doc README.md docs/kestrova.1)
+  file(READ "${SOURCE_DIR}/${_doc}" _text)
+  # A dotted number is the release or the library's file version.
+  string(REGEX MATCHALL "[0-9]+\\.[0-9]+\\.[0-9]+(\\.[0-9]+)*" _found "${_text}")
+  foreach(_version IN LISTS _found)
+    if(NOT _version STREQUAL _release AND NOT _version STREQUAL _file_version)
+      list(APPEND _wrong "${_doc}: ${_version}")
+    endif()
+  endforeach()
+  # The soname carries the major version.
+  string(REGEX MATCHALL "libkestrova\\.so\\.[0-9]+" _found "${_text}")
+  foreach(_soname IN LISTS _found)
+    if(NOT _soname STREQUAL "libkestrova.so.${_MAJOR}")
+      list(APPEND _wrong "${_doc}: ${_soname}")
+    endif()
+  endforeach()
+endforeach()
+if(_wrong)
+  list(JOIN _wrong "\n  " _text)
+  message(FATAL_ERROR "the header says version ${_release}, but these say otherwise:\n  ${_text}")
+endif()
+message(STATUS "README.md and docs/kestrova.1 name version ${_release}")
