@@ -4,7 +4,8 @@
 # path ("Held equal to it by Suite.TestName and Suite.Other."). Each name in
 # src/ and tools/ must be a GoogleTest case (each is a CTest test) of a file
 # under tests/ that a CMakeLists.txt there builds, and each block must name
-# at least one, so a renamed or removed test cannot leave a fast path
+# at least one (or, for a script test, its CTest name and the case's
+# comment), so a renamed or removed test cannot leave a fast path
 # unguarded in silence. Run by the held_equal_names test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,19 @@ if [ -z "$blocks" ]; then
   exit 1
 fi
 while IFS=$'\t' read -r where text; do
+  # A script test names its case: 'by parse_tool_test, its case "fast
+  # entries".' The test must be one that a CMakeLists.txt adds, and the case
+  # a comment of a script under tests/ that begins with its words.
+  if [[ $text =~ by\ ([a-z0-9_]+),\ its\ case\ \"([^\"]+)\" ]]; then
+    test=${BASH_REMATCH[1]}
+    words=${BASH_REMATCH[2]}
+    if ! grep -rqE --include=CMakeLists.txt "add_test\(NAME $test( |$)" tests ||
+      ! grep -rqF --include='*.sh' "# $words" tests; then
+      echo "$where: names the case \"$words\" of $test, which is no test that tests/ holds"
+      failures=$((failures + 1))
+    fi
+    continue
+  fi
   names=$(grep -oE '[A-Z][A-Za-z0-9_]*\.[A-Z][A-Za-z0-9_]*' <<<"$text" || true)
   if [ -z "$names" ]; then
     echo "$where: the \"Held equal\" block names no test"
