@@ -16,9 +16,15 @@
   const kLineBlock = 2000;
   // Characters of one line's text drawn; the rest is counted.
   const kLineChars = 2000;
+  // A larger text is parsed without the explanation of each line, which
+  // would be some seven times its size and stop the page for seconds: the
+  // record and the counts of lines by outcome are still the tool's.
+  const kExplainAtMost = 8 * 1024 * 1024;
 
   const $ = (id) => document.getElementById(id);
   const utf8 = new TextDecoder("utf-8");
+  // A device's text keeps a byte-order mark that it begins with.
+  const deviceUtf8 = new TextDecoder("utf-8", { ignoreBOM: true });
 
   function el(tag, className, text) {
     const e = document.createElement(tag);
@@ -49,19 +55,20 @@
   // A name for the text in the tool's file system, and so in its messages:
   // the file's own name where the tool can take it as one.
   function toolName(name, index) {
-    if (name && name !== "-" && !name.includes("/") && !name.includes("\0") && name.length <= 200) {
+    if (name && name !== "-" && name !== "." && name !== ".." && !name.includes("/") && !name.includes("\0") && name.length <= 200) {
       return name;
     }
     return "text-" + (index + 1) + ".txt";
   }
 
+  // Runs fn with the name of the text written to the tool's working folder.
   function withText(text, fn) {
     const FS = tool.FS;
-    FS.writeFile("/texts/" + text.toolName, text.bytes);
+    FS.writeFile(text.toolName, text.bytes);
     try {
-      return fn("/texts/" + text.toolName);
+      return fn(text.toolName);
     } finally {
-      FS.unlink("/texts/" + text.toolName);
+      FS.unlink(text.toolName);
     }
   }
 
@@ -94,7 +101,7 @@
     const bytes = new Uint8Array(s.length);
     for (let i = 0; i < s.length; i++) bytes[i] = s.charCodeAt(i) & 0xff;
     // eslint-disable-next-line no-control-regex
-    return utf8.decode(bytes).replace(/[\x00-\x1f\x7f]/g, (c) =>
+    return deviceUtf8.decode(bytes).replace(/[\x00-\x1f\x7f]/g, (c) =>
       String.fromCharCode(c === "\x7f" ? 0x2421 : 0x2400 + c.charCodeAt(0)));
   }
 
@@ -118,13 +125,23 @@
 
   function explain(text) {
     const t0 = performance.now();
-    const r = withText(text, (path) => runTool(["parse", "--explain", "--json", "--", path]));
-    const objects = jsonLines(r.stdout);
+    text.explained = text.bytes.length <= kExplainAtMost;
+    let r, objects;
+    try {
+      r = withText(text, (path) => runTool(text.explained
+        ? ["parse", "--explain", "--json", "--", path] : ["parse", "--json", "--", path]));
+      objects = jsonLines(r.stdout);
+    } catch (e) {
+      // The explanation did not fit in the browser's memory.
+      text.explained = false;
+      r = withText(text, (path) => runTool(["parse", "--json", "--", path]));
+      objects = jsonLines(r.stdout);
+    }
     text.ms = performance.now() - t0;
     text.status = r.status;
     text.stdout = r.stdout.trim();
     text.stderr = messageLines(r.stderr);
-    text.result = objects.find((o) => o && Array.isArray(o.lines)) || null;
+    text.result = objects.find((o) => o && o.line_counts !== undefined) || null;
     text.others = objects.filter((o) => o !== text.result);
   }
 
@@ -190,7 +207,7 @@
     $("lines").replaceChildren();
     shownLines = 0;
     drawMoreLines();
-    setStatus(text.name + ": explained in " + text.ms.toFixed(1) + " ms");
+    setStatus(text.name + (text.explained ? ": explained in " : ": parsed in ") + text.ms.toFixed(1) + " ms");
   }
 
   function drawNotes(text) {
@@ -210,6 +227,10 @@
       if (isWarning && warnings.length !== 0) continue;
       ul.append(el("li", isWarning ? "warning" : "error", m));
     }
+    if (r && !text.explained) {
+      ul.append(el("li", "warning", "This text has " + text.bytes.length + " bytes, too many for the page to list " +
+        "each line; the record and the counts are shown. 'kestrova parse --explain' lists every line."));
+    }
     if (!r) {
       ul.append(el("li", "error", "The tool gave no explanation of this text (exit status " + text.status + ")."));
     }
@@ -221,9 +242,10 @@
       : "";
     $("record-title").hidden = !r;
     $("record").hidden = !r;
-    $("lines-title").hidden = !r;
-    $("lines-hint").hidden = !r;
-    $("lines").hidden = !r;
+    const listed = !!(r && Array.isArray(r.lines));
+    $("lines-title").hidden = !listed;
+    $("lines-hint").hidden = !listed;
+    $("lines").hidden = !listed;
   }
 
   function noteText(w) {
@@ -553,6 +575,7 @@
       const FS = tool.FS;
       FS.mkdir("/texts");
       FS.mkdir("/run");
+      FS.chdir("/texts");
       const version = runTool(["version"]).stdout.trim();
       $("version").textContent = version + ", in WebAssembly";
       loadModels();
