@@ -423,12 +423,35 @@ def test_keyboard(d, tmp):
     )
     check(state["index"] == "2" and state["selected"] and state["width"] > 50, "arrow keys: %r" % state)
     d.find_element(By.ID, "result").screenshot(str(ARGS.artefacts / "parsed-text.png"))
+    # The README's picture: the top of the same text in a small window.
+    size = d.get_window_size()
+    d.set_window_size(1000, 640)
+    d.execute_script("document.getElementById('result').scrollIntoView(); window.scrollBy(0, -8)")
+    d.save_screenshot(str(ARGS.artefacts / "readme.png"))
+    d.set_window_size(size["width"], size["height"])
     # Every control has a name for a screen reader.
     unnamed = d.execute_script(
         "return Array.from(document.querySelectorAll('input, textarea, button')).filter((e) =>"
         " !(e.labels && e.labels.length) && !e.getAttribute('aria-label') && !e.textContent.trim()).map((e) => e.id || e.outerHTML)"
     )
     check(not unnamed, "controls without a label: %r" % unnamed)
+
+
+def test_copy(d, tmp):
+    """The two copy buttons put the tool's own text and its own JSON on the
+    clipboard."""
+    d.execute_cdp_cmd("Browser.grantPermissions", {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    path = tmp / "copied.txt"
+    path.write_bytes(b"Model=QN5463\nHostName=a\0b\n")
+    give_files(d, [path])
+    for button, args in (("copy-text", ["parse", "--explain"]), ("copy-json", ["parse", "--explain", "--json"])):
+        d.execute_script("document.getElementById('copy-status').textContent = ''")
+        d.find_element(By.ID, button).click()
+        WebDriverWait(d, 10).until(lambda d: d.find_element(By.ID, "copy-status").text)
+        got = d.execute_async_script("const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('refused: ' + e))")
+        _, out, err = native(args + [path.name], tmp)
+        want = out + err if button == "copy-text" else out
+        check(got == want, "%s copies %r, the tool prints %r" % (button, got[:200], want[:200]))
 
 
 def test_no_requests(d, url_base):
@@ -502,15 +525,21 @@ def measure(d, tmp):
             "native tool %.2f ms fastest (whole process)" % (name, ms[0], ms[1], runs, best)
         )
     # The whole path of a text given to the page: the tool, the JSON and
-    # the drawing of the lines and the record.
-    give_files(d, [ROOT / "bench/data/server_16ch.txt"])
-    drawn = d.execute_script(
-        "const t0 = performance.now(); const b = new TextEncoder().encode(arguments[0]);"
-        "window.kestrovaPage.addTexts([{name: 'drawn', bytes: b, size: b.length}]);"
-        "return performance.now() - t0;",
-        tile.decode(),
-    )
-    lines.append("server_16ch given to the page and drawn (tool, JSON, lines and record): %.2f ms" % drawn)
+    # the drawing of the record and of the first lines.
+    for name, data, runs in (("server_16ch", tile, 9), ("1 MiB of server_16ch", mib, 5)):
+        drawn = d.execute_script(
+            "const b = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0)); const ms = [];"
+            "for (let i = 0; i < arguments[1]; i++) { const t0 = performance.now();"
+            " window.kestrovaPage.addTexts([{name: 'drawn', bytes: b, size: b.length}]);"
+            " ms.push(performance.now() - t0); }"
+            "ms.sort((x, y) => x - y); return [ms[0], ms[ms.length >> 1]];",
+            base64.b64encode(data).decode(),
+            runs,
+        )
+        lines.append(
+            "%s given to the page and drawn (tool, JSON, record and the first lines): "
+            "%.2f ms fastest, %.2f ms median of %d" % (name, drawn[0], drawn[1], runs)
+        )
     FIGURES.extend(lines)
 
 
@@ -535,7 +564,7 @@ def main():
         d = browser()
         try:
             load(d, PAGE_URL)
-            tests = (test_golden, test_paste, test_identification, test_models, test_keyboard, test_hostile)
+            tests = (test_golden, test_paste, test_identification, test_models, test_keyboard, test_copy, test_hostile)
             if ARGS.quick:
                 tests = (test_golden, test_identification, test_models)
             for test in tests:
