@@ -134,8 +134,13 @@
     } catch (e) {
       // The explanation did not fit in the browser's memory.
       text.explained = false;
-      r = withText(text, (path) => runTool(["parse", "--json", "--", path]));
-      objects = jsonLines(r.stdout);
+      try {
+        r = withText(text, (path) => runTool(["parse", "--json", "--", path]));
+        objects = jsonLines(r.stdout);
+      } catch (again) {
+        r = { status: -1, stdout: "", stderr: "The tool stopped on this text: " + again };
+        objects = [];
+      }
     }
     text.ms = performance.now() - t0;
     text.status = r.status;
