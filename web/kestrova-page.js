@@ -281,7 +281,9 @@
           if (e.preset !== undefined) name += "[" + e.preset + "]";
           body.append(fieldRow(name, e));
         }
+        // A device of no channels has no per-channel field.
         const channels = r.ChannelCount;
+        if (channels === 0) continue;
         if (typeof channels === "number" && v.length === 0) {
           body.append(fieldRow(key + " (all)", { state: "default" }));
         } else if (typeof channels === "number" && key !== "Preset" && v.length < channels) {

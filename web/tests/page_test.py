@@ -64,6 +64,27 @@ def shown(s):
     )
 
 
+def note_text(w):
+    """A warning or an error of the tool's JSON, as the page words it."""
+    if isinstance(w, str):
+        return w
+    if isinstance(w, dict) and isinstance(w.get("message"), str):
+        return (w["reason"] + ": " if isinstance(w.get("reason"), str) else "") + w["message"]
+    return None
+
+
+def tool_errors(out, err):
+    """What the tool says of an input it could not read: its lines on
+    standard error, and the error objects of its JSON output."""
+    said = [l for l in err.split("\n") if l.strip()]
+    for line in out.split("\n"):
+        if line.strip():
+            o = json.loads(line)
+            if isinstance(o, dict) and "line_counts" not in o and "error" in o:
+                said.append(note_text(o["error"]) or "")
+    return said
+
+
 def expected_lines(result):
     return [
         {
@@ -200,6 +221,11 @@ def compare_text(d, name, result):
         for k in w:
             if not check(g[k] == w[k], "%s line %d: %s shown %r, the tool says %r" % (name, i + 1, k, g[k], w[k])):
                 break
+    notes = [n["text"] for n in got["notes"]]
+    for w in result.get("warnings", []):
+        t = note_text(w)
+        if t is not None:
+            check(any(t in n for n in notes), "%s: the warning %r is not shown" % (name, t))
     want_fields = expected_fields(result)
     extra = {k for k in got["fields"] if not k.endswith(("(all)", "(others)"))} - set(want_fields)
     check(not extra, "%s: fields shown that the tool does not give: %s" % (name, sorted(extra)))
@@ -393,13 +419,17 @@ def test_hostile(d, tmp):
         t0 = time.monotonic()
         status = give_files(d, [over], timeout=120)
         elapsed = time.monotonic() - t0
-        code, _, err = native(["parse", "--explain", "--json", over.name], tmp)
+        code, out, err = native(["parse", "--json", over.name], tmp)
+        said = tool_errors(out, err)
         got = d.execute_script(SHOWN)
         errors = [n["text"] for n in got["notes"] if n["cls"] == "error"]
-        check(code == 2 and err.strip() in errors, "%s: the page shows %r, the tool says %r" % (label, errors, err.strip()))
+        check(
+            code == 2 and said and all(any(t in e for e in errors) for t in said),
+            "%s: the page shows %r, the tool says %r" % (label, errors, said),
+        )
         check(not got["lines"] and not got["fields"], "%s: a record or lines shown for a text not read" % label)
         responsive(d, "after " + label)
-        FIGURES.append("%s file: refused in %.2f s (%s)" % (label, elapsed, err.strip()))
+        FIGURES.append("%s file: refused in %.2f s (%s)" % (label, elapsed, "; ".join(said)))
         over.unlink()
 
 
