@@ -105,6 +105,20 @@
       String.fromCharCode(c === "\x7f" ? 0x2421 : 0x2400 + c.charCodeAt(0)));
   }
 
+  // A member of the tool's JSON in words: a list joined with commas, a mask
+  // as its number and its names.
+  function valueText(v) {
+    if (Array.isArray(v)) return v.map(valueText).join(", ");
+    if (v && typeof v === "object") {
+      if ("value" in v) {
+        const names = Array.isArray(v.names) && v.names.length !== 0 ? " (" + valueText(v.names) + ")" : "";
+        return valueText(v.value) + names;
+      }
+      return Object.keys(v).map((k) => k + ": " + valueText(v[k])).join("; ");
+    }
+    return shownText(v);
+  }
+
   function clipped(s, n) {
     if (s.length <= n) return { text: s, rest: 0 };
     return { text: s.slice(0, n), rest: s.length - n };
@@ -225,11 +239,12 @@
     for (const w of warnings) ul.append(el("li", "warning", noteText(w)));
     // Input errors, where the tool writes them as JSON objects.
     for (const o of text.others) ul.append(el("li", "error", noteText(o.error !== undefined ? o.error : o)));
-    // What the tool said on standard error: every error, and its warnings
-    // unless the JSON already carries them.
+    // What the tool said on standard error, unless its JSON already
+    // carries it: its warnings, and its errors.
+    const jsonErrors = text.others.some((o) => o && o.error !== undefined);
     for (const m of text.stderr) {
       const isWarning = /^kestrova: warning: /.test(m);
-      if (isWarning && warnings.length !== 0) continue;
+      if (isWarning ? warnings.length !== 0 : jsonErrors) continue;
       ul.append(el("li", isWarning ? "warning" : "error", m));
     }
     if (r && !text.explained) {
@@ -498,7 +513,7 @@
       tr.dataset.field = key;
       const th = el("th", "text", key);
       th.scope = "row";
-      tr.append(th, el("td", "value", Array.isArray(v) ? v.map(shownText).join(", ") : shownText(v)));
+      tr.append(th, el("td", "value", valueText(v)));
       body.append(tr);
     }
     table.append(body);

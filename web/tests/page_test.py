@@ -76,13 +76,25 @@ def note_text(w):
 def tool_errors(out, err):
     """What the tool says of an input it could not read: its lines on
     standard error, and the error objects of its JSON output."""
-    said = [l for l in err.split("\n") if l.strip()]
+    said = []
     for line in out.split("\n"):
         if line.strip():
             o = json.loads(line)
             if isinstance(o, dict) and "line_counts" not in o and "error" in o:
                 said.append(note_text(o["error"]) or "")
-    return said
+    return said or [l for l in err.split("\n") if l.strip()]
+
+
+def value_text(v):
+    """A member of the tool's JSON as the page words it."""
+    if isinstance(v, list):
+        return ", ".join(value_text(x) for x in v)
+    if isinstance(v, dict):
+        if "value" in v:
+            names = " (" + value_text(v["names"]) + ")" if v.get("names") else ""
+            return value_text(v["value"]) + names
+        return "; ".join(k + ": " + value_text(x) for k, x in v.items())
+    return shown(v)
 
 
 def expected_lines(result):
@@ -315,7 +327,7 @@ def test_identification(d, tmp):
             _, out, _ = native(["params", "--json", "--", s], tmp)
             p = json.loads(out)
             want_params = {
-                k: ", ".join(shown(x) for x in v) if isinstance(v, list) else shown(v)
+                k: value_text(v)
                 for k, v in p.items()
                 if k not in ("input", "supported")
             }
