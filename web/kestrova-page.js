@@ -17,9 +17,9 @@
   // Characters of one line's text drawn; the rest is counted.
   const kLineChars = 2000;
   // A larger text is parsed without the explanation of each line, which
-  // would be some seven times its size and stop the page for seconds: the
-  // record and the counts of lines by outcome are still the tool's.
-  const kExplainAtMost = 8 * 1024 * 1024;
+  // would be some seven times its size and stop the page for a second or
+  // more: the record and the counts of lines by outcome are still the tool's.
+  const kExplainAtMost = 4 * 1024 * 1024;
 
   const $ = (id) => document.getElementById(id);
   const utf8 = new TextDecoder("utf-8");
@@ -144,6 +144,7 @@
     try {
       r = withText(text, (path) => runTool(text.explained
         ? ["parse", "--explain", "--json", "--", path] : ["parse", "--json", "--", path]));
+      text.toolMs = performance.now() - t0;
       objects = jsonLines(r.stdout);
     } catch (e) {
       // The explanation did not fit in the browser's memory.
@@ -441,8 +442,10 @@
         for (const item of items) {
           if (!item.bytes) setStatus("Cannot read " + item.name + ": " + item.error, true);
         }
+        if (readable.length === 0) return;
         // Let the status show before the tool runs.
-        if (readable.length) setTimeout(() => addTexts(readable), 0);
+        setStatus("Explaining " + readable.length + (readable.length === 1 ? " text…" : " texts…"));
+        requestAnimationFrame(() => setTimeout(() => addTexts(readable), 0));
       });
   }
 
@@ -615,7 +618,7 @@
       const t0 = performance.now();
       const text = { name: "measured", toolName: "measured.txt", bytes: bytes, size: bytes.length };
       explain(text);
-      return { ms: performance.now() - t0, lines: text.result ? text.result.lines.length : -1 };
+      return { ms: performance.now() - t0, tool: text.toolMs, lines: text.result ? text.result.lines.length : -1 };
     },
   };
 

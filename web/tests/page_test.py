@@ -186,9 +186,9 @@ def wait_status(d, before, timeout=60):
 def give_files(d, paths, timeout=60):
     before = d.find_element(By.ID, "status").text
     d.find_element(By.ID, "files").send_keys("\n".join(str(p) for p in paths))
-    # "Reading ..." and then the text's own status.
+    # "Reading ...", "Explaining ..." and then the text's own status.
     status = wait_status(d, before, timeout)
-    if status.startswith("Reading"):
+    while status.startswith(("Reading", "Explaining")):
         status = wait_status(d, status, timeout)
     return status
 
@@ -549,8 +549,10 @@ def measure(d, tmp):
     for name, data, runs in (("server_16ch (%d bytes)" % len(tile), tile, 101), ("1 MiB of server_16ch", mib, 15)):
         ms = d.execute_script(
             "const b = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0)); const ms = [];"
-            "for (let i = 0; i < arguments[1]; i++) ms.push(window.kestrovaPage.explainBytes(b).ms);"
-            "ms.sort((x, y) => x - y); return [ms[0], ms[ms.length >> 1]];",
+            "const tool = [];"
+            "for (let i = 0; i < arguments[1]; i++) { const r = window.kestrovaPage.explainBytes(b); ms.push(r.ms); tool.push(r.tool); }"
+            "ms.sort((x, y) => x - y); tool.sort((x, y) => x - y);"
+            "return [ms[0], ms[ms.length >> 1], tool[0], tool[tool.length >> 1]];",
             base64.b64encode(data).decode(),
             runs,
         )
@@ -563,12 +565,14 @@ def measure(d, tmp):
             t = (time.perf_counter() - t0) * 1000
             best = t if best is None else min(best, t)
         lines.append(
-            "%s: page %.2f ms fastest, %.2f ms median of %d (tool run and JSON read); "
-            "native tool %.2f ms fastest (whole process)" % (name, ms[0], ms[1], runs, best)
+            "%s: page %.2f ms fastest, %.2f ms median of %d (tool run and JSON read; the tool run alone "
+            "%.2f ms fastest, %.2f ms median); native tool %.2f ms fastest (whole process)"
+            % (name, ms[0], ms[1], runs, ms[2], ms[3], best)
         )
     # The whole path of a text given to the page: the tool, the JSON and
     # the drawing of the record and of the first lines.
-    for name, data, runs in (("server_16ch", tile, 9), ("1 MiB of server_16ch", mib, 5)):
+    four = (tile * (4 * 1048576 // len(tile) + 1))[: 4 * 1048576]
+    for name, data, runs in (("server_16ch", tile, 9), ("1 MiB of server_16ch", mib, 5), ("4 MiB of server_16ch", four, 3)):
         drawn = d.execute_script(
             "const b = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0)); const ms = [];"
             "for (let i = 0; i < arguments[1]; i++) { const t0 = performance.now();"
