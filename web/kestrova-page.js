@@ -563,15 +563,20 @@
       e.target.value = "";
     });
     const drop = $("drop");
+    // Files dropped anywhere on the page are read; dragged text is left to
+    // the box it is dropped in.
+    const carriesFiles = (e) => e.dataTransfer && Array.from(e.dataTransfer.types).includes("Files");
     document.addEventListener("dragover", (e) => {
+      if (!carriesFiles(e)) return;
       e.preventDefault();
       drop.classList.add("over");
     });
     document.addEventListener("dragleave", () => drop.classList.remove("over"));
     document.addEventListener("drop", (e) => {
-      e.preventDefault();
       drop.classList.remove("over");
-      if (e.dataTransfer) readFiles(e.dataTransfer.files);
+      if (!carriesFiles(e)) return;
+      e.preventDefault();
+      readFiles(e.dataTransfer.files);
     });
     $("paste").addEventListener("paste", onPaste);
     $("paste").addEventListener("input", pasteChanged);

@@ -302,6 +302,28 @@ def test_paste(d, tmp):
     compare_text(d, "pasted text", json.loads(out))
 
 
+def test_drop(d, tmp):
+    """Files dropped onto the page: two at once, as a drag from a folder
+    gives them."""
+    names = ["single-channel.txt", "key-case.txt"]
+    before = d.find_element(By.ID, "status").text
+    d.execute_script(
+        "const dt = new DataTransfer();"
+        "for (const [name, b64] of arguments[0]) dt.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));"
+        "document.getElementById('paste').dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));",
+        [[n, base64.b64encode((ARGS.golden / n).read_bytes()).decode()] for n in names],
+    )
+    status = wait_status(d, before)
+    while status.startswith(("Reading", "Explaining")):
+        status = wait_status(d, status)
+    rows = d.find_elements(By.CSS_SELECTOR, "#text-list tbody tr")
+    check([r.find_element(By.TAG_NAME, "td").text for r in rows[-2:]] == names, "dropped files are not listed")
+    for row, name in zip(rows[-2:], names):
+        row.find_element(By.TAG_NAME, "button").click()
+        _, out, _ = native(["parse", "--explain", "--json", name], ARGS.golden)
+        compare_text(d, name, json.loads(out))
+
+
 def test_identification(d, tmp):
     """The identification-string box: each string of the golden list, as
     map --explain --json and params --json say."""
@@ -610,7 +632,7 @@ def main():
         d = browser()
         try:
             load(d, PAGE_URL)
-            tests = (test_golden, test_paste, test_identification, test_models, test_keyboard, test_copy, test_hostile)
+            tests = (test_golden, test_paste, test_drop, test_identification, test_models, test_keyboard, test_copy, test_hostile)
             if ARGS.quick:
                 tests = (test_golden, test_identification, test_models)
             for test in tests:
