@@ -615,9 +615,8 @@
     }, (error) => setStatus("The tool did not load: " + error, true));
   }
 
-  // For the page's tests: the tool's own output on a command.
+  // For the page's speed figures (web/tests/page_test.py --measure).
   window.kestrovaPage = {
-    run: (args) => runTool(args),
     addTexts: addTexts,
     explainBytes: (bytes) => {
       const t0 = performance.now();
