@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The page: it runs the kestrova tool, built to WebAssembly from the same
-// sources as the command-line tool, once for each command, on texts written
-// to the tool's in-memory file system, and shows what the tool printed.
+// sources as the command-line tool, in a worker of its own
+// (kestrova-worker.js), once for each command on the text it is given, and
+// shows what the tool printed.
 // Every word and reason code shown comes from the tool's output; the page
 // only lays it out. Everything that comes from a text goes in as text
 // (textContent), never as markup.
@@ -13,7 +14,7 @@
   // than that and the tool still gives its own answer.
   const kReadAtMost = 64 * 1024 * 1024 + 1;
   // Lines drawn at once; the rest come a block at a time on request.
-  const kLineBlock = 2000;
+  const kLineBlock = 500;
   // Characters of one line's text drawn; the rest is counted.
   const kLineChars = 2000;
   // A larger text is parsed without the explanation of each line, which
@@ -35,21 +36,31 @@
 
   // ---- The tool ---------------------------------------------------------
 
-  let tool = null;
+  let worker = null;
+  let nextCall = 1;
+  const calls = new Map();
 
-  // Runs the tool with args; returns its exit status and what it wrote.
-  // Standard output and standard error go to files of the in-memory file
-  // system for the length of the call, so their bytes come back as written.
-  function runTool(args) {
-    const FS = tool.FS;
-    FS.close(FS.getStream(1));
-    FS.close(FS.getStream(2));
-    FS.open("/run/stdout", "w"); // takes descriptor 1
-    FS.open("/run/stderr", "w"); // and 2
-    const status = tool.callMain(args);
-    const out = FS.readFile("/run/stdout");
-    const err = FS.readFile("/run/stderr");
-    return { status: status, stdout: utf8.decode(out), stderr: utf8.decode(err) };
+  // Runs the tool in its worker with args, on file ({name, bytes}) when one
+  // is given, written to the tool's working folder under that name; gives
+  // its exit status and what it wrote. Calls are answered in turn.
+  function runTool(args, file) {
+    return new Promise((resolve, reject) => {
+      const id = nextCall++;
+      calls.set(id, { resolve: resolve, reject: reject });
+      worker.postMessage({ id: id, args: args, file: file });
+    });
+  }
+
+  function onToolMessage(event) {
+    const m = event.data;
+    const call = calls.get(m.id);
+    if (!call) return;
+    calls.delete(m.id);
+    if (m.error !== undefined) {
+      call.reject(new Error(m.error));
+    } else {
+      call.resolve({ status: m.status, stdout: utf8.decode(m.stdout), stderr: utf8.decode(m.stderr) });
+    }
   }
 
   // A name for the text in the tool's file system, and so in its messages:
@@ -61,15 +72,8 @@
     return "text-" + (index + 1) + ".txt";
   }
 
-  // Runs fn with the name of the text written to the tool's working folder.
-  function withText(text, fn) {
-    const FS = tool.FS;
-    FS.writeFile(text.toolName, text.bytes);
-    try {
-      return fn(text.toolName);
-    } finally {
-      FS.unlink(text.toolName);
-    }
+  function runOnText(text, args) {
+    return runTool(args.concat([text.toolName]), { name: text.toolName, bytes: text.bytes });
   }
 
   function jsonLines(s) {
@@ -137,23 +141,22 @@
   const texts = []; // {name, toolName, bytes, size, result, json, stderr, status, ms}
   let current = -1;
 
-  function explain(text) {
+  async function explain(text) {
     const t0 = performance.now();
     text.explained = text.bytes.length <= kExplainAtMost;
     let r, objects;
     try {
-      r = withText(text, (path) => runTool(text.explained
-        ? ["parse", "--explain", "--json", "--", path] : ["parse", "--json", "--", path]));
+      r = await runOnText(text, text.explained ? ["parse", "--explain", "--json", "--"] : ["parse", "--json", "--"]);
       text.toolMs = performance.now() - t0;
       objects = jsonLines(r.stdout);
     } catch (e) {
       // The explanation did not fit in the browser's memory.
       text.explained = false;
       try {
-        r = withText(text, (path) => runTool(["parse", "--json", "--", path]));
+        r = await runOnText(text, ["parse", "--json", "--"]);
         objects = jsonLines(r.stdout);
       } catch (again) {
-        r = { status: -1, stdout: "", stderr: "The tool stopped on this text: " + again };
+        r = { status: -1, stdout: "", stderr: "The tool stopped on this text: " + again.message };
         objects = [];
       }
     }
@@ -165,7 +168,7 @@
     text.others = objects.filter((o) => o !== text.result);
   }
 
-  function addTexts(items) {
+  async function addTexts(items) {
     const first = texts.length;
     for (const item of items) {
       const text = {
@@ -174,7 +177,7 @@
         bytes: item.bytes,
         size: item.size,
       };
-      explain(text);
+      await explain(text);
       texts.push(text);
     }
     drawList();
@@ -418,9 +421,8 @@
     }
   }
 
-  function copyText() {
-    const text = texts[current];
-    const r = withText(text, (path) => runTool(["parse", "--explain", "--", path]));
+  async function copyText() {
+    const r = await runOnText(texts[current], ["parse", "--explain", "--"]);
     copy(r.stdout + r.stderr, "The explanation");
   }
 
@@ -445,11 +447,12 @@
         if (readable.length === 0) return;
         // Let the status show before the tool runs.
         setStatus("Explaining " + readable.length + (readable.length === 1 ? " text…" : " texts…"));
-        requestAnimationFrame(() => setTimeout(() => addTexts(readable), 0));
+        return addTexts(readable);
       });
   }
 
   let pasteTimer = 0;
+  let pasteSeq = 0;
   let pasted = null; // the text as the clipboard gave it, line ends and all
 
   function pasteChanged() {
@@ -465,10 +468,15 @@
       if (at < 0) {
         addTexts([item]);
       } else {
-        Object.assign(texts[at], item);
-        explain(texts[at]);
-        drawList();
-        openText(at);
+        const seq = ++pasteSeq;
+        const text = Object.assign({}, texts[at], item);
+        explain(text).then(() => {
+          // Only the newest of the pasted texts is kept.
+          if (seq !== pasteSeq) return;
+          texts[at] = text;
+          drawList();
+          openText(at);
+        });
       }
     }, 120);
   }
@@ -486,12 +494,18 @@
 
   // ---- Identification strings -------------------------------------------
 
-  function explainId() {
+  let idSeq = 0;
+
+  async function explainId() {
     const id = $("id-input").value;
+    const seq = ++idSeq;
+    const map = id === "" ? null : jsonLines((await runTool(["map", "--explain", "--json", "--", id])).stdout)[0];
+    const params = map && map.supported ? jsonLines((await runTool(["params", "--json", "--", id])).stdout)[0] : null;
+    // A string typed since has its own answer coming.
+    if (seq !== idSeq) return;
     const out = $("id-result");
     out.replaceChildren();
-    if (id === "") return;
-    const map = jsonLines(runTool(["map", "--explain", "--json", "--", id]).stdout)[0];
+    out.dataset.for = id;
     if (!map) return;
     const head = el("p", map.supported ? "supported" : "unsupported",
       map.supported ? "Supported" : "Not supported");
@@ -503,8 +517,6 @@
     if (map.suggestion !== undefined) {
       out.append(el("p", "suggestion", "Nearest supported form: " + noteText(map.suggestion)));
     }
-    if (!map.supported) return;
-    const params = jsonLines(runTool(["params", "--json", "--", id]).stdout)[0];
     if (!params) return;
     const table = el("table", "params");
     table.setAttribute("aria-label", "Parameters of the family");
@@ -527,8 +539,8 @@
 
   let models = [];
 
-  function loadModels() {
-    const r = runTool(["models", "--json"]);
+  async function loadModels() {
+    const r = await runTool(["models", "--json"]);
     try {
       models = JSON.parse(r.stdout);
     } catch (e) {
@@ -595,33 +607,35 @@
 
   function start() {
     const binary = Uint8Array.from(atob(window.kestrovaToolWasm), (c) => c.charCodeAt(0));
-    window.createKestrovaTool({
-      wasmBinary: binary,
-      noInitialRun: true,
-      print: () => {},
-      printErr: () => {},
-    }).then((module) => {
-      tool = module;
-      const FS = tool.FS;
-      FS.mkdir("/texts");
-      FS.mkdir("/run");
-      FS.chdir("/texts");
-      const version = runTool(["version"]).stdout.trim();
-      $("version").textContent = version + ", in WebAssembly";
-      loadModels();
-      wire();
-      setStatus("Ready: " + version);
-      document.body.dataset.ready = "true";
-    }, (error) => setStatus("The tool did not load: " + error, true));
+    const source = URL.createObjectURL(new Blob([window.kestrovaToolSource], { type: "text/javascript" }));
+    worker = new Worker(source);
+    worker.onerror = (e) => setStatus("The tool stopped: " + (e.message || "an error in its worker"), true);
+    worker.onmessage = (event) => {
+      if (event.data.ready === undefined) return;
+      if (!event.data.ready) {
+        setStatus("The tool did not load: " + event.data.error, true);
+        return;
+      }
+      worker.onmessage = onToolMessage;
+      runTool(["version"]).then(async (r) => {
+        const version = r.stdout.trim();
+        $("version").textContent = version + ", in WebAssembly";
+        await loadModels();
+        wire();
+        setStatus("Ready: " + version);
+        document.body.dataset.ready = "true";
+      });
+    };
+    worker.postMessage({ wasm: binary }, [binary.buffer]);
   }
 
   // For the page's speed figures (web/tests/page_test.py --measure).
   window.kestrovaPage = {
     addTexts: addTexts,
-    explainBytes: (bytes) => {
+    explainBytes: async (bytes) => {
       const t0 = performance.now();
       const text = { name: "measured", toolName: "measured.txt", bytes: bytes, size: bytes.length };
-      explain(text);
+      await explain(text);
       return { ms: performance.now() - t0, tool: text.toolMs, lines: text.result ? text.result.lines.length : -1 };
     },
   };

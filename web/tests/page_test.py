@@ -166,7 +166,9 @@ def browser(width=1200, height=1400):
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    d.set_script_timeout(120)
+    return d
 
 
 def load(d, url):
@@ -333,7 +335,7 @@ def test_identification(d, tmp):
     for s in ids:
         box.clear()
         box.send_keys(s)
-        WebDriverWait(d, 10).until(lambda d: d.execute_script("return document.getElementById('id-input').value") == s)
+        answered(d, s)
         _, out, _ = native(["map", "--explain", "--json", "--", s], tmp)
         want = json.loads(out)
         got = d.execute_script(
@@ -376,6 +378,11 @@ def test_models(d, tmp):
     box.send_keys(Keys.BACKSPACE)
 
 
+def answered(d, s, timeout=30):
+    """Waits until the identification box shows the answer for s."""
+    WebDriverWait(d, timeout).until(lambda d: d.execute_script("return document.getElementById('id-result').dataset.for") == s)
+
+
 def responsive(d, what):
     """The page still answers: a script runs, and the identification box
     explains at once."""
@@ -383,6 +390,7 @@ def responsive(d, what):
     box = d.find_element(By.ID, "id-input")
     box.clear()
     box.send_keys("QN5463-0123")
+    answered(d, "QN5463-0123")
     ok = d.execute_script("return document.querySelector('#id-result [data-supported]') !== null")
     check(ok, "%s: the page no longer answers" % what)
 
@@ -429,9 +437,15 @@ def test_hostile(d, tmp):
     tile = (ROOT / "bench/data/server_16ch.txt").read_bytes()
     big = tmp / "60MiB.txt"
     big.write_bytes((tile * (60 * 1048576 // len(tile) + 1))[: 60 * 1048576])
+    # The longest task of the page's own thread while the tool works.
+    d.execute_script(
+        "window.__longest = 0; new PerformanceObserver((list) => { for (const e of list.getEntries())"
+        " window.__longest = Math.max(window.__longest, e.duration); }).observe({type: 'longtask'});"
+    )
     t0 = time.monotonic()
     status = give_files(d, [big], timeout=120)
     elapsed = time.monotonic() - t0
+    longest = d.execute_script("return window.__longest")
     _, out, _ = native(["parse", "--json", big.name], tmp)
     want = json.loads(out)
     got = d.execute_script(SHOWN)
@@ -441,7 +455,10 @@ def test_hostile(d, tmp):
     check(str(want["line_counts"]["taken"]) + " taken" in got["counts"], "60 MiB: counts %r" % got["counts"])
     check(not got["lines"] and any(n["cls"] == "warning" for n in got["notes"]), "60 MiB: the lines are listed, or no note says why not")
     responsive(d, "after 60 MiB")
-    FIGURES.append("60 MiB text (parse --json, the record and the counts): %.2f s from the file input to the page shown; %s" % (elapsed, status))
+    FIGURES.append(
+        "60 MiB text (parse --json, the record and the counts): %.2f s from the file input to the page shown; %s; "
+        "the page's longest task meanwhile %.0f ms (none over 50 ms: 0)" % (elapsed, status, longest)
+    )
     big.unlink()
 
     # Over the cap: the tool refuses by the size, the page reads no more
@@ -569,12 +586,14 @@ def measure(d, tmp):
     mib = (tile * (1048576 // len(tile) + 1))[:1048576]
     lines = []
     for name, data, runs in (("server_16ch (%d bytes)" % len(tile), tile, 101), ("1 MiB of server_16ch", mib, 15)):
-        ms = d.execute_script(
+        ms = d.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
             "const b = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0)); const ms = [];"
             "const tool = [];"
-            "for (let i = 0; i < arguments[1]; i++) { const r = window.kestrovaPage.explainBytes(b); ms.push(r.ms); tool.push(r.tool); }"
+            "(async () => {"
+            "for (let i = 0; i < arguments[1]; i++) { const r = await window.kestrovaPage.explainBytes(b); ms.push(r.ms); tool.push(r.tool); }"
             "ms.sort((x, y) => x - y); tool.sort((x, y) => x - y);"
-            "return [ms[0], ms[ms.length >> 1], tool[0], tool[tool.length >> 1]];",
+            "done([ms[0], ms[ms.length >> 1], tool[0], tool[tool.length >> 1]]); })();",
             base64.b64encode(data).decode(),
             runs,
         )
@@ -591,21 +610,24 @@ def measure(d, tmp):
             "%.2f ms fastest, %.2f ms median); native tool %.2f ms fastest (whole process)"
             % (name, ms[0], ms[1], runs, ms[2], ms[3], best)
         )
-    # The whole path of a text given to the page: the tool, the JSON and
-    # the drawing of the record and of the first lines.
+    # The whole path of a text given to the page: the tool, the JSON, the
+    # record and the first lines drawn, and the page laid out again.
     four = (tile * (4 * 1048576 // len(tile) + 1))[: 4 * 1048576]
     for name, data, runs in (("server_16ch", tile, 9), ("1 MiB of server_16ch", mib, 5), ("4 MiB of server_16ch", four, 3)):
-        drawn = d.execute_script(
+        drawn = d.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
             "const b = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0)); const ms = [];"
-            "for (let i = 0; i < arguments[1]; i++) { const t0 = performance.now();"
-            " window.kestrovaPage.addTexts([{name: 'drawn', bytes: b, size: b.length}]);"
-            " ms.push(performance.now() - t0); }"
-            "ms.sort((x, y) => x - y); return [ms[0], ms[ms.length >> 1]];",
+            "(async () => {"
+            "const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));"
+            "for (let i = 0; i < arguments[1]; i++) { await frame(); const t0 = performance.now();"
+            " await window.kestrovaPage.addTexts([{name: 'drawn', bytes: b, size: b.length}]);"
+            " document.body.offsetHeight; ms.push(performance.now() - t0); }"
+            "ms.sort((x, y) => x - y); done([ms[0], ms[ms.length >> 1]]); })();",
             base64.b64encode(data).decode(),
             runs,
         )
         lines.append(
-            "%s given to the page and drawn (tool, JSON, record and the first lines): "
+            "%s given to the page, drawn and laid out (tool, JSON, record and the first lines): "
             "%.2f ms fastest, %.2f ms median of %d" % (name, drawn[0], drawn[1], runs)
         )
     FIGURES.extend(lines)
