@@ -277,7 +277,8 @@
     if (w && typeof w === "object") {
       const parts = [];
       if (typeof w.message === "string") parts.push(w.message);
-      if (typeof w.reason === "string") parts.unshift(w.reason + ":");
+      const code = typeof w.code === "string" ? w.code : w.reason;
+      if (typeof code === "string") parts.unshift(code + ":");
       if (parts.length !== 0) return parts.join(" ");
     }
     return JSON.stringify(w);

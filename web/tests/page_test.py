@@ -69,7 +69,8 @@ def note_text(w):
     if isinstance(w, str):
         return w
     if isinstance(w, dict) and isinstance(w.get("message"), str):
-        return (w["reason"] + ": " if isinstance(w.get("reason"), str) else "") + w["message"]
+        code = w["code"] if isinstance(w.get("code"), str) else w.get("reason")
+        return (code + ": " if isinstance(code, str) else "") + w["message"]
     return None
 
 
