@@ -4,7 +4,7 @@
 # writes the page's files into a folder, or into a ZIP whose files lie in
 # one folder kestrova-VERSION-web/. The same sources give the same bytes.
 #
-#   bash scripts/web-zip.sh out/release/kestrova-4.2.0.2-web.zip
+#   bash scripts/web-zip.sh out/release/kestrova-VERSION-web.zip
 #   bash scripts/web-zip.sh DIR        the files alone, as for KESTROVA_WEB_DIR
 #
 # Needs scripts/packages/web.txt (bash scripts/setup.sh web).
@@ -12,7 +12,7 @@ set -euo pipefail
 dest=${1:?usage: web-zip.sh FILE.zip | DIR}
 case $dest in /*) ;; *) dest=$PWD/$dest ;; esac
 cd "$(dirname "$0")/.."
-version=$(sed -n 's/^#define KESTROVA_VERSION_STRING "\(.*\)"/\1/p' include/kestrova.h)
+version=$(bash scripts/version.sh)
 # emscripten's own scripts need acorn from Debian's node modules, and
 # Debian's node, whichever node comes first on PATH.
 export NODE_PATH=/usr/share/nodejs EM_NODE_JS=/usr/bin/node

@@ -18,9 +18,7 @@ rm -rf "$out"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 jobs=${JOBS:-$(nproc)}
-version=$(for part in MAJOR MINOR PATCH BUILD; do
-  sed -n "s/^#define KESTROVA_VERSION_$part \([0-9]*\)\$/\1/p" include/kestrova.h
-done | paste -sd. -)
+version=$(bash scripts/version.sh)
 packages=(libkestrova4 libkestrova-dev kestrova-tools)
 
 step() { echo "--- $*"; }

@@ -28,7 +28,7 @@ echo "--- the page in Chromium"
   --artefacts "$artefacts" --measure
 
 echo "--- the release ZIP"
-version=$(sed -n 's/^#define KESTROVA_VERSION_STRING "\(.*\)"/\1/p' include/kestrova.h)
+version=$(bash scripts/version.sh)
 zip=$artefacts/kestrova-$version-web.zip
 bash scripts/web-zip.sh "$zip" >/dev/null
 first=$(sha256sum <"$zip")

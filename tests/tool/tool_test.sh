@@ -49,9 +49,7 @@ golden() {
 
 # The version, from the four parts in the header; the other release is the
 # next minor one (tool/other_library.c).
-version=$(for part in MAJOR MINOR PATCH BUILD; do
-  sed -n "s/^#define KESTROVA_VERSION_$part \([0-9]*\)\$/\1/p" "$fixtures/../../include/kestrova.h"
-done | paste -sd. -)
+version=$(bash "$fixtures/../../scripts/version.sh")
 IFS=. read -r major minor _ <<<"$version"
 other_release=$major.$((minor + 1)).0.0
 expect 0 version && has "$out" "kestrova $version"
