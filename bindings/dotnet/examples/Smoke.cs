@@ -22,7 +22,7 @@ static class Smoke
         Check(Native.Kestrova_GetParamForServer("KD5063-1K0001XY", ref param) == Native.StatusOk, "Kestrova_GetParamForServer");
         Check(param.CameraNumber == 1 && param.VideoCodec == (int)VideoCodec.H263, "ServerParam fields");
         byte major, minor, patch, build;
-        Check(Native.Kestrova_GetVersionInfo(out major, out minor, out patch, out build) == 0 && major == 4 && build == 2, "version");
+        Check(Native.Kestrova_GetVersionInfo(out major, out minor, out patch, out build) == 0 && major == Native.VersionMajor && minor == Native.VersionMinor, "version");
 
         // The idiomatic layer.
         var lib = new KestrovaLibrary();

@@ -8,12 +8,12 @@ namespace Kestrova
     /// <summary>A device family's fixed parameters, read from a <see cref="ServerParam"/>.</summary>
     /// <remarks>Properties carry the C field names; texts are decoded with the library
     /// object's encoding, and an empty path means the family offers no such request.
-    /// <see cref="Raw"/> keeps the record as the library filled it.</remarks>
+    /// <see cref="Raw"/> gives a copy of the record as the library filled it.</remarks>
     public sealed class DeviceParameters
     {
         internal DeviceParameters(ServerParam raw, Encoding encoding)
         {
-            Raw = raw;
+            this.raw = raw;
             Name = Text.Field(raw.Name, encoding);
             CameraNumber = raw.CameraNumber;
             UartNumber = raw.UartNumber;
@@ -36,8 +36,14 @@ namespace Kestrova
             FamilyValue = Array.AsReadOnly((int[])raw.FamilyValue.Clone());
         }
 
-        /// <summary>The record as the library filled it.</summary>
-        public ServerParam Raw { get; private set; }
+        private readonly ServerParam raw;
+
+        /// <summary>A copy of the record as the library filled it: each call returns a new
+        /// one, so that changing its arrays changes neither this object nor a later copy.</summary>
+        public ServerParam Raw
+        {
+            get { return raw.Copy(); }
+        }
         /// <summary>The name that was asked for: the mapped friendly name.</summary>
         public string Name { get; private set; }
         /// <summary>Video channels.</summary>

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The codec and streaming-protocol masks. Each member is one bit, named as
 // the header names it, which is how devices write it; a name that begins
-// with a digit has a leading underscore (3000_AV_TCP is _3000_AV_TCP).
+// with a digit has a leading underscore (3000_AV_TCP is _3000_AV_TCP);
+// DeviceFlags gives the names in the devices' own spelling.
 using System;
+using System.Collections.Generic;
 
 namespace Kestrova
 {
@@ -68,5 +70,92 @@ namespace Kestrova
         RTSP_RTP_MCAST = 1 << 11,
         /// <summary>"RTP_MCAST".</summary>
         RTP_MCAST = 1 << 12,
+    }
+
+    /// <summary>The masks' bits in the spelling devices write them: "3000_AV_TCP" for
+    /// <see cref="StreamingProtocol._3000_AV_TCP"/>, "JPEG" for <see cref="VideoCodec.JPEG"/>.</summary>
+    public static class DeviceFlags
+    {
+        /// <summary>The device names of the known bits of a mask, lowest bit first; bits that
+        /// no name carries are left out.</summary>
+        public static IReadOnlyList<string> DeviceNames(this VideoCodec mask)
+        {
+            return Names(typeof(VideoCodec), (long)mask);
+        }
+
+        /// <summary>The device names of the known bits of a mask, lowest bit first.</summary>
+        public static IReadOnlyList<string> DeviceNames(this AudioCodec mask)
+        {
+            return Names(typeof(AudioCodec), (long)mask);
+        }
+
+        /// <summary>The device names of the known bits of a mask, lowest bit first.</summary>
+        public static IReadOnlyList<string> DeviceNames(this StreamingProtocol mask)
+        {
+            return Names(typeof(StreamingProtocol), (long)mask);
+        }
+
+        /// <summary>The device name of one known bit; throws <see cref="ArgumentException"/>
+        /// for a value that is not exactly one named bit.</summary>
+        public static string DeviceName(this VideoCodec bit)
+        {
+            return Name(typeof(VideoCodec), bit);
+        }
+
+        /// <summary>The device name of one known bit.</summary>
+        public static string DeviceName(this AudioCodec bit)
+        {
+            return Name(typeof(AudioCodec), bit);
+        }
+
+        /// <summary>The device name of one known bit.</summary>
+        public static string DeviceName(this StreamingProtocol bit)
+        {
+            return Name(typeof(StreamingProtocol), bit);
+        }
+
+        /// <summary>The bit of type T (VideoCodec, AudioCodec or StreamingProtocol) that a
+        /// device name stands for; case matters, as it does to the parser. False for a name
+        /// that no bit carries.</summary>
+        public static bool TryFromDeviceName<T>(string name, out T bit) where T : struct
+        {
+            foreach (T value in Enum.GetValues(typeof(T)))
+            {
+                long number = Convert.ToInt64(value);
+                if (number != 0 && Spelling(Enum.GetName(typeof(T), value)) == name)
+                {
+                    bit = value;
+                    return true;
+                }
+            }
+            bit = default(T);
+            return false;
+        }
+
+        private static IReadOnlyList<string> Names(Type type, long mask)
+        {
+            var names = new List<string>();
+            foreach (object value in Enum.GetValues(type))
+            {
+                long bit = Convert.ToInt64(value);
+                if (bit != 0 && (mask & bit) == bit)
+                    names.Add(Spelling(Enum.GetName(type, value)));
+            }
+            return names.AsReadOnly();
+        }
+
+        private static string Name(Type type, object bit)
+        {
+            long value = Convert.ToInt64(bit);
+            if (value == 0 || (value & (value - 1)) != 0 || !Enum.IsDefined(type, bit))
+                throw new ArgumentException(value + " is not a single " + type.Name + " bit", "bit");
+            return Spelling(Enum.GetName(type, bit));
+        }
+
+        // A member for a name that begins with a digit has a leading underscore.
+        private static string Spelling(string member)
+        {
+            return member[0] == '_' ? member.Substring(1) : member;
+        }
     }
 }

@@ -21,3 +21,22 @@ namespace Kestrova
         public int Status { get; private set; }
     }
 }
+
+namespace Kestrova
+{
+    /// <summary>The library that the runtime loaded for "kestrova" is of another major or
+    /// minor version than this binding, whose records and rules it may not share.</summary>
+    public class LibraryVersionException : Exception
+    {
+        /// <summary>Makes the exception for the version the loaded library reports.</summary>
+        public LibraryVersionException(Version found)
+            : base("kestrova: the loaded library is version " + found + "; this binding needs " +
+                   Native.VersionMajor + "." + Native.VersionMinor + ".x.x")
+        {
+            Found = found;
+        }
+
+        /// <summary>The version the loaded library reports.</summary>
+        public Version Found { get; private set; }
+    }
+}

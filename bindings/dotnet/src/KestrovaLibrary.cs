@@ -16,8 +16,12 @@ namespace Kestrova
     /// <see cref="OutOfMemoryException"/>, any other unexpected status
     /// <see cref="KestrovaException"/>. An unsupported device is no error: the Try
     /// methods return false. The object holds no native resource; any number of them
-    /// may be used on any threads, except that <see cref="SetDataFilePath"/> must not
-    /// run at the same time as another data-file path call.
+    /// may be used on any threads. The library's stored data-file path is unguarded, so
+    /// <see cref="SetDataFilePath"/> and <see cref="GetDataFilePath"/> take one lock of
+    /// the process: a set never overlaps another path call made through this class.
+    /// The first object made checks the library's version: one of another major or
+    /// minor version than <see cref="Native.VersionMajor"/>.<see cref="Native.VersionMinor"/>
+    /// throws <see cref="LibraryVersionException"/>, as does every later attempt.
     /// </remarks>
     public sealed class KestrovaLibrary
     {
@@ -32,8 +36,38 @@ namespace Kestrova
         {
             if (encoding == null)
                 throw new ArgumentNullException("encoding");
+            CheckLibraryVersion();
             Encoding = encoding;
         }
+
+        private static readonly object VersionLock = new object();
+        private static bool versionChecked;
+
+        // Once the library has passed, later objects skip the call; a refused
+        // library is asked again, and refused again, by each constructor.
+        private static void CheckLibraryVersion()
+        {
+            lock (VersionLock)
+            {
+                if (versionChecked)
+                    return;
+                Version found = LoadedVersion();
+                if (found.Major != Native.VersionMajor || found.Minor != Native.VersionMinor)
+                    throw new LibraryVersionException(found);
+                versionChecked = true;
+            }
+        }
+
+        private static Version LoadedVersion()
+        {
+            byte major, minor, patch, build;
+            Check("Kestrova_GetVersionInfo", Native.Kestrova_GetVersionInfo(out major, out minor, out patch, out build));
+            return new Version(major, minor, patch, build);
+        }
+
+        // The library's data-file path is unguarded: a set must not overlap
+        // another set or a get, on any thread.
+        private static readonly object DataFilePathLock = new object();
 
         // The list calls, replaceable by the tests so that they can make the
         // list fail or watch it being released.
@@ -45,12 +79,11 @@ namespace Kestrova
         /// <summary>The encoding of the texts the object hands to and reads from the library.</summary>
         public Encoding Encoding { get; private set; }
 
-        /// <summary>The library's version, 4.2.0.2.</summary>
+        /// <summary>The library's version; its major and minor are <see cref="Native.VersionMajor"/>
+        /// and <see cref="Native.VersionMinor"/>.</summary>
         public Version GetVersion()
         {
-            byte major, minor, patch, build;
-            Check("Kestrova_GetVersionInfo", Native.Kestrova_GetVersionInfo(out major, out minor, out patch, out build));
-            return new Version(major, minor, patch, build);
+            return LoadedVersion();
         }
 
         /// <summary>The 11-character friendly name of a device's identification string,
@@ -145,15 +178,22 @@ namespace Kestrova
         public string GetDataFilePath()
         {
             byte[] buffer = new byte[Native.DataFilePathSize];
-            int status = Native.Kestrova_GetDataFilePath(buffer);
+            int status;
+            lock (DataFilePathLock)
+                status = Native.Kestrova_GetDataFilePath(buffer);
             return Found("Kestrova_GetDataFilePath", status) ? Text.Field(buffer, Encoding) : null;
         }
 
         /// <summary>Stores a data-file path for the host. The library never opens it; a path
-        /// of more than 259 bytes is stored cut to its first 259, as the library does.</summary>
+        /// of more than 259 bytes is stored cut to its first 259, as the library does. Safe
+        /// from any thread.</summary>
         public void SetDataFilePath(string path)
         {
-            Check("Kestrova_SetDataFilePath", Native.Kestrova_SetDataFilePath(Text.Terminated(path, Encoding, "path")));
+            byte[] text = Text.Terminated(path, Encoding, "path");
+            int status;
+            lock (DataFilePathLock)
+                status = Native.Kestrova_SetDataFilePath(text);
+            Check("Kestrova_SetDataFilePath", status);
         }
 
         private static void Check(string function, int status)

@@ -17,12 +17,24 @@ namespace Kestrova
     /// or as <c>string</c>, which the runtime marshals as an 8-bit ANSI text (the ANSI
     /// code page on Windows, UTF-8 elsewhere). Output buffers are byte arrays of the
     /// sizes the constants give; records are passed by reference and must have been
-    /// made with <see cref="ServerParam.Create"/> or <see cref="SysInfo.Create"/>.
+    /// made with <see cref="ServerParam.Create"/> or <see cref="SysInfo.Create"/>. Nothing
+    /// here checks the library's version or serialises the data-file path calls;
+    /// <see cref="KestrovaLibrary"/> does both.
     /// </remarks>
     public static class Native
     {
         /// <summary>The library's name for DllImport.</summary>
         public const string LibraryName = "kestrova";
+
+        /// <summary>The major version of the header this layer mirrors. <see cref="KestrovaLibrary"/>
+        /// refuses a library of another major or minor version.</summary>
+        public const int VersionMajor = 4;
+        /// <summary>The minor version of the header this layer mirrors.</summary>
+        public const int VersionMinor = 2;
+        /// <summary>The patch version of the header this layer mirrors.</summary>
+        public const int VersionPatch = 0;
+        /// <summary>The build number of the header this layer mirrors.</summary>
+        public const int VersionBuild = 2;
 
         /// <summary>Success.</summary>
         public const int StatusOk = 0;
@@ -35,7 +47,8 @@ namespace Kestrova
         public const int FriendlyNameSize = 12;
         /// <summary>The data-file path buffer.</summary>
         public const int DataFilePathSize = 260;
-        /// <summary>The number of entries of the friendly-name list.</summary>
+        /// <summary>The number of entries of the friendly-name list (the header's
+        /// KESTROVA_FRIENDLY_NAME_COUNT, which the layout tests hold it to).</summary>
         public const int FriendlyNameCount = 91;
         /// <summary>The bytes of each entry of the friendly-name list.</summary>
         public const int FriendlyNameBlockSize = 20;
@@ -83,7 +96,7 @@ namespace Kestrova
         public static extern int Kestrova_GetParamForServerByFriendlyName(
             [MarshalAs(UnmanagedType.LPStr)] string name, ref ServerParam param);
 
-        /// <summary>Stores the version 4.2.0.2, one byte through each pointer (ordinal 7).</summary>
+        /// <summary>Stores the library's version, one byte through each pointer (ordinal 7).</summary>
         [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
         public static extern int Kestrova_GetVersionInfo(out byte major, out byte minor, out byte patch, out byte build);
 

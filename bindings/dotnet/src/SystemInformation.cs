@@ -16,7 +16,7 @@ namespace Kestrova
     {
         internal SystemInformation(SysInfo raw, Encoding encoding)
         {
-            Raw = raw;
+            this.raw = raw;
             Model = Text.Field(raw.Model, encoding);
             HostName = Text.Field(raw.HostName, encoding);
             var locations = new string[Native.SysInfoChannels];
@@ -49,8 +49,14 @@ namespace Kestrova
             StreamingProtocol = (StreamingProtocol)raw.StreamingProtocol;
         }
 
-        /// <summary>The record as the library filled it.</summary>
-        public SysInfo Raw { get; private set; }
+        private readonly SysInfo raw;
+
+        /// <summary>A copy of the record as the library filled it: each call returns a new
+        /// one, so that changing its arrays changes neither this object nor a later copy.</summary>
+        public SysInfo Raw
+        {
+            get { return raw.Copy(); }
+        }
         /// <summary>The model text.</summary>
         public string Model { get; private set; }
         /// <summary>The host name.</summary>
@@ -65,6 +71,18 @@ namespace Kestrova
         public IReadOnlyList<int> PTZEnabled { get; private set; }
         /// <summary>major &lt;&lt; 16 | minor; -1 when the text did not set it.</summary>
         public int CapVersion { get; private set; }
+        /// <summary>The major version of <see cref="CapVersion"/> (1 for CapVersion=0103); null
+        /// when the text did not set it.</summary>
+        public int? CapVersionMajor
+        {
+            get { return CapVersion < 0 ? (int?)null : CapVersion >> 16; }
+        }
+        /// <summary>The minor version of <see cref="CapVersion"/> (3 for CapVersion=0103); null
+        /// when the text did not set it.</summary>
+        public int? CapVersionMinor
+        {
+            get { return CapVersion < 0 ? (int?)null : CapVersion & 0xFFFF; }
+        }
         /// <summary>-1 when the text did not set it.</summary>
         public int Event { get; private set; }
         /// <summary>The RTSP port.</summary>

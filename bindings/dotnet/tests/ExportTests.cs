@@ -25,7 +25,8 @@ namespace Kestrova.Tests
         {
             byte major, minor, patch, build;
             Check.Equal(0, Native.Kestrova_GetVersionInfo(out major, out minor, out patch, out build), "status");
-            Check.Equal("4.2.0.2", major + "." + minor + "." + patch + "." + build, "version");
+            Check.Equal(new Version(Native.VersionMajor, Native.VersionMinor, Native.VersionPatch, Native.VersionBuild),
+                        new Version(major, minor, patch, build), "version");
         }
 
         [Test]

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A small test runner: every public static method marked [Test] in this
 // assembly runs once; a failed check throws, and the exit status counts
-// the failures.
+// the failures (a run that matched no test fails too).
 using System;
 using System.Collections.Generic;
 using System.Reflection;
@@ -69,12 +69,13 @@ namespace Kestrova.Tests
                         tests.Add(method);
             tests.Sort((a, b) => string.CompareOrdinal(a.DeclaringType.Name + "." + a.Name, b.DeclaringType.Name + "." + b.Name));
 
-            int failed = 0;
+            int failed = 0, run = 0;
             foreach (MethodInfo test in tests)
             {
                 string name = test.DeclaringType.Name + "." + test.Name;
                 if (args.Length > 0 && name.IndexOf(args[0], StringComparison.Ordinal) < 0)
                     continue;
+                run++;
                 try
                 {
                     test.Invoke(null, null);
@@ -88,8 +89,8 @@ namespace Kestrova.Tests
                         Console.WriteLine(e.InnerException.StackTrace);
                 }
             }
-            Console.WriteLine((tests.Count - failed) + " passed, " + failed + " failed");
-            return failed == 0 ? 0 : 1;
+            Console.WriteLine((run - failed) + " passed, " + failed + " failed");
+            return failed == 0 && run > 0 ? 0 : 1;
         }
     }
 }

@@ -1,74 +1,147 @@
 // SPDX-License-Identifier: MIT
-// The records' marshalled layout against the library's: the size and every
-// field's offset, as the header gives them.
+// The records' marshalled layout and the binding's constants against the
+// header as the C compiler sees it: the output of bindings/probes/layout_probe.c,
+// which the Python binding's tests read too, in the file that
+// KESTROVA_LAYOUT_PROBE names.
 using System;
 using System.Collections.Generic;
+using System.IO;
 using System.Runtime.InteropServices;
 
 namespace Kestrova.Tests
 {
-    public static class LayoutTests
+    public static class Probe
     {
-        static readonly KeyValuePair<string, int>[] ServerParamOffsets =
+        public sealed class Record
         {
-            F("Name", 0), F("CameraNumber", 40), F("UartNumber", 44), F("DINumber", 48), F("DONumber", 52),
-            F("VideoCodec", 56), F("AudioCodec", 60), F("VideoPath", 64), F("DownstreamPath", 104),
-            F("UpstreamPath", 144), F("QuadPath", 184), F("CameraControlPath", 224), F("RecallPath", 264),
-            F("PresetPath", 304), F("GetDIPath", 344), F("SetDOPath", 384), F("SendDataPath", 424),
-            F("FamilyCode", 464), F("FamilyText", 468), F("FamilyValue", 480),
-        };
+            public int Size;
+            public readonly List<KeyValuePair<string, int[]>> Fields = new List<KeyValuePair<string, int[]>>();
 
-        static readonly KeyValuePair<string, int>[] SysInfoOffsets =
-        {
-            F("Model", 0), F("HostName", 41), F("Location", 74), F("Preset", 602), F("RTSPAccessName", 10842),
-            F("Reserved", 11098), F("PTZEnabled", 11100), F("CapVersion", 11164), F("Event", 11168),
-            F("RTSPPort", 11172), F("CameraNumber", 11176), F("UartNumber", 11180), F("DINumber", 11184),
-            F("DONumber", 11188), F("VideoCodec", 11192), F("AudioCodec", 11196),
-            F("MotionDetectionMethod", 11200), F("StreamingProtocol", 11204),
-        };
+            public int Offset(string field)
+            {
+                foreach (var f in Fields)
+                    if (f.Key == field)
+                        return f.Value[0];
+                throw new CheckFailed("the header's record has no field " + field);
+            }
 
-        static KeyValuePair<string, int> F(string name, int offset)
-        {
-            return new KeyValuePair<string, int>(name, offset);
+            public int Width(string field)
+            {
+                foreach (var f in Fields)
+                    if (f.Key == field)
+                        return f.Value[1];
+                throw new CheckFailed("the header's record has no field " + field);
+            }
         }
 
-        static void CheckLayout(Type record, int size, KeyValuePair<string, int>[] offsets)
+        static Dictionary<string, Record> records;
+        static Dictionary<string, string> constants;
+
+        static void Load()
         {
-            Check.Equal(size, Marshal.SizeOf(record), record.Name + " size");
-            var fields = record.GetFields(System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.Instance);
-            Check.Equal(offsets.Length, fields.Length, record.Name + " field count");
-            for (int i = 0; i < offsets.Length; i++)
+            if (records != null)
+                return;
+            string path = Environment.GetEnvironmentVariable("KESTROVA_LAYOUT_PROBE");
+            if (string.IsNullOrEmpty(path))
+                throw new CheckFailed("KESTROVA_LAYOUT_PROBE names no file: set it to the output of bindings/probes/layout_probe.c");
+            records = new Dictionary<string, Record>();
+            constants = new Dictionary<string, string>();
+            foreach (string line in File.ReadAllLines(path))
             {
-                Check.Equal(offsets[i].Key, fields[i].Name, record.Name + " field " + i);
-                Check.Equal(offsets[i].Value, (int)Marshal.OffsetOf(record, offsets[i].Key), record.Name + "." + offsets[i].Key);
+                string[] parts = line.Split(new[] { ' ' }, 3);
+                if (parts[0] == "=")
+                    constants[parts[1]] = parts[2];
+                else if (parts[1] == "-")
+                    records[parts[0]] = new Record { Size = int.Parse(parts[2].Split(' ')[1]) };
+                else
+                {
+                    string[] numbers = parts[2].Split(' ');
+                    records[parts[0]].Fields.Add(new KeyValuePair<string, int[]>(
+                        parts[1], new[] { int.Parse(numbers[0]), int.Parse(numbers[1]) }));
+                }
+            }
+        }
+
+        public static Record Of(string record)
+        {
+            Load();
+            return records[record];
+        }
+
+        public static int Constant(string name)
+        {
+            Load();
+            return int.Parse(constants[name]);
+        }
+    }
+
+    public static class LayoutTests
+    {
+        static void CheckLayout(Type type, int size)
+        {
+            Probe.Record record = Probe.Of(type.Name);
+            Check.Equal(record.Size, size, type.Name + ".Size");
+            Check.Equal(record.Size, Marshal.SizeOf(type), type.Name + " marshalled size");
+            // The header's fields tile the record, so the probe names them all.
+            int end = 0;
+            foreach (var field in record.Fields)
+            {
+                Check.Equal(end, field.Value[0], "the header's " + type.Name + "." + field.Key + " follows the field before it");
+                end = field.Value[0] + field.Value[1];
+            }
+            Check.Equal(record.Size, end, "the header's " + type.Name + " ends with its last field");
+
+            var fields = type.GetFields(System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.Instance);
+            Check.Equal(record.Fields.Count, fields.Length, type.Name + " field count");
+            for (int i = 0; i < fields.Length; i++)
+            {
+                string name = record.Fields[i].Key;
+                Check.Equal(name, fields[i].Name, type.Name + " field " + i);
+                Check.Equal(record.Fields[i].Value[0], (int)Marshal.OffsetOf(type, name), type.Name + "." + name);
             }
         }
 
         [Test]
-        public static void ServerParamIs496BytesWithEveryFieldAtItsOffset()
+        public static void ServerParamHasTheHeadersSizeWithEveryFieldAtItsOffset()
         {
-            CheckLayout(typeof(ServerParam), 496, ServerParamOffsets);
-            Check.Equal(ServerParam.Size, Marshal.SizeOf(typeof(ServerParam)), "ServerParam.Size");
+            CheckLayout(typeof(ServerParam), ServerParam.Size);
         }
 
         [Test]
-        public static void SysInfoIs11208BytesWithEveryFieldAtItsOffset()
+        public static void SysInfoHasTheHeadersSizeWithEveryFieldAtItsOffset()
         {
-            CheckLayout(typeof(SysInfo), 11208, SysInfoOffsets);
-            Check.Equal(SysInfo.Size, Marshal.SizeOf(typeof(SysInfo)), "SysInfo.Size");
+            CheckLayout(typeof(SysInfo), SysInfo.Size);
+            Probe.Record s = Probe.Of("SysInfo");
+            Check.Equal(s.Width("Location"), Native.SysInfoChannels * SysInfo.LocationWidth, "Location");
+            Check.Equal(s.Width("Preset"), Native.SysInfoChannels * Native.SysInfoPresetSlots * SysInfo.PresetWidth, "Preset");
+            Check.Equal(s.Width("PTZEnabled"), Native.SysInfoChannels * 4, "PTZEnabled");
+        }
+
+        [Test]
+        public static void ConstantsAreTheHeaders()
+        {
+            Check.Equal(Probe.Constant("KESTROVA_VERSION_MAJOR"), Native.VersionMajor, "VersionMajor");
+            Check.Equal(Probe.Constant("KESTROVA_VERSION_MINOR"), Native.VersionMinor, "VersionMinor");
+            Check.Equal(Probe.Constant("KESTROVA_VERSION_PATCH"), Native.VersionPatch, "VersionPatch");
+            Check.Equal(Probe.Constant("KESTROVA_VERSION_BUILD"), Native.VersionBuild, "VersionBuild");
+            Check.Equal(Probe.Constant("KESTROVA_FRIENDLY_NAME_COUNT"), Native.FriendlyNameCount, "FriendlyNameCount");
+            Check.Equal(Probe.Constant("KESTROVA_FRIENDLY_NAME_SIZE"), Native.FriendlyNameSize, "FriendlyNameSize");
+            Check.Equal(Probe.Constant("KESTROVA_DATA_FILE_PATH_SIZE"), Native.DataFilePathSize, "DataFilePathSize");
         }
 
         [Test]
         public static void CreatedRecordsMarshalToClearedBytesOfTheirSize()
         {
-            Check.Bytes(new byte[496], Records.ToBytes(ServerParam.Create()), "ServerParam.Create()");
-            Check.Bytes(new byte[11208], Records.ToBytes(SysInfo.Create()), "SysInfo.Create()");
+            Check.Bytes(new byte[ServerParam.Size], Records.ToBytes(ServerParam.Create()), "ServerParam.Create()");
+            Check.Bytes(new byte[SysInfo.Size], Records.ToBytes(SysInfo.Create()), "SysInfo.Create()");
         }
 
         [Test]
         public static void EveryFieldLandsAtItsOffsetWhenMarshalled()
         {
-            // A value in each field, then read back at the C offsets from the bytes.
+            // A value at the last byte or element of fields, then read back at
+            // the header's offsets from the bytes.
+            Probe.Record sp = Probe.Of("ServerParam");
             var p = ServerParam.Create();
             p.Name[39] = 0x11;
             p.CameraNumber = 0x22;
@@ -77,25 +150,28 @@ namespace Kestrova.Tests
             p.FamilyText[11] = 0x55;
             p.FamilyValue[3] = 0x66;
             byte[] pb = Records.ToBytes(p);
-            Check.Equal(0x11, (int)pb[39], "Name[39]");
-            Check.Equal(0x22, BitConverter.ToInt32(pb, 40), "CameraNumber");
-            Check.Equal(0x33, BitConverter.ToInt32(pb, 60), "AudioCodec");
-            Check.Equal(0x44, (int)pb[424], "SendDataPath");
-            Check.Equal(0x55, (int)pb[479], "FamilyText[11]");
-            Check.Equal(0x66, BitConverter.ToInt32(pb, 492), "FamilyValue[3]");
+            Check.Equal(0x11, (int)pb[sp.Offset("Name") + 39], "Name[39]");
+            Check.Equal(0x22, BitConverter.ToInt32(pb, sp.Offset("CameraNumber")), "CameraNumber");
+            Check.Equal(0x33, BitConverter.ToInt32(pb, sp.Offset("AudioCodec")), "AudioCodec");
+            Check.Equal(0x44, (int)pb[sp.Offset("SendDataPath")], "SendDataPath");
+            Check.Equal(0x55, (int)pb[sp.Offset("FamilyText") + 11], "FamilyText[11]");
+            Check.Equal(0x66, BitConverter.ToInt32(pb, sp.Offset("FamilyValue") + 12), "FamilyValue[3]");
 
+            Probe.Record si = Probe.Of("SysInfo");
             var s = SysInfo.Create();
-            s.Location[15 * 33] = 0x11;
-            s.Preset[(3 * 20 + 2) * 32] = 0x22;
+            s.Location[15 * SysInfo.LocationWidth] = 0x11;
+            s.Preset[(3 * Native.SysInfoPresetSlots + 2) * SysInfo.PresetWidth] = 0x22;
             s.Reserved[1] = 0x33;
             s.PTZEnabled[15] = 0x44;
             s.StreamingProtocol = 0x55;
             byte[] sb = Records.ToBytes(s);
-            Check.Equal(0x11, (int)sb[569], "Location[15]");
-            Check.Equal(0x22, (int)sb[2586], "Preset[3][2]");
-            Check.Equal(0x33, (int)sb[11099], "Reserved[1]");
-            Check.Equal(0x44, BitConverter.ToInt32(sb, 11160), "PTZEnabled[15]");
-            Check.Equal(0x55, BitConverter.ToInt32(sb, 11204), "StreamingProtocol");
+            int location = si.Width("Location") / Native.SysInfoChannels;
+            int preset = si.Width("Preset") / (Native.SysInfoChannels * Native.SysInfoPresetSlots);
+            Check.Equal(0x11, (int)sb[si.Offset("Location") + 15 * location], "Location[15]");
+            Check.Equal(0x22, (int)sb[si.Offset("Preset") + (3 * Native.SysInfoPresetSlots + 2) * preset], "Preset[3][2]");
+            Check.Equal(0x33, (int)sb[si.Offset("Reserved") + 1], "Reserved[1]");
+            Check.Equal(0x44, BitConverter.ToInt32(sb, si.Offset("PTZEnabled") + 15 * 4), "PTZEnabled[15]");
+            Check.Equal(0x55, BitConverter.ToInt32(sb, si.Offset("StreamingProtocol")), "StreamingProtocol");
         }
     }
 

@@ -12,7 +12,8 @@ namespace Kestrova.Tests
         [Test]
         public static void Version()
         {
-            Check.Equal(new Version(4, 2, 0, 2), Lib.GetVersion(), "version");
+            Check.Equal(new Version(Native.VersionMajor, Native.VersionMinor, Native.VersionPatch, Native.VersionBuild),
+                        Lib.GetVersion(), "version");
         }
 
         [Test]
@@ -246,6 +247,100 @@ namespace Kestrova.Tests
         }
 
         [Test]
+        public static void CapVersionGivesMajorAndMinor()
+        {
+            SystemInformation info = Lib.ParseSysInfo("CapVersion=0103");
+            Check.Equal((1 << 16) | 3, info.CapVersion, "CapVersion");
+            Check.Equal((int?)1, info.CapVersionMajor, "major");
+            Check.Equal((int?)3, info.CapVersionMinor, "minor");
+            SystemInformation unset = Lib.ParseSysInfo("Model=QN5463");
+            Check.Equal(-1, unset.CapVersion, "CapVersion not sent");
+            Check.That(unset.CapVersionMajor == null && unset.CapVersionMinor == null, "no major or minor when not sent");
+        }
+
+        [Test]
+        public static void FlagNamesInTheDevicesSpelling()
+        {
+            SystemInformation info = Lib.ParseSysInfo(
+                "StreamingProtocol=3000_AV_TCP,SG_JPEG_HTTP,RTP_MCAST\nVideoCodec=MP4V,JPEG\nAudioCodec=GAMR");
+            Check.Equal("SG_JPEG_HTTP,3000_AV_TCP,RTP_MCAST", string.Join(",", info.StreamingProtocol.DeviceNames()), "protocols");
+            Check.Equal("JPEG,MP4V", string.Join(",", info.VideoCodec.DeviceNames()), "video");
+            Check.Equal("GAMR", string.Join(",", info.AudioCodec.DeviceNames()), "audio");
+            Check.Equal("JPEG", ((VideoCodec)(1 | 8)).DeviceNames()[0], "a bit no name carries is left out");
+            Check.Equal(0, StreamingProtocol.None.DeviceNames().Count, "none");
+            Check.Equal("6000_TALK_HTTP", StreamingProtocol._6000_TALK_HTTP.DeviceName(), "one bit");
+            Check.Throws<ArgumentException>(() => (VideoCodec.JPEG | VideoCodec.H263).DeviceName(), "two bits");
+            Check.Throws<ArgumentException>(() => AudioCodec.None.DeviceName(), "no bit");
+            // Every member, spelt as devices write it, is the bit the parser sets.
+            foreach (StreamingProtocol bit in Enum.GetValues(typeof(StreamingProtocol)))
+            {
+                if (bit == StreamingProtocol.None)
+                    continue;
+                StreamingProtocol back;
+                Check.That(DeviceFlags.TryFromDeviceName(bit.DeviceName(), out back) && back == bit, bit.DeviceName());
+                Check.Equal(bit, Lib.ParseSysInfo("StreamingProtocol=" + bit.DeviceName()).StreamingProtocol, bit.DeviceName());
+            }
+            VideoCodec none;
+            Check.That(!DeviceFlags.TryFromDeviceName("jpeg", out none) && none == VideoCodec.None, "case matters");
+        }
+
+        [Test]
+        public static void RawIsACopyOfTheRecord()
+        {
+            SystemInformation info = Lib.ParseSysInfo("Model=QN5463\nPTZEnabled0=1");
+            SysInfo raw = info.Raw;
+            raw.Model[0] = (byte)'X';
+            raw.PTZEnabled[0] = 7;
+            Check.Equal((int)'Q', (int)info.Raw.Model[0], "SysInfo.Model after a change to a copy");
+            Check.Equal(1, info.Raw.PTZEnabled[0], "SysInfo.PTZEnabled after a change to a copy");
+            Check.Bytes(Records.ToBytes(info.Raw), Records.ToBytes(info.Raw), "two copies");
+            DeviceParameters p;
+            Check.That(Lib.TryGetParamForServer("KD5063-1K0001XY", out p), "supported");
+            ServerParam param = p.Raw;
+            param.VideoPath[0] = (byte)'X';
+            param.FamilyValue[2] = 9;
+            Check.Equal((int)'/', (int)p.Raw.VideoPath[0], "ServerParam.VideoPath after a change to a copy");
+            Check.Equal(2, p.Raw.FamilyValue[2], "ServerParam.FamilyValue after a change to a copy");
+        }
+
+        [Test]
+        public static void DataFilePathCallsFromThreadsNeverSeeAHalfSetPath()
+        {
+            // One thread sets two paths in turn while three read; without the
+            // lock a read lands inside a set now and then and sees nothing
+            // stored, or the start of one path with the rest of the other.
+            string[] paths = { "/srv/a/" + new string('a', 240), "/srv/bb/" + new string('b', 120) };
+            const int Rounds = 4000;
+            Lib.SetDataFilePath(paths[0]);
+            var torn = new System.Collections.Concurrent.ConcurrentQueue<string>();
+            var start = new System.Threading.Barrier(4);
+            var threads = new System.Collections.Generic.List<System.Threading.Thread>();
+            threads.Add(new System.Threading.Thread(() =>
+            {
+                start.SignalAndWait();
+                for (int i = 0; i < Rounds; i++)
+                    Lib.SetDataFilePath(paths[i % 2]);
+            }));
+            for (int r = 0; r < 3; r++)
+                threads.Add(new System.Threading.Thread(() =>
+                {
+                    start.SignalAndWait();
+                    for (int i = 0; i < Rounds; i++)
+                    {
+                        string path = Lib.GetDataFilePath();
+                        if (path != paths[0] && path != paths[1])
+                            torn.Enqueue(path ?? "(nothing stored)");
+                    }
+                }));
+            foreach (var thread in threads)
+                thread.Start();
+            foreach (var thread in threads)
+                thread.Join();
+            string first;
+            Check.That(!torn.TryPeek(out first), torn.Count + " of " + 3 * Rounds + " reads were torn, as " + first);
+        }
+
+        [Test]
         public static void DataFilePath()
         {
             Lib.SetDataFilePath("/var/lib/host/devices.dat");
@@ -256,6 +351,35 @@ namespace Kestrova.Tests
             Check.Equal("/donn\u00e9es", Lib.GetDataFilePath(), "UTF-8");
             Lib.SetDataFilePath("");
             Check.Equal(null, Lib.GetDataFilePath(), "empty");
+        }
+    }
+
+    // No library object is made before the test: with a stand-in, making one throws.
+    public static class StandInTests
+    {
+        // The stage runs these tests once more for each stand-in library, which
+        // reports the version in KESTROVA_STAND_IN_VERSION and which a dllmap
+        // puts in place of the real one; without it, the real library passes.
+        [Test]
+        public static void AnotherMajorOrMinorVersionIsRefused()
+        {
+            string standIn = Environment.GetEnvironmentVariable("KESTROVA_STAND_IN_VERSION");
+            Version expected = standIn == null
+                ? new Version(Native.VersionMajor, Native.VersionMinor, Native.VersionPatch, Native.VersionBuild)
+                : new Version(standIn);
+            bool refused = expected.Major != Native.VersionMajor || expected.Minor != Native.VersionMinor;
+            for (int attempt = 0; attempt < 2; attempt++)
+            {
+                if (!refused)
+                {
+                    Check.Equal(expected, new KestrovaLibrary().GetVersion(), "an accepted library's version");
+                    continue;
+                }
+                var e = Check.Throws<LibraryVersionException>(() => new KestrovaLibrary(), "attempt " + attempt);
+                Check.Equal(expected, e.Found, "Found");
+                Check.Equal("kestrova: the loaded library is version " + expected + "; this binding needs " +
+                            Native.VersionMajor + "." + Native.VersionMinor + ".x.x", e.Message, "message");
+            }
         }
     }
 }

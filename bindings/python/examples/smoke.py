@@ -16,7 +16,7 @@ def check(condition, what):
         sys.exit(1)
 
 
-check(kestrova.version() == (4, 2, 0, 2), "version")
+check(kestrova.version()[:2] == native.VERSION[:2] and kestrova.__version__ == ".".join(map(str, native.VERSION)), "version")
 check(kestrova.friendly_name("KD5063-1K0001XY") == "QN81630001X", "friendly_name")
 check(kestrova.friendly_name(b"QN5463") is None, "friendly_name of a short id")
 

@@ -10,15 +10,19 @@ A binding of the kestrova shared library on ctypes::
     info = kestrova.parse_sysinfo(open("sysinfo.txt", "rb").read())
 
 The library is loaded when the package is imported: the file named by the
-``KESTROVA_LIBRARY`` environment variable when it is set, otherwise
-``libkestrova.so.4`` (``kestrova.dll`` on Windows) through the system
-loader. ``kestrova.native`` is the raw layer, the C interface as ctypes
-declares it.
+``KESTROVA_LIBRARY`` environment variable when it is set (and no other),
+otherwise the library a wheel bundles beside this module
+(``kestrova/libkestrova.so.4``, ``kestrova/kestrova.dll`` on Windows), then
+``libkestrova.so.4`` (``kestrova.dll``) through the system loader. A
+library of another major or minor version than the package's is refused.
+``kestrova.native`` is the raw layer, the C interface as ctypes declares
+it.
 
 Texts. The library reads and writes 8-bit text. An identification string,
-friendly name, system-information text or path may be given as ``bytes``,
-which go to the library unchanged, or as ``str``, which is encoded with
-UTF-8 unless the ``encoding`` keyword names another codec. Texts read back
+friendly name, system-information text or path may be given as ``bytes``
+or ``bytearray``, which go to the library unchanged, or as ``str``, which
+is encoded with UTF-8 unless the ``encoding`` keyword names another codec;
+a path may also be a path object (``os.PathLike``). Texts read back
 are decoded with the same encoding, bytes it cannot decode replaced by
 U+FFFD. A text with a NUL character inside raises ``ValueError`` (the
 library would see only what comes before it); any other type raises
@@ -33,6 +37,7 @@ from __future__ import annotations
 
 import ctypes
 import os
+import threading
 from typing import List, Optional, Tuple, Union
 
 from . import native
@@ -60,7 +65,7 @@ __all__ = [
     "native",
 ]
 
-__version__ = "4.2.0.2"
+__version__ = ".".join(map(str, native.VERSION))
 
 #: What the functions accept as a text.
 Text = Union[str, bytes]
@@ -78,6 +83,10 @@ _DataFilePathBuffer = ctypes.c_char * native.DATA_FILE_PATH_SIZE
 # cost about a third of the call.
 _map_friendly_name = _lib._FuncPtr(("Kestrova_GetMappingFriendlyName", _lib))
 _map_friendly_name.restype = ctypes.c_int32
+# The library's stored path is unguarded: a set must not overlap another
+# set or a get. ctypes lets go of the interpreter lock during a call, so
+# the package holds this lock around every path call of every thread.
+_data_file_path_lock = threading.Lock()
 
 
 class KestrovaError(Exception):
@@ -107,14 +116,15 @@ def _text_arg(value: object, encoding: str, what: str) -> bytes:
     elif isinstance(value, (bytes, bytearray)):
         data = bytes(value)
     else:
-        raise TypeError(f"{what} must be str or bytes, not {type(value).__name__}")
+        raise TypeError(f"{what} must be str, bytes or bytearray, not {type(value).__name__}")
     if 0 in data:
         raise ValueError(f"{what} holds a NUL character")
     return data
 
 
 def version() -> Tuple[int, int, int, int]:
-    """The library's version as (major, minor, patch, build): (4, 2, 0, 2)."""
+    """The library's version as (major, minor, patch, build); its major and
+    minor are those of ``native.VERSION``, the package's own."""
     parts = [ctypes.c_uint8() for _ in range(4)]
     status = _lib.Kestrova_GetVersionInfo(*(ctypes.byref(p) for p in parts))
     if status != _OK:
@@ -209,7 +219,8 @@ def data_file_path(*, encoding: str = DEFAULT_ENCODING) -> Optional[str]:
     """The data-file path stored with ``set_data_file_path()``, or ``None``
     when none (or only an empty one) was stored."""
     buffer = _DataFilePathBuffer()
-    status = _lib.Kestrova_GetDataFilePath(buffer)
+    with _data_file_path_lock:
+        status = _lib.Kestrova_GetDataFilePath(buffer)
     if status == _OK:
         return buffer.value.decode(encoding, DEFAULT_ERRORS)
     if status == _NOT_FOUND:
@@ -222,10 +233,13 @@ def set_data_file_path(
 ) -> None:
     """Stores a data-file path for the host, which ``data_file_path()``
     returns. The library never opens it; a path of more than 259 bytes is
-    stored cut to its first 259, as the library does. Not to be called at
-    the same time as another path call on another thread."""
+    stored cut to its first 259, as the library does. Safe from any
+    thread: the package serialises the path calls (the library itself
+    must never see a set overlap another path call)."""
     if isinstance(path, os.PathLike):
         path = os.fspath(path)
-    status = _lib.Kestrova_SetDataFilePath(_text_arg(path, encoding, "path"))
+    data = _text_arg(path, encoding, "path")
+    with _data_file_path_lock:
+        status = _lib.Kestrova_SetDataFilePath(data)
     if status != _OK:
         raise _fail("Kestrova_SetDataFilePath", status)

@@ -37,12 +37,19 @@ __all__ = [
     "SYSINFO_OFFSETS",
     "ServerParam",
     "SysInfo",
+    "VERSION",
     "LibraryNotFoundError",
     "EXPORTS",
+    "bundled_library",
     "library_candidates",
     "load_library",
     "lib",
 ]
+
+#: The version of the header that this layer mirrors, (major, minor, patch,
+#: build), held to its macros by the tests. A library of another major or
+#: minor version is refused at load.
+VERSION = (4, 2, 0, 2)
 
 # Status codes: every export returns one of these as a signed 32-bit value.
 STATUS_OK = 0
@@ -52,7 +59,7 @@ STATUS_OUT_OF_MEMORY = -0x7FFFFFFE  # 0x80000002
 # Buffer sizes the caller provides, and the list's shape.
 FRIENDLY_NAME_SIZE = 12  # 11 characters and a NUL
 FRIENDLY_NAME_BLOCK_SIZE = 20  # each entry of the friendly-name list
-FRIENDLY_NAME_COUNT = 91
+FRIENDLY_NAME_COUNT = 91  # KESTROVA_FRIENDLY_NAME_COUNT, held to it by the tests
 DATA_FILE_PATH_SIZE = 260
 
 SYSINFO_CHANNELS = 16
@@ -209,22 +216,38 @@ def _uses_stdcall() -> bool:
     return sys.platform == "win32" and struct.calcsize("P") == 4
 
 
+def _library_file_name() -> str:
+    if sys.platform == "win32":
+        return "kestrova.dll"
+    if sys.platform == "darwin":
+        return "libkestrova.4.dylib"
+    return "libkestrova.so.4"
+
+
+def bundled_library() -> str:
+    """The path of the library that a wheel bundles inside the package,
+    beside this module: ``kestrova/libkestrova.so.4`` on Linux,
+    ``kestrova/kestrova.dll`` on Windows. The file need not be there."""
+    return os.path.join(os.path.dirname(os.path.abspath(__file__)), _library_file_name())
+
+
 def library_candidates() -> List[str]:
-    """The names or paths that ``load_library()`` tries, in order: the
-    ``KESTROVA_LIBRARY`` environment variable when it is set, then the
-    platform's name for the library, which the system loader looks up
-    (on Windows in the application's and the system's directories and
-    those added with ``os.add_dll_directory()``, not on ``PATH``)."""
-    candidates = []
+    """The names or paths that ``load_library()`` tries, in order.
+
+    When the ``KESTROVA_LIBRARY`` environment variable is set (and not
+    empty), only the file it names. Otherwise the library bundled beside
+    the package when a wheel put one there, then the platform's name for
+    the library, which the system loader looks up (on Windows in the
+    application's and the system's directories and those added with
+    ``os.add_dll_directory()``, not on ``PATH``)."""
     override = os.environ.get("KESTROVA_LIBRARY")
     if override:
-        candidates.append(override)
-    if sys.platform == "win32":
-        candidates.append("kestrova.dll")
-    elif sys.platform == "darwin":
-        candidates.append("libkestrova.4.dylib")
-    else:
-        candidates.append("libkestrova.so.4")
+        return [override]
+    candidates = []
+    bundled = bundled_library()
+    if os.path.exists(bundled):
+        candidates.append(bundled)
+    candidates.append(_library_file_name())
     return candidates
 
 
@@ -253,13 +276,22 @@ _PROTOTYPES: Sequence[Tuple[str, object, Sequence[object]]] = (
 EXPORTS: Tuple[str, ...] = tuple(p[0] for p in _PROTOTYPES)
 
 
+def _library_version(library: ctypes.CDLL) -> Tuple[int, int, int, int]:
+    parts = [ctypes.c_uint8() for _ in range(4)]
+    status = library.Kestrova_GetVersionInfo(*(ctypes.byref(p) for p in parts))
+    if status != STATUS_OK:
+        raise OSError(f"Kestrova_GetVersionInfo returned status {status}")
+    return (parts[0].value, parts[1].value, parts[2].value, parts[3].value)
+
+
 def load_library(path: Optional[str] = None) -> ctypes.CDLL:
     """Loads the library and declares the nine exports' prototypes on it.
 
     With ``path``, only that file is tried; otherwise the candidates of
-    ``library_candidates()``. Raises ``LibraryNotFoundError`` naming each
-    candidate and the loader's reason when none loads, or when a loaded
-    library lacks one of the nine exports.
+    ``library_candidates()``. A library is taken when it has the nine
+    exports and reports the major and minor version of ``VERSION``; the
+    patch and build may differ. Raises ``LibraryNotFoundError`` naming each
+    candidate and why it was not taken when none is.
     """
     loader = ctypes.WinDLL if _uses_stdcall() else ctypes.CDLL  # type: ignore[attr-defined]
     candidates = [path] if path is not None else library_candidates()
@@ -278,11 +310,25 @@ def load_library(path: Optional[str] = None) -> ctypes.CDLL:
             function = getattr(library, name)
             function.restype = restype
             function.argtypes = list(argtypes)
+        try:
+            found = _library_version(library)
+        except OSError as error:
+            failures.append(f"{candidate}: {error}")
+            continue
+        if found[:2] != VERSION[:2]:
+            failures.append(
+                f"{candidate}: is version {'.'.join(map(str, found))}; this binding needs "
+                f"{VERSION[0]}.{VERSION[1]}.x.x"
+            )
+            continue
         return library
+    hint = (
+        "KESTROVA_LIBRARY is set, so no other place was tried"
+        if os.environ.get("KESTROVA_LIBRARY") and path is None
+        else "set KESTROVA_LIBRARY to the library's path"
+    )
     raise LibraryNotFoundError(
-        "kestrova: cannot load the kestrova library; tried "
-        + "; ".join(failures)
-        + " (set KESTROVA_LIBRARY to the library's path)"
+        "kestrova: cannot load the kestrova library; tried " + "; ".join(failures) + f" ({hint})"
     )
 
 

@@ -14,7 +14,7 @@ from __future__ import annotations
 
 import struct
 from dataclasses import dataclass, field
-from typing import Tuple
+from typing import Optional, Tuple
 
 from . import native
 from .flags import AudioCodec, StreamingProtocol, VideoCodec
@@ -154,6 +154,14 @@ class SysInfo:
     motion_detection_method: int  #: 1 when the text did not set it
     streaming_protocol: StreamingProtocol
     raw: bytes = field(repr=False)  #: the 11208 bytes of the C record
+
+    @property
+    def cap_version_parts(self) -> Optional[Tuple[int, int]]:
+        """``cap_version`` as ``(major, minor)``: ``CapVersion=0103`` gives
+        ``(1, 3)``; ``None`` when the text did not set it."""
+        if self.cap_version < 0:
+            return None
+        return (self.cap_version >> 16, self.cap_version & 0xFFFF)
 
     @classmethod
     def from_bytes(

@@ -9,12 +9,23 @@ from __future__ import annotations
 
 import ctypes
 import pathlib
+import shutil
+import subprocess
+from typing import Callable, Dict, Tuple
 
 import pytest
 
 import kestrova
 
 REPO = pathlib.Path(__file__).resolve().parents[3]
+PROBES = REPO / "bindings" / "probes"
+
+
+def c_compiler() -> str:
+    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    if compiler is None:
+        pytest.skip("no C compiler to read the header with")
+    return compiler
 
 
 @pytest.fixture(scope="session")
@@ -49,3 +60,58 @@ def direct(library_path: str) -> ctypes.CDLL:
         getattr(lib, name).restype = i32
         getattr(lib, name).argtypes = args
     return lib
+
+
+class Probe:
+    """The header as the C compiler sees it (bindings/probes/layout_probe.c):
+    ``records[name] == (size, {field: (offset, width)})`` with the fields
+    in declaration order, and ``constants[name]``, an int or, for the
+    version string, a str."""
+
+    def __init__(self, output: str) -> None:
+        self.records: Dict[str, Tuple[int, Dict[str, Tuple[int, int]]]] = {}
+        self.constants: Dict[str, object] = {}
+        for line in output.splitlines():
+            first, second, third = line.split(" ", 2)
+            if first == "=":
+                self.constants[second] = int(third) if third.lstrip("-").isdigit() else third
+            elif second == "-":
+                self.records[first] = (int(third.split()[1]), {})
+            else:
+                offset, width = third.split()
+                self.records[first][1][second] = (int(offset), int(width))
+
+
+@pytest.fixture(scope="session")
+def probe(header: pathlib.Path, tmp_path_factory) -> Probe:
+    out = tmp_path_factory.mktemp("probe")
+    program = out / "layout_probe"
+    subprocess.run(
+        [c_compiler(), "-std=c99", f"-I{header.parent}", str(PROBES / "layout_probe.c"), "-o", str(program)],
+        check=True,
+    )
+    return Probe(subprocess.run([str(program)], check=True, capture_output=True, text=True).stdout)
+
+
+@pytest.fixture(scope="session")
+def stand_in(header: pathlib.Path, library_path: str, tmp_path_factory) -> Callable[[int, int, int], str]:
+    """Builds another release of the library, reporting the version given
+    and answering the other calls with the real library: its path."""
+    real = pathlib.Path(library_path).resolve()
+    if not real.is_file():
+        pytest.skip("the library the package loaded has no path to link a stand-in with")
+    out = tmp_path_factory.mktemp("stand-in")
+
+    def build(major: int, minor: int, patch: int) -> str:
+        library = out / f"libstand-in-{major}.{minor}.{patch}.so"
+        if not library.exists():
+            subprocess.run(
+                [c_compiler(), "-std=c99", "-shared", "-fPIC", f"-I{header.parent}",
+                 f"-DSTAND_IN_MAJOR={major}", f"-DSTAND_IN_MINOR={minor}", f"-DSTAND_IN_PATCH={patch}",
+                 str(PROBES / "stand_in_library.c"), "-o", str(library),
+                 "-Wl,--no-as-needed", str(real), f"-Wl,-rpath,{real.parent}"],
+                check=True,
+            )  # fmt: skip
+        return str(library)
+
+    return build

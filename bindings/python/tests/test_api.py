@@ -7,6 +7,7 @@ import dataclasses
 import pathlib
 import subprocess
 import sys
+import threading
 
 import pytest
 
@@ -16,8 +17,9 @@ from kestrova import AudioCodec, StreamingProtocol, VideoCodec, native
 SAMPLES = pathlib.Path(__file__).resolve().parents[3] / "samples"
 
 
-def test_version():
-    assert kestrova.version() == (4, 2, 0, 2)
+def test_version(probe):
+    header = tuple(probe.constants[f"KESTROVA_VERSION_{p}"] for p in ("MAJOR", "MINOR", "PATCH", "BUILD"))
+    assert kestrova.version() == header
     assert all(type(part) is int for part in kestrova.version())
 
 
@@ -203,6 +205,15 @@ def test_parse_sysinfo_sample():
     assert len(info.raw) == 11208
 
 
+@pytest.mark.parametrize(
+    "text, stored, parts",
+    [("CapVersion=0103", 1 << 16 | 3, (1, 3)), ("CapVersion=9912", 99 << 16 | 12, (99, 12)), ("Model=QN5463", -1, None)],
+)
+def test_cap_version_parts(text, stored, parts):
+    info = kestrova.parse_sysinfo(text)
+    assert (info.cap_version, info.cap_version_parts) == (stored, parts)
+
+
 def test_parse_sysinfo_defaults_and_cleared_record():
     info = kestrova.parse_sysinfo(b"")
     assert info.ptz_enabled == (-1,) * 16
@@ -296,3 +307,33 @@ def test_data_file_path(tmp_path):
     kestrova.set_data_file_path("/donn\u00e9es")
     assert kestrova.data_file_path() == "/donn\u00e9es"
     assert kestrova.data_file_path(encoding="latin-1") == "/donn\u00c3\u00a9es"
+
+
+def test_data_file_path_calls_from_threads_never_see_a_half_set_path():
+    # One thread sets two paths in turn while three read. Without the
+    # package's lock a read lands inside a set about once in 2400: it sees
+    # nothing stored or the start of one path with the rest of the other.
+    paths = ["/srv/a/" + "a" * 240, "/srv/bb/" + "b" * 120]
+    kestrova.set_data_file_path(paths[0])
+    rounds = 4000
+    seen = []
+    start = threading.Barrier(4)
+
+    def setter():
+        start.wait()
+        for i in range(rounds):
+            kestrova.set_data_file_path(paths[i % 2])
+
+    def reader():
+        start.wait()
+        seen.append([kestrova.data_file_path() for _ in range(rounds)])
+
+    threads = [threading.Thread(target=setter)] + [threading.Thread(target=reader) for _ in range(3)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    reads = [path for one in seen for path in one]
+    assert len(reads) == 3 * rounds
+    torn = [path for path in reads if path not in paths]
+    assert torn == [], f"{len(torn)} of {len(reads)} reads were torn, as {torn[0]!r}"

@@ -1,15 +1,16 @@
 # SPDX-License-Identifier: MIT
-"""The ctypes records against the C compiler's view of the public header."""
+"""The ctypes records and constants against the C compiler's view of the
+public header (bindings/probes/layout_probe.c)."""
 
 from __future__ import annotations
 
 import ctypes
 import re
-import shutil
 import subprocess
 
 import pytest
 
+from conftest import c_compiler
 from kestrova import native
 
 RECORDS = [
@@ -18,56 +19,25 @@ RECORDS = [
 ]
 
 
-def compiled_layout(header, tmp_path):
-    """{record: (size, {field: (offset, width)})} as the C compiler lays out
-    the header's records."""
-    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
-    if compiler is None:
-        pytest.skip("no C compiler to read the header's layout")
-    lines = ["#include <stddef.h>", "#include <stdio.h>", '#include "kestrova.h"', "int main(void) {"]
+def test_records_match_the_header(probe):
     for record, size, offsets in RECORDS:
-        name = record.__name__
-        lines.append(f'printf("{name} - %zu %zu\\n", (size_t)0, sizeof({name}));')
-        for field in offsets:
-            lines.append(
-                f'printf("{name} {field} %zu %zu\\n", offsetof({name}, {field}), '
-                f"sizeof((({name}*)0)->{field}));"
-            )
-    lines += ["return 0;", "}"]
-    source = tmp_path / "probe.c"
-    source.write_text("\n".join(lines))
-    program = tmp_path / "probe"
-    subprocess.run(
-        [compiler, "-std=c99", f"-I{header.parent}", str(source), "-o", str(program)], check=True
-    )
-    result = {}
-    for line in subprocess.run([str(program)], check=True, capture_output=True, text=True).stdout.splitlines():
-        name, field, offset, width = line.split()
-        size, fields = result.setdefault(name, [0, {}])
-        if field == "-":
-            result[name][0] = int(width)
-        else:
-            fields[field] = (int(offset), int(width))
-    return result
-
-
-def test_records_match_the_header(header, tmp_path):
-    compiled = compiled_layout(header, tmp_path)
-    for record, size, offsets in RECORDS:
-        c_size, c_fields = compiled[record.__name__]
+        c_size, c_fields = probe.records[record.__name__]
         assert c_size == size == ctypes.sizeof(record)
         assert c_fields == offsets
+        assert list(c_fields) == [f[0] for f in record._fields_]
         for field, (offset, width) in offsets.items():
             descriptor = getattr(record, field)
             assert (descriptor.offset, descriptor.size) == (offset, width), field
+        # The header's fields tile the record, so the probe names them all.
+        ends = [0] + [offset + width for offset, width in c_fields.values()]
+        assert [offset for offset, _ in c_fields.values()] == ends[:-1] and ends[-1] == c_size
 
 
-def test_fixed_offsets_that_hosts_rely_on():
-    s, i = native.ServerParam, native.SysInfo
-    assert (s.CameraNumber.offset, s.AudioCodec.offset, s.SendDataPath.offset) == (40, 60, 424)
-    assert (s.FamilyCode.offset, s.FamilyText.offset, s.FamilyValue.offset) == (464, 468, 480)
-    assert (i.HostName.offset, i.Location.offset, i.Preset.offset) == (41, 74, 602)
-    assert (i.RTSPAccessName.offset, i.PTZEnabled.offset, i.StreamingProtocol.offset) == (10842, 11100, 11204)
+def test_constants_are_the_headers(probe):
+    c = probe.constants
+    assert native.FRIENDLY_NAME_COUNT == c["KESTROVA_FRIENDLY_NAME_COUNT"]
+    assert native.FRIENDLY_NAME_SIZE == c["KESTROVA_FRIENDLY_NAME_SIZE"]
+    assert native.DATA_FILE_PATH_SIZE == c["KESTROVA_DATA_FILE_PATH_SIZE"]
 
 
 class Shifted(ctypes.Structure):
@@ -103,9 +73,7 @@ def test_mask_members_are_the_headers_constants(header, tmp_path):
     underscore before a leading digit) and bit, and every constant has one."""
     import kestrova
 
-    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
-    if compiler is None:
-        pytest.skip("no C compiler to read the header's constants")
+    compiler = c_compiler()
     lines = ["#include <stdio.h>", '#include "kestrova.h"', "int main(void) {"]
     for type_name, prefix in MASK_PREFIXES.items():
         for member in getattr(kestrova, type_name):
