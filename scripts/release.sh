@@ -97,8 +97,12 @@ build() {
   shift 2
   local dir=$work/$name log=$work/$name.log
   step "build $name (preset $preset)"
+  # The programs are linked with their installed run path (or none) from the
+  # start: a build-tree run path names the build folder, and the linker's
+  # build id and layout would keep its length after the install rewrote it.
   {
     cmake --preset "$preset" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON \
       -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=OFF \
       "-DCMAKE_C_FLAGS=$map_flags" "-DCMAKE_CXX_FLAGS=$map_flags" "$@" &&
       cmake --build "$dir" -j"$jobs"
