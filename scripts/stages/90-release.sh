@@ -37,6 +37,8 @@ else
   git clone -q --no-hardlinks "$root" "$first"
   git -C "$first" checkout -q --detach "$(git rev-parse HEAD)"
 fi
+status() { git -C "$first" status --porcelain --ignored --untracked-files=all; }
+before=$(status)
 step "scripts/release.sh"
 start=$SECONDS
 bash "$first/scripts/release.sh" >"$out/release-first.log" 2>&1 ||
@@ -45,8 +47,9 @@ echo "release made in $((SECONDS - start)) s"
 rel=$first/out/release
 
 # The release writes out/release/ and its build trees under out/, nothing
-# else: the clone's own status shows no file outside out/.
-written=$(git -C "$first" status --porcelain --ignored --untracked-files=all | grep -v ' out/' || true)
+# else: no file outside out/ is new to the tree's status (the stage's own
+# logs may be in it).
+written=$(comm -13 <(sort <<<"$before") <(status | sort) | grep -v ' out/' | grep -vF "${out#"$first"/}" || true)
 [ -z "$written" ] || fail "the release wrote outside out/:"$'\n'"$written"
 
 step "the files of out/release"
@@ -127,9 +130,9 @@ same windows-x64 "$unpacked/kestrova-$V-windows-x64/bin/kestrova.dll" \
 same windows-x86 "$unpacked/kestrova-$V-windows-x86/bin/kestrova.dll" \
   "$unpacked/kestrova-$V-py3-none-win32.whl/kestrova/kestrova.dll" \
   "$nupkg/runtimes/win-x86/native/kestrova.dll"
-file -b "$nupkg/runtimes/linux-arm64/native/libkestrova.so" | grep -q 'ARM aarch64' ||
+grep -q 'ARM aarch64' <<<"$(file -b "$nupkg/runtimes/linux-arm64/native/libkestrova.so")" ||
   fail "the linux-arm64 library is not a 64-bit ARM ELF file"
-file -b "$nupkg/runtimes/win-x86/native/kestrova.dll" | grep -q 'Intel 80386' ||
+grep -q 'Intel 80386' <<<"$(file -b "$nupkg/runtimes/win-x86/native/kestrova.dll")" ||
   fail "the win-x86 library is not a 32-bit DLL"
 
 # --- The tarballs ---------------------------------------------------------
@@ -159,7 +162,7 @@ for platform in linux-x86_64 linux-aarch64; do
   done
   [ "$(readlink "$prefix/lib/libkestrova.so.$major")" = "$so" ] || fail "$top: libkestrova.so.$major is not a link to $so"
   [ "$(readlink "$prefix/lib/libkestrova.so")" = "libkestrova.so.$major" ] || fail "$top: libkestrova.so is not a link"
-  readelf -d "$prefix/bin/kestrova" | grep -qF 'Library runpath: [$ORIGIN/../lib]' ||
+  grep -qF 'Library runpath: [$ORIGIN/../lib]' <<<"$(readelf -d "$prefix/bin/kestrova")" ||
     fail "$top: bin/kestrova has no run path \$ORIGIN/../lib"
   if [ "$platform" = linux-x86_64 ]; then
     run=()
@@ -196,7 +199,7 @@ for platform in linux-x86_64 linux-aarch64; do
       cmake --build "$t/consumer-cmake" >>"$t/consumer-cmake.log" 2>&1 ||
       { cat "$t/consumer-cmake.log" >&2; fail "$top: the find_package consumer does not build"; }
     "$t/consumer-cmake/consumer" >/dev/null
-    ldd "$t/consumer-cmake/consumer" | grep -qF "$prefix/lib/libkestrova.so.$major" ||
+    grep -qF "$prefix/lib/libkestrova.so.$major" <<<"$(ldd "$t/consumer-cmake/consumer")" ||
       fail "$top: the find_package consumer does not load the tree's library"
   else
     cmake -S tests/consumer -B "$t/consumer-cmake" \
@@ -264,7 +267,8 @@ lib/pkgconfig/kestrova.pc"
   names=$(llvm-nm-14 "$tree/lib/kestrova.lib" 2>/dev/null | awk '$2 == "T" {print $3}' | sort)
   exports=$(sed -n 's/^[[:space:]]*\(Kestrova_[A-Za-z]*\)\(@[0-9]*\)\{0,1\} @[0-9]*.*/\1\2/p' "$tree/lib/kestrova.def" | sort)
   [ "$(wc -l <<<"$exports")" -eq 9 ] || fail "$top: lib/kestrova.def names $(wc -l <<<"$exports") exports, not nine"
-  if [ "$bits" = 32 ]; then want_names=$(sed 's/^/_/' <<<"$exports"); else want_names=$exports; fi
+  if [ "$bits" = 32 ]; then decorated=$(sed 's/^/_/' <<<"$exports"); else decorated=$exports; fi
+  want_names=$( (cat <<<"$decorated"; sed 's/^/__imp_/' <<<"$decorated") | sort)
   [ "$names" = "$want_names" ] || fail "$top: kestrova.lib names"$'\n'"$names"$'\n'"not"$'\n'"$want_names"
   mkdir -p "$z/msvc-host"
   cp "$tree/bin/kestrova.dll" "$z/msvc-host/"
@@ -279,13 +283,11 @@ lib/pkgconfig/kestrova.pc"
     -o "$z/mingw-host/consumer.exe" tests/consumer/consumer.c -L"$tree/lib" -lkestrova
   cp "$tree/bin/kestrova.dll" "$z/mingw-host/"
   (cd "$z/mingw-host" && "$wine" consumer.exe >/dev/null) || fail "$top: the MinGW host fails under Wine"
-  "$triple-objdump" -p "$z/mingw-host/consumer.exe" | grep -qi 'DLL Name: kestrova.dll' ||
+  grep -qi 'DLL Name: kestrova.dll' <<<"$("$triple-objdump" -p "$z/mingw-host/consumer.exe")" ||
     fail "$top: the MinGW host does not import kestrova.dll"
-  [ "$(cd "$tree/bin" && "$wine" kestrova.exe version | tr -d '\r' | head -1)" != "" ] ||
-    fail "$top: bin/kestrova.exe version prints nothing"
-  (cd "$tree/bin" && "$wine" kestrova.exe version | tr -d '\r' | grep -qF "$V") ||
-    fail "$top: bin/kestrova.exe version does not name $V"
-  echo "$top: bin/kestrova.exe version: $(cd "$tree/bin" && "$wine" kestrova.exe version | tr -d '\r' | head -1)"
+  printed=$(cd "$tree/bin" && "$wine" kestrova.exe version | tr -d '\r')
+  grep -qF "$V" <<<"$printed" || fail "$top: bin/kestrova.exe version printed:"$'\n'"$printed"
+  echo "$top: bin/kestrova.exe version: $(head -1 <<<"$printed")"
 done
 
 # --- The wheels -------------------------------------------------------------
@@ -342,7 +344,7 @@ echo "no library: $(grep LibraryNotFoundError <<<"$message" | tail -1)"
 for whl in "$tag_aarch64:aarch64:ARM aarch64" "win_amd64:windows-x64:x86-64" "win32:windows-x86:Intel 80386"; do
   IFS=: read -r tag _ kind <<<"$whl"
   dir=$unpacked/kestrova-$V-py3-none-$tag.whl/kestrova
-  file -b "$dir"/libkestrova.so.* "$dir"/kestrova.dll 2>/dev/null | grep -q "$kind" ||
+  grep -q "$kind" <<<"$(file -b "$dir"/libkestrova.so.* "$dir"/kestrova.dll 2>/dev/null)" ||
     fail "the $tag wheel's library is not $kind"
 done
 
