@@ -403,6 +403,21 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 [ "$(LD_LIBRARY_PATH=$debroot/usr/lib/$multiarch "$debroot/usr/bin/kestrova" --version)" = "kestrova $V" ] ||
   fail "the packaged tool does not run against the packaged library"
 
+# --- The README's commands ---------------------------------------------------
+# The "Download and use" section's shell-session blocks, run as written by
+# the doc examples' runner in a folder that holds the downloaded files
+# alone (the blocks are not of the tree: the tree's own doc_examples test
+# leaves them be).
+step "README \"Download and use\": its commands, in a folder of the downloads"
+downloads=$out/downloads
+mkdir -p "$downloads"
+cp "$rel"/* "$downloads/"
+awk '/^## Download and use$/ { on = 1 } on && /^## / && !/^## Download and use$/ { on = 0 } on' README.md |
+  sed 's/^```shell-session$/```console/' >"$downloads/download-and-use.md"
+grep -q '^```console$' "$downloads/download-and-use.md" || fail "README.md has no \"Download and use\" examples"
+HOME=$out/home bash tests/doc_examples/run_doc_examples.sh "$downloads" /usr/bin/env download-and-use.md ||
+  fail "the README's \"Download and use\" commands do not work as written"
+
 # --- Reproducible -------------------------------------------------------------
 step "a second release, from a clone at another path: the same bytes"
 second=$out/second/a/longer/path/kestrova-clone
