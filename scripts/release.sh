@@ -260,7 +260,9 @@ artefact_checksums() {
      xargs sha256sum >SHA256SUMS)
 }
 
-# SHA256SUMS comes last: it lists the others.
+# SHA256SUMS comes last: it lists the others. Another artefact (the web
+# page's kestrova-V-web.zip, say) is a function artefact_NAME that writes
+# its file into $out, and its NAME here before checksums.
 ARTEFACTS="debian tarballs zips wheels nuget checksums"
 
 build_all

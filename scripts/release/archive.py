@@ -18,7 +18,7 @@ import sys
 import tarfile
 import time
 import zipfile
-from typing import Iterator, List, Optional, Tuple
+from typing import Iterator, List, Tuple
 
 
 def epoch() -> int:
@@ -73,7 +73,7 @@ def write_tar(parent: str, top: str, out: str) -> None:
             gz.write(buffer.getvalue())
 
 
-def write_zip(parent: str, top: str, out: str, entries: Optional[List[str]] = None) -> None:
+def write_zip(parent: str, top: str, out: str) -> None:
     # A ZIP's times are local calendar times without a zone; the release
     # writes them as UTC.
     when = time.gmtime(max(epoch(), 315532800))[:6]  # ZIP times begin in 1980
