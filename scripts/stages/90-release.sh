@@ -26,6 +26,13 @@ fail() {
 major=$(sed -n 's/^#define KESTROVA_VERSION_MAJOR \([0-9]*\)$/\1/p' include/kestrova.h)
 V=$(sed -n 's/^#define KESTROVA_VERSION_STRING "\(.*\)"$/\1/p' include/kestrova.h)
 
+# Nothing of kestrova may be installed where a test would find it instead
+# of the artefact's own files.
+installed=$( (ldconfig -p | grep -F libkestrova; ls /usr/local/lib/libkestrova* 2>/dev/null;
+              dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' libkestrova4 libkestrova-dev kestrova-tools 2>/dev/null |
+              awk '$1 ~ /^.i/') || true)
+[ -z "$installed" ] || fail "kestrova is installed on this machine; the artefacts must be used without it:"$'\n'"$installed"
+
 # --- The release, from a clean clone -------------------------------------
 # This tree when it is clean (CI's checkout); a clone of its commit when it
 # has changes of its own, which the release command would refuse.
@@ -415,7 +422,9 @@ cp "$rel"/* "$downloads/"
 awk '/^## Download and use$/ { on = 1 } on && /^## / && !/^## Download and use$/ { on = 0 } on' README.md |
   sed 's/^```shell-session$/```console/' >"$downloads/download-and-use.md"
 grep -q '^```console$' "$downloads/download-and-use.md" || fail "README.md has no \"Download and use\" examples"
-HOME=$out/home bash tests/doc_examples/run_doc_examples.sh "$downloads" /usr/bin/env download-and-use.md ||
+# The folder is no git tree of its own: the runner copies it whole, and
+# must not take this tree's repository, which may lie above it, for its.
+HOME=$out/home GIT_CEILING_DIRECTORIES=$out bash tests/doc_examples/run_doc_examples.sh "$downloads" /usr/bin/env download-and-use.md ||
   fail "the README's \"Download and use\" commands do not work as written"
 
 # --- Reproducible -------------------------------------------------------------
