@@ -49,6 +49,19 @@ fail() {
 }
 step() { echo "--- $*"; }
 
+# The tools of every artefact, from the package lists of scripts/packages/.
+missing=()
+for tool in cmake cpack dpkg-deb dpkg-shlibdeps objdump aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++-posix \
+            i686-w64-mingw32-g++-posix mcs; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+# kestrova.lib is written by llvm-dlltool, as the Windows build finds it.
+command -v llvm-dlltool-14 >/dev/null || command -v llvm-dlltool >/dev/null ||
+  [ -x /usr/lib/llvm-14/bin/llvm-dlltool ] || missing+=(llvm-dlltool)
+"$python" -c 'import setuptools, wheel' 2>/dev/null || missing+=("python3-setuptools, python3-wheel")
+[ ${#missing[@]} -eq 0 ] ||
+  fail "missing: ${missing[*]}; as root, 'bash scripts/setup.sh base cross windows bindings packaging release' installs them"
+
 # --- The tree and its version --------------------------------------------
 git rev-parse --verify -q HEAD >/dev/null || fail "$root is not a git checkout with a commit"
 changed=$(git status --porcelain --untracked-files=all | cut -c4-)
