@@ -109,6 +109,12 @@ def main() -> None:
         ignore=shutil.ignore_patterns("build", "dist", "*.egg-info", "__pycache__", "tests", "bench"),
     )
     shutil.copyfile(args.library, os.path.join(tree, "kestrova", args.name))
+    # The wheel keeps each file's mode, which a checkout takes from its
+    # umask: the modes are set here, 0755 for the library, 0644 for the rest.
+    for directory, _dirs, files in os.walk(tree):
+        os.chmod(directory, 0o755)
+        for name in files:
+            os.chmod(os.path.join(directory, name), 0o644)
     os.chmod(os.path.join(tree, "kestrova", args.name), 0o755)
     with open(os.path.join(tree, "_release_setup.py"), "w") as f:
         f.write(SETUP_SCRIPT)
