@@ -404,6 +404,11 @@ for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
   [ "$(dpkg-deb -f "$rel/${p}_$V-1_$arch.deb" Package Version)" = "Package: $p"$'\n'"Version: $V-1" ] ||
     fail "${p}_$V-1_$arch.deb is not package $p, version $V-1"
 done
+# lintian as the packaging stage holds its own build to it: no error, no
+# warning but the one it accepts, for the reason given there.
+lintian "$rel"/*.deb 2>&1 | grep -v '^running with root privileges' >"$out/lintian.txt" || true
+unexpected=$(awk '/^E: / || (/^W: / && $3 != "initial-upload-closes-no-bugs")' "$out/lintian.txt")
+[ -z "$unexpected" ] || fail "lintian:"$'\n'"$unexpected"
 debroot=$out/deb-root
 for p in "$rel"/*.deb; do dpkg-deb -x "$p" "$debroot"; done
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
