@@ -52,11 +52,28 @@ foreach(_dir LIBDIR INCLUDEDIR)
     set(KESTROVA_PC_${_dir} "\${prefix}/${CMAKE_INSTALL_${_dir}}")
   endif()
 endforeach()
+#
+# A relocatable tree (the release's archives) names no prefix at all: the
+# prefix is found from where kestrova.pc lies (pkg-config's ${pcfiledir}),
+# so the tree works wherever it is unpacked or moved.
+option(KESTROVA_PC_RELOCATABLE
+       "Write kestrova.pc with its prefix relative to the file's own directory" OFF)
+mark_as_advanced(KESTROVA_PC_RELOCATABLE)
 set(KESTROVA_PC_PREFIX "@KESTROVA_PC_PREFIX@") # filled in at install time
 configure_file("${CMAKE_CURRENT_LIST_DIR}/kestrova.pc.in" "${PROJECT_BINARY_DIR}/package/kestrova.pc.in"
                @ONLY)
+if(KESTROVA_PC_RELOCATABLE)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+    message(FATAL_ERROR "KESTROVA_PC_RELOCATABLE needs relative CMAKE_INSTALL_LIBDIR and INCLUDEDIR")
+  endif()
+  file(RELATIVE_PATH _pc_to_prefix "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+  string(REGEX REPLACE "/$" "" _pc_to_prefix "${_pc_to_prefix}")
+  set(_pc_prefix "\\\${pcfiledir}/${_pc_to_prefix}")
+else()
+  set(_pc_prefix "\${CMAKE_INSTALL_PREFIX}")
+endif()
 install(CODE "
-  set(KESTROVA_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(KESTROVA_PC_PREFIX \"${_pc_prefix}\")
   configure_file(\"${PROJECT_BINARY_DIR}/package/kestrova.pc.in\"
                  \"${PROJECT_BINARY_DIR}/package/pc/kestrova.pc\" @ONLY)
 " COMPONENT Development)
