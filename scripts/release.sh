@@ -14,6 +14,7 @@
 #   kestrova-V-py3-none-{win_amd64,win32}.whl
 #                       the Python binding with the library inside
 #   Kestrova.V.nupkg    the .NET binding with the library of each runtime
+#   kestrova-V-web.zip  the browser page, which works offline from a folder
 #   the Debian packages libkestrova4, libkestrova-dev, kestrova-tools
 #   SHA256SUMS          every other file, as sha256sum writes them
 #
@@ -52,7 +53,7 @@ step() { echo "--- $*"; }
 # The tools of every artefact, from the package lists of scripts/packages/.
 missing=()
 for tool in cmake cpack dpkg-deb dpkg-shlibdeps objdump aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++-posix \
-            i686-w64-mingw32-g++-posix mcs; do
+            i686-w64-mingw32-g++-posix mcs emcc; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 # kestrova.lib is written by llvm-dlltool, as the Windows build finds it.
@@ -60,7 +61,7 @@ command -v llvm-dlltool-14 >/dev/null || command -v llvm-dlltool >/dev/null ||
   [ -x /usr/lib/llvm-14/bin/llvm-dlltool ] || missing+=(llvm-dlltool)
 "$python" -c 'import setuptools, wheel' 2>/dev/null || missing+=("python3-setuptools, python3-wheel")
 [ ${#missing[@]} -eq 0 ] ||
-  fail "missing: ${missing[*]}; as root, 'bash scripts/setup.sh base cross windows bindings packaging release' installs them"
+  fail "missing: ${missing[*]}; as root, 'bash scripts/setup.sh base cross windows bindings packaging release web' installs them"
 
 # --- The tree and its version --------------------------------------------
 git rev-parse --verify -q HEAD >/dev/null || fail "$root is not a git checkout with a commit"
@@ -141,8 +142,13 @@ build_all() {
   build linux-aarch64 aarch64 "${relocatable[@]}"
   build windows-x64 win64 "${relocatable[@]}" "${windows[@]}"
   build windows-x86 win32 "${relocatable[@]}" "${windows[@]}"
-  # The Debian packages, as the packaging stage builds them: a tree for /usr.
-  build deb native -DCMAKE_INSTALL_PREFIX=/usr
+  # The browser page, which the web ZIP and the tools package carry.
+  step "the browser page (preset wasm)"
+  bash scripts/web-zip.sh "$work/web-page" >"$work/web-page.log" 2>&1 ||
+    { cat "$work/web-page.log" >&2; fail "building the browser page failed"; }
+  # The Debian packages, as the packaging stage builds them: a tree for
+  # /usr, whose tools package also installs the page in share/kestrova/web.
+  build deb native -DCMAKE_INSTALL_PREFIX=/usr "-DKESTROVA_WEB_DIR=$work/web-page"
   for name in linux-x86_64 linux-aarch64 windows-x64 windows-x86; do install_tree "$name"; done
   step "cpack (Debian packages)"
   cpack -G DEB --config "$work/deb/CPackConfig.cmake" -B "$work/deb/packages" >"$work/cpack.log" 2>&1 ||
@@ -268,15 +274,21 @@ artefact_debian() {
   done
 }
 
+artefact_web() {
+  step "browser page"
+  bash scripts/web-zip.sh "$out/kestrova-$V-web.zip" >"$work/web-zip.log" 2>&1 ||
+    { cat "$work/web-zip.log" >&2; fail "writing the browser page's ZIP failed"; }
+}
+
 artefact_checksums() {
   (cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort |
      xargs sha256sum >SHA256SUMS)
 }
 
-# SHA256SUMS comes last: it lists the others. Another artefact (the web
-# page's kestrova-V-web.zip, say) is a function artefact_NAME that writes
-# its file into $out, and its NAME here before checksums.
-ARTEFACTS="debian tarballs zips wheels nuget checksums"
+# SHA256SUMS comes last: it lists the others. Another artefact is a
+# function artefact_NAME that writes its file into $out, and its NAME here
+# before checksums.
+ARTEFACTS="debian tarballs zips wheels nuget web checksums"
 
 build_all
 collect_native_libraries

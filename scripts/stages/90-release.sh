@@ -75,6 +75,7 @@ kestrova-$V-py3-none-win32.whl
 kestrova-$V-py3-none-win_amd64.whl
 kestrova-$V-windows-x64.zip
 kestrova-$V-windows-x86.zip
+kestrova-$V-web.zip
 kestrova-tools_$V-1_amd64.deb
 libkestrova-dev_$V-1_amd64.deb
 libkestrova${major}_$V-1_amd64.deb"
@@ -411,6 +412,14 @@ unexpected=$(awk '/^E: / || (/^W: / && $3 != "initial-upload-closes-no-bugs")' "
 [ -z "$unexpected" ] || fail "lintian:"$'\n'"$unexpected"
 debroot=$out/deb-root
 for p in "$rel"/*.deb; do dpkg-deb -x "$p" "$debroot"; done
+# The tools package carries the browser page, the same files as the ZIP's.
+step "the browser page: the ZIP's files, and the same in the tools package"
+webzip=$out/web-zip
+mkdir -p "$webzip"
+unzip -q "$rel/kestrova-$V-web.zip" -d "$webzip"
+[ -f "$webzip/kestrova-$V-web/index.html" ] || fail "kestrova-$V-web.zip holds no kestrova-$V-web/index.html"
+diff -r "$webzip/kestrova-$V-web" "$debroot/usr/share/kestrova/web" ||
+  fail "the tools package's share/kestrova/web is not the web ZIP's page"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 [ "$(LD_LIBRARY_PATH=$debroot/usr/lib/$multiarch "$debroot/usr/bin/kestrova" --version)" = "kestrova $V" ] ||
   fail "the packaged tool does not run against the packaged library"
