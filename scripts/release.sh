@@ -215,23 +215,19 @@ glibc_floor() {
 }
 
 # --- One function per artefact -----------------------------------------------
-artefact_tarballs() {
-  local platform dir
-  for platform in linux-x86_64 linux-aarch64; do
+# archive_trees FORMAT EXTENSION PLATFORM...: each platform's install tree
+# as one archive, kestrova-V-PLATFORM.EXTENSION, with one top folder.
+archive_trees() {
+  local format=$1 extension=$2 platform dir
+  shift 2
+  for platform in "$@"; do
     dir=$(stage_tree "$platform")
-    "$python" "$helpers/archive.py" tar "$work/stage" "$(basename "$dir")" \
-      "$out/kestrova-$V-$platform.tar.gz"
+    "$python" "$helpers/archive.py" "$format" "$work/stage" "$(basename "$dir")" \
+      "$out/kestrova-$V-$platform.$extension"
   done
 }
-
-artefact_zips() {
-  local platform dir
-  for platform in windows-x64 windows-x86; do
-    dir=$(stage_tree "$platform")
-    "$python" "$helpers/archive.py" zip "$work/stage" "$(basename "$dir")" \
-      "$out/kestrova-$V-$platform.zip"
-  done
-}
+artefact_tarballs() { archive_trees tar tar.gz linux-x86_64 linux-aarch64; }
+artefact_zips() { archive_trees zip zip windows-x64 windows-x86; }
 
 artefact_wheels() {
   local platform tag library

@@ -147,29 +147,23 @@ std::string ReadStatusMeaning(ReadStatus status) {
 
 int RunHelpReasons() {
     Sink& out = Out();
-    out << "The reason codes of 'kestrova parse --json --explain', each with its outcome:\n\n";
-    for (const ReasonRow& row : kReasons) {
+    // One code a line, its meaning in a column of its own.
+    const auto row = [&out](std::string_view code, std::string_view meaning) {
         std::string line = "  ";
-        line += row.code;
+        line += code;
         line.resize(24, ' ');
-        out << line << ReasonMeaning(row.reason) << '\n';
-    }
+        out << line << meaning << '\n';
+    };
+    out << "The reason codes of 'kestrova parse --json --explain', each with its outcome:\n\n";
+    for (const ReasonRow& r : kReasons) row(r.code, ReasonMeaning(r.reason));
     out << "\n'kestrova parse --strict' passes a text only when every line reached the record\n"
            "as sent: it fails a text for each line of a reason marked skipped, refused,\n"
            "ignored or \"not as sent\", and for each warning of the text.\n";
     out << "\nThe reason codes of 'kestrova map --json', what decided a mapping:\n\n";
-    for (const MapReasonRow& row : MapReasons()) {
-        std::string line = "  ";
-        line += row.code;
-        line.resize(24, ' ');
-        out << line << row.meaning << '\n';
-    }
+    for (const MapReasonRow& r : MapReasons()) row(r.code, r.meaning);
     out << "\nThe error codes of an input that gave no result, in its \"error\" object:\n\n";
     for (const ReadStatus status : {ReadStatus::CannotRead, ReadStatus::TooLarge}) {
-        std::string line = "  ";
-        line += ReadStatusCode(status);
-        line.resize(24, ' ');
-        out << line << ReadStatusMeaning(status) << '\n';
+        row(ReadStatusCode(status), ReadStatusMeaning(status));
     }
     return 0;
 }
