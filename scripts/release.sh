@@ -73,16 +73,8 @@ if [ -n "$changed" ]; then
   echo "release: --allow-dirty: made from uncommitted changes to:"$'\n'"$(sed 's/^/  /' <<<"$changed")" >&2
 fi
 
-version_part() {
-  sed -n "s/^#define KESTROVA_VERSION_$1 \([0-9][0-9]*\)\$/\1/p" include/kestrova.h
-}
-major=$(version_part MAJOR)
-minor=$(version_part MINOR)
-patch=$(version_part PATCH)
-build=$(version_part BUILD)
-[ -n "$major" ] && [ -n "$minor" ] && [ -n "$patch" ] && [ -n "$build" ] ||
-  fail "include/kestrova.h lacks one of KESTROVA_VERSION_MAJOR, _MINOR, _PATCH, _BUILD"
-V=$major.$minor.$patch.$build
+V=$(bash scripts/version.sh) || fail "include/kestrova.h lacks its four version parts"
+IFS=. read -r major minor patch _ <<<"$V"
 soversion=$major.$minor.$patch
 
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)

@@ -24,7 +24,7 @@ fail() {
   exit 1
 }
 major=$(sed -n 's/^#define KESTROVA_VERSION_MAJOR \([0-9]*\)$/\1/p' include/kestrova.h)
-V=$(sed -n 's/^#define KESTROVA_VERSION_STRING "\(.*\)"$/\1/p' include/kestrova.h)
+V=$(bash scripts/version.sh)
 
 # Nothing of kestrova may be installed where a test would find it instead
 # of the artefact's own files.
