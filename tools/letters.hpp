@@ -45,12 +45,23 @@ inline size_t EditsBetween(std::string_view a, std::string_view b, size_t limit)
     const size_t over = limit + 1;
     if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return over;
     if (a.size() >= kLongest || b.size() >= kLongest) return over;
-    // d[i][j]: the edits between the first i bytes of a and the first j of b.
+    // d[i][j]: the edits between the first i bytes of a and the first j of
+    // b, held at over once they pass the limit. Only the band of cells with
+    // |i - j| <= limit can stay within it; the cells beside the band read
+    // as over, and a row with no cell within the limit ends the count.
+    const auto cap = static_cast<uint8_t>(over);
+    const auto held = [cap](size_t n) { return n < cap ? static_cast<uint8_t>(n) : cap; };
     uint8_t d[kLongest + 1][kLongest + 1];
-    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<uint8_t>(i);
-    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<uint8_t>(j);
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = held(j);
     for (size_t i = 1; i <= a.size(); ++i) {
-        for (size_t j = 1; j <= b.size(); ++j) {
+        const size_t lo = i > limit ? i - limit : 1;
+        const size_t hi = std::min(b.size(), i + limit);
+        d[i][0] = held(i);
+        if (lo > 1) d[i][lo - 1] = cap;
+        if (hi < b.size()) d[i][hi + 1] = cap;
+        // Column 0 is in the band while i is within the limit.
+        uint8_t row_best = i <= limit ? d[i][0] : cap;
+        for (size_t j = lo; j <= hi; ++j) {
             const bool same = LowerLetter(a[i - 1]) == LowerLetter(b[j - 1]);
             size_t best = d[i - 1][j - 1] + (same ? 0u : 1u);
             best = std::min<size_t>(best, d[i - 1][j] + 1u);
@@ -59,10 +70,12 @@ inline size_t EditsBetween(std::string_view a, std::string_view b, size_t limit)
                 LowerLetter(a[i - 2]) == LowerLetter(b[j - 1])) {
                 best = std::min<size_t>(best, d[i - 2][j - 2] + 1u);
             }
-            d[i][j] = static_cast<uint8_t>(best);
+            d[i][j] = held(best);
+            row_best = std::min(row_best, d[i][j]);
         }
+        if (row_best >= cap) return over;
     }
-    return std::min<size_t>(d[a.size()][b.size()], over);
+    return d[a.size()][b.size()];
 }
 
 // The most edits a suggestion may stand from what it corrects: two, and

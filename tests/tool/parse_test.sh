@@ -342,7 +342,7 @@ rm -f "$tmp/over"
 # Memory follows the text, with --explain or without: the explanation
 # keeps no note of a line, and writes each line's entry as the parse
 # reaches it.
-if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMULATED:-}" ]; then
+if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMULATED:-}${KESTROVA_COVERAGE:-}" ]; then
   head -c 4194304 /dev/zero | tr '\0' '\n' >"$tmp/ends.txt"
   printf 'HostName=x\n%.0s' $(seq 1 100000) >"$tmp/lines.txt"
   yes Unknown=1 | head -n 1000000 >"$tmp/million.txt"
