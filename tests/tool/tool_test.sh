@@ -59,10 +59,11 @@ for cmd in map params models keys parse version; do
 done
 rm -f "$out.help"
 expect 0 help && has "$out" "usage: kestrova"
-expect 0 help --help && has "$out" "usage: kestrova help [COMMAND]"
+expect 0 help --help && has "$out" "usage: kestrova help [COMMAND | reasons]"
 cp "$out" "$out.help"
 expect 0 help help && cmp -s "$out" "$out.help" || { echo "FAIL: help help differs from help --help"; failures=$((failures + 1)); }
 rm -f "$out.help"
+expect 0 help --version && has "$out" "kestrova 4.2.0.2"
 expect 0 keys && has "$out" "StreamingProtocol"
 has "$out" "RTSP_RTP_MCAST (2048)"
 has "$out" "CapVersion             version (up to 4 digits: 0102 is 1.2)   -1       CapVersion"
