@@ -14,6 +14,7 @@
 #include "inputs.hpp"
 #include "options.hpp"
 #include "output.hpp"
+#include "parse_explain.hpp"
 
 namespace kestrova::cli {
 
@@ -23,9 +24,21 @@ inline bool NamesInputs(const std::vector<const char*>& operands) {
     return operands.size() > 1 || (operands.size() == 1 && IsStdin(operands[0]));
 }
 
-// Calls each(id) for every identification string, a view whose data()
-// is NUL-terminated; a line of standard input with a NUL byte comes whole,
-// with a warning, and the library reads it up to the NUL. Standard input
+// With --json, the "warnings" member of an identification string's object
+// when it has a warning (a NUL byte that ends it); nothing otherwise.
+inline void AppendIdWarningsJson(std::string& out, std::string_view warning) {
+    if (warning.empty()) return;
+    out += ", \"warnings\": [{\"code\": \"";
+    out += ReasonCode(Reason::NulByte);
+    out += "\", \"message\": ";
+    AppendJson(out, warning);
+    out += "}]";
+}
+
+// Calls each(id, warning) for every identification string, a view whose
+// data() is NUL-terminated; a line of standard input with a NUL byte comes
+// whole, with a warning on standard error that is also the warning given
+// to each (otherwise empty), and the library reads it up to the NUL. Standard input
 // that cannot be read, or a line of it over kMaxInputSize, is reported
 // (ReportUnread) and the inputs after it are still read. Returns a usage
 // error's status for a missing one or a second "-", kExitUsage when an
@@ -38,7 +51,7 @@ int ForEachId(std::string_view command, const std::vector<const char*>& operands
     int status = kExitOk;
     for (const char* o : operands) {
         if (!IsStdin(o)) {
-            each(std::string_view(o));
+            each(std::string_view(o), std::string_view());
             continue;
         }
         NoticeTerminal("identification strings, one a line,");
@@ -47,13 +60,15 @@ int ForEachId(std::string_view command, const std::vector<const char*>& operands
             [&](std::string_view line, size_t nul) {
                 // The library reads a NUL-terminated string: a NUL byte
                 // ends the identification string, the echo shows the line.
+                std::string warning;
                 if (nul != std::string_view::npos) {
-                    Err() << "kestrova: warning: " << Quoted(line)
-                          << " has a NUL byte at byte offset " << std::to_string(nul)
-                          << "; the identification string ends there and reads "
-                          << Quoted(line.substr(0, nul)) << '\n';
+                    warning = Quoted(line) + " has a NUL byte at byte offset " +
+                              std::to_string(nul) +
+                              "; the identification string ends there and reads " +
+                              Quoted(line.substr(0, nul));
+                    Err() << "kestrova: warning: " << warning << '\n';
                 }
-                each(line);
+                each(line, std::string_view(warning));
             },
             [&](size_t number) {
                 ReportUnread(json, o, number, ReadStatus::TooLarge,

@@ -127,7 +127,10 @@ has "$err" 'kestrova: warning: "QN5463-01\x0023456" has a NUL byte at byte offse
 has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
 has "$out" 'QN5463-0123456789\x00x	QN5463-0123'
 [ "$(wc -l <"$err")" -eq 3 ] || { echo "FAIL: map - with NUL bytes: $(wc -l <"$err") lines on stderr"; failures=$((failures + 1)); }
-expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null}'
+# With --json the warning is also a member of the string's object.
+expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null, "warnings": [{"code": "nul-byte", "message": "\"QN5463-01\\x0023456\" has a NUL byte at byte offset 9; the identification string ends there and reads \"QN5463-01\""}]}'
+expect 1 params --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "warnings": [{"code": "nul-byte", '
+[ "$(grep -c '"warnings"' "$out")" -eq 2 ] || { echo "FAIL: params --json: a warnings member for each string a NUL byte ends"; failures=$((failures + 1)); }
 expect 1 params - <"$out.ids" && has "$out" '==> QN5463-0123456789\x00x <=='
 has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
 rm -f "$out.ids"
