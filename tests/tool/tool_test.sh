@@ -319,6 +319,20 @@ status=${PIPESTATUS[0]}
 [ -s "$err" ] && { echo "FAIL: a closed pipe printed: $(cat "$err")"; failures=$((failures + 1)); }
 rm -f "$out.fleet"
 
+# Memory that runs out in a line of standard input is status 3, named with
+# the input; the results before it are kept, and its own is not given.
+if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMULATED:-}" ]; then
+  for cmd in map params; do
+    { echo QN5463-0123456789; head -c $((40 << 20)) /dev/zero | tr '\0' a; echo; } |
+      prlimit --as=$((32 << 20)) "$kestrova" "$cmd" QN8163-ABCDEFGH - zz >"$out" 2>"$err"
+    status=$?
+    [ "$status" -eq 3 ] || { echo "FAIL: $cmd: out of memory gave status $status"; failures=$((failures + 1)); }
+    [ "$(cat "$err")" = "kestrova: standard input: out of memory" ] || { echo "FAIL: $cmd: out of memory says: $(cat "$err")"; failures=$((failures + 1)); }
+    has "$out" "QN5463-0123456789"
+    grep -q aaaa "$out" && { echo "FAIL: $cmd: a result of the line that ran out of memory"; failures=$((failures + 1)); }
+  done
+fi
+
 # Another build of the library on the loader path: refused at start-up,
 # or, when its version is the same, every answer that disagrees.
 if [ -n "$other_version" ] && [ -z "${KESTROVA_SANITIZED:-}" ]; then
