@@ -137,10 +137,12 @@ assert "suggestion" not in lines[0], lines[0]
 PY
 
 # Misspelt keys: the nearest key in any of its forms, letter case set
-# aside, the line's own channel and preset digits kept; no suggestion for
-# a key two edits from a short name or far from every key.
+# aside, the line's own channel and preset digits kept, and of two forms as
+# near the one the device takes; no suggestion for a key two edits from a
+# short name or far from every key.
 printf '%s\n' 'Model=QN5463' 'CapVerison=0103' 'VideoCodc=H263' 'DINumbr=2' 'locaton2=x' \
-  'Prest1-3=y' 'PTZEnabeld0=1' 'Mdoel=x' 'Evnt=1' 'Oven=1' 'Frobnicate=1' >"$tmp/misspelt.txt"
+  'Prest1-3=y' 'PTZEnabeld0=1' 'PTZEnable1=1' 'Mdoel=x' 'Evnt=1' 'Oven=1' 'Frobnicate=1' \
+  >"$tmp/misspelt.txt"
 run misspelt 0 parse "$tmp/misspelt.txt" --explain --json
 /usr/bin/python3 - "$tmp/misspelt.out" <<'PY' || fail "misspelt: the suggestions"
 import json, sys
@@ -148,10 +150,13 @@ lines = json.loads(open(sys.argv[1]).read())["lines"]
 got = {l["key"]: l.get("suggestion") for l in lines[1:]}
 assert got == {"CapVerison": "CapVersion", "VideoCodc": "VideoCodec", "DINumbr": "DINumber",
                "locaton2": "Location2", "Prest1-3": "Preset1-3", "PTZEnabeld0": "PTZEnabled0",
-               "Mdoel": "Model", "Evnt": "Event", "Oven": None, "Frobnicate": None}, got
+               "PTZEnable1": "PTZEnabled1", "Mdoel": "Model", "Evnt": "Event", "Oven": None, "Frobnicate": None}, got
 assert all(l["reason"] == "unknown-key" for l in lines[1:]), lines
 PY
 run misspelt_text 0 parse "$tmp/misspelt.txt" --explain
+printf '%s\n' 'Model=QN8163' 'PTZEnable1=1' >"$tmp/misspelt-one.txt"
+run misspelt_one 0 parse "$tmp/misspelt-one.txt" --explain
+holds misspelt_one out 'did you mean "PTZEnabled"?'
 has misspelt_text out '  ignored: no key that the library reads is "CapVerison"; the line has no effect: did you mean "CapVersion"?'
 
 # A refused version after a taken one: the field keeps the earlier line's
