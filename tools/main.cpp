@@ -114,7 +114,7 @@ int Dispatch(int argc, char** argv) {
             PrintUsage();
             return kExitOk;
         }
-        if (rest.size() > 1) return UsageError("help", "takes one command");
+        if (rest.size() > 1) return UsageError("help", "help takes one command, or reasons");
         if (rest[0] == std::string_view("reasons")) return RunHelpReasons();
         const Command* c = rest[0] == std::string_view("help") ? &kHelp : FindCommand(rest[0]);
         if (c == nullptr) return UsageError("help", "unknown command " + Quoted(rest[0]));

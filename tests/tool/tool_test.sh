@@ -290,6 +290,7 @@ usage models extra
 usage version extra
 usage keys extra
 usage help frobnicate
+usage help map parse && has "$err" "kestrova: help takes one command, or reasons (see 'kestrova help --help')"
 usage parse -0 x
 usage parse --files-from - -
 usage parse --files-from
