@@ -136,12 +136,16 @@ std::string Explainer::ZeroChannelFamily() const {
 }
 
 std::string Explainer::ZeroChannelSentence() const {
-    std::string s =
-        "the model " + Quoted({record_.Model, BoundedLength(record_.Model, sizeof record_.Model)}) +
-        " is one of this library's friendly names, and it is read with no channels: "
-        "its " +
-        Ordinal(kChannelDigitOffset + 1) + " character is \"0\", so no per-channel key (" +
-        PerChannelKeys() + ") is taken";
+    // A model may be a friendly name followed by more, as "KD4066-R2".
+    const std::string_view model(record_.Model, BoundedLength(record_.Model, sizeof record_.Model));
+    const std::string name = ZeroChannelName();
+    std::string s = "the model " + Quoted(model) +
+                    (model == name ? std::string(" is") : " begins with " + name + ",") +
+                    " one of this library's friendly names, and it is read with no channels: "
+                    "its " +
+                    Ordinal(kChannelDigitOffset + 1) +
+                    " character is \"0\", so no per-channel key (" + PerChannelKeys() +
+                    ") is taken";
     if (const std::string family = ZeroChannelFamily(); !family.empty()) {
         s += ", although " + family;
     }

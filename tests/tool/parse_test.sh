@@ -113,6 +113,10 @@ has reasons out '12 lines: 2 taken, 5 skipped, 4 refused, 1 ignored; empty lines
 has reasons out 'reading KD4066 with no channels cost 1 line (line 8)'
 has reasons out 'Model                  KD4066 (line 13 refused: a model of 41 characters; the value is line 1'"'"'s)'
 has reasons out "ChannelCount           0 (KD4066 is read with no channels, although 'kestrova params --name KD4066' gives its family KD41x8 1 camera)"
+# A model that begins with such a friendly name is named as what it is.
+printf 'Model=KD4066-R2\nLocation=x\n' >"$tmp/zero-longer.txt"
+run zero_longer 0 parse --explain "$tmp/zero-longer.txt"
+holds zero_longer out 'skipped: the model "KD4066-R2" begins with KD4066, one of this library'"'"'s friendly names, and it is read with no channels'
 has reasons out 'CameraNumber           1 (default; line 9 refused: "4a" is not a number)'
 
 # An audio codec list that names nothing known: "an audio codec name".
