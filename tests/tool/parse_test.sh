@@ -373,6 +373,13 @@ if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMUL
   has oom out "==> $tmp/reasons.txt <=="
   has oom out "ChannelCount           0 (KD4066 is read with no channels, although 'kestrova params --name KD4066' gives its family KD41x8 1 camera)"
   grep -qF "forty-mb" "$tmp/oom.out" && fail "oom: a result of the input that ran out of memory"
+  # A list of files that memory cannot hold is named too.
+  yes a | head -n 2000000 >"$tmp/long-list.txt"
+  prlimit --as=$((32 << 20)) "$kestrova" parse --files-from "$tmp/long-list.txt" >/dev/null 2>"$tmp/oom_list.err"
+  status=$?
+  [ "$status" -eq 3 ] || fail "oom_list: exit status $status, expected 3"
+  has oom_list err "kestrova: \"$tmp/long-list.txt\": out of memory"
+  rm -f "$tmp/long-list.txt"
   rm -f "$tmp/forty-mb.txt"
 fi
 
