@@ -63,73 +63,73 @@ int RunMap(Args args) {
     Sink& out_sink = Out();
     Sink& err_sink = Err();
     std::string& out = out_sink.text();
-    const int read = ForEachId(
-        "map", options.operands(), json, [&](std::string_view input, std::string_view warning) {
-            if (disagree) return;
-            const char* id = input.data();
-            char name[KESTROVA_FRIENDLY_NAME_SIZE] = {};
-            const bool supported = Kestrova_GetMappingFriendlyName(id, name) == KESTROVA_STATUS_OK;
-            if (explain || json) {
-                // The explanation and the JSON members read the core's
-                // decision, which must be the loaded library's.
-                char checked[KESTROVA_FRIENDLY_NAME_SIZE] = {};
-                const bool core =
-                    MapFriendlyName(ActiveCodePage(), id, checked).status == KESTROVA_STATUS_OK;
-                if (supported != core || std::memcmp(name, checked, sizeof name) != 0) {
-                    disagree = true;
-                    disagreed = input;
-                    return;
-                }
+    auto one = [&](std::string_view input, std::string_view warning) {
+        if (disagree) return;
+        const char* id = input.data();
+        char name[KESTROVA_FRIENDLY_NAME_SIZE] = {};
+        const bool supported = Kestrova_GetMappingFriendlyName(id, name) == KESTROVA_STATUS_OK;
+        if (explain || json) {
+            // The explanation and the JSON members read the core's
+            // decision, which must be the loaded library's.
+            char checked[KESTROVA_FRIENDLY_NAME_SIZE] = {};
+            const bool core =
+                MapFriendlyName(ActiveCodePage(), id, checked).status == KESTROVA_STATUS_OK;
+            if (supported != core || std::memcmp(name, checked, sizeof name) != 0) {
+                disagree = true;
+                disagreed = input;
+                return;
             }
-            const std::string_view mapped(name, BoundedLength(name, sizeof name));
-            if (!supported) status = kExitUnsupported;
-            if (json) {
-                const MapExplanation e = ExplainMapping(id, explain);
-                out += "{\"input\": ";
-                AppendJson(out, input);
-                out += supported ? ", \"supported\": true, \"FriendlyName\": "
-                                 : ", \"supported\": false";
-                if (supported) AppendJson(out, mapped);
-                AppendDecisionJson(out, e, supported);
-                AppendIdWarningsJson(out, warning);
-                if (explain) {
-                    out += ", \"explanation\": [";
-                    bool first = true;
-                    for (const std::string& s : e.sentences) {
-                        if (!first) out += ", ";
-                        first = false;
-                        AppendJson(out, s);
-                    }
-                    out += ']';
+        }
+        const std::string_view mapped(name, BoundedLength(name, sizeof name));
+        if (!supported) status = kExitUnsupported;
+        if (json) {
+            const MapExplanation e = ExplainMapping(id, explain);
+            out += "{\"input\": ";
+            AppendJson(out, input);
+            out +=
+                supported ? ", \"supported\": true, \"FriendlyName\": " : ", \"supported\": false";
+            if (supported) AppendJson(out, mapped);
+            AppendDecisionJson(out, e, supported);
+            AppendIdWarningsJson(out, warning);
+            if (explain) {
+                out += ", \"explanation\": [";
+                bool first = true;
+                for (const std::string& s : e.sentences) {
+                    if (!first) out += ", ";
+                    first = false;
+                    AppendJson(out, s);
                 }
-                out += "}\n";
-            } else if (explain) {
-                for (const std::string& s : ExplainMapping(id, true).sentences) {
-                    out += s;
-                    out += '\n';
-                }
-                if (named) out += '\n';
-            } else {
-                // With several inputs, one line for each in their order: an
-                // unsupported one with its name column empty.
-                if (named) {
-                    AppendPrintable(out, input);
-                    out += '\t';
-                }
-                if (supported) {
-                    AppendPrintable(out, mapped);
-                    out += '\n';
-                } else if (named) {
-                    out += '\n';
-                }
-                if (!supported) {
-                    err_sink << "kestrova: " << Quoted(input)
-                             << " is not a supported device; 'kestrova map --explain' says why\n";
-                    err_sink.Pending();
-                }
+                out += ']';
             }
-            out_sink.EndInput();
-        });
+            out += "}\n";
+        } else if (explain) {
+            for (const std::string& s : ExplainMapping(id, true).sentences) {
+                out += s;
+                out += '\n';
+            }
+            if (named) out += '\n';
+        } else {
+            // With several inputs, one line for each in their order: an
+            // unsupported one with its name column empty.
+            if (named) {
+                AppendPrintable(out, input);
+                out += '\t';
+            }
+            if (supported) {
+                AppendPrintable(out, mapped);
+                out += '\n';
+            } else if (named) {
+                out += '\n';
+            }
+            if (!supported) {
+                err_sink << "kestrova: " << Quoted(input)
+                         << " is not a supported device; 'kestrova map --explain' says why\n";
+                err_sink.Pending();
+            }
+        }
+        out_sink.EndInput();
+    };
+    const int read = ForEachId("map", options.operands(), json, one);
     if (disagree) return Disagreement("the friendly name of " + Quoted(disagreed));
     return read != kExitOk ? read : status;
 }
