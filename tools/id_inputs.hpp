@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "inputs.hpp"
 #include "options.hpp"
 #include "output.hpp"
+#include "parse_explain.hpp"
 
 namespace kestrova::cli {
 
@@ -23,22 +25,29 @@ inline bool NamesInputs(const std::vector<const char*>& operands) {
     return operands.size() > 1 || (operands.size() == 1 && IsStdin(operands[0]));
 }
 
-// Calls each(id) for every identification string, a view whose data()
-// is NUL-terminated; a line of standard input with a NUL byte comes whole,
-// with a warning, and the library reads it up to the NUL. Standard input
-// that cannot be read, or a line of it over kMaxInputSize, is reported
-// (ReportUnread) and the inputs after it are still read. Returns a usage
-// error's status for a missing one or a second "-", kExitUsage when an
-// input was not read, otherwise kExitOk.
+// With --json, the "warnings" member of an identification string's object
+// when it has a warning (a NUL byte that ends it); nothing otherwise.
+inline void AppendIdWarningsJson(std::string& out, std::string_view warning) {
+    if (warning.empty()) return;
+    out += ", \"warnings\": [{\"code\": \"";
+    out += ReasonCode(Reason::NulByte);
+    out += "\", \"message\": ";
+    AppendJson(out, warning);
+    out += "}]";
+}
+
+// ForEachId's reading; current is the input being read, which names the
+// input that memory ran out in.
 template <class Each>
-int ForEachId(std::string_view command, const std::vector<const char*>& operands, bool json,
-              Each&& each) {
+int ForEachIdReading(std::string_view command, const std::vector<const char*>& operands, bool json,
+                     Each&& each, const char*& current) {
     if (operands.empty()) return UsageError(command, "missing identification string");
     if (StdinGivenTwice(operands)) return UsageError(command, kStdinTwice);
     int status = kExitOk;
     for (const char* o : operands) {
+        current = o;
         if (!IsStdin(o)) {
-            each(std::string_view(o));
+            each(std::string_view(o), std::string_view());
             continue;
         }
         NoticeTerminal("identification strings, one a line,");
@@ -47,13 +56,15 @@ int ForEachId(std::string_view command, const std::vector<const char*>& operands
             [&](std::string_view line, size_t nul) {
                 // The library reads a NUL-terminated string: a NUL byte
                 // ends the identification string, the echo shows the line.
+                std::string warning;
                 if (nul != std::string_view::npos) {
-                    Err() << "kestrova: warning: " << Quoted(line)
-                          << " has a NUL byte at byte offset " << std::to_string(nul)
-                          << "; the identification string ends there and reads "
-                          << Quoted(line.substr(0, nul)) << '\n';
+                    warning = Quoted(line) + " has a NUL byte at byte offset " +
+                              std::to_string(nul) +
+                              "; the identification string ends there and reads " +
+                              Quoted(line.substr(0, nul));
+                    Err() << "kestrova: warning: " << warning << '\n';
                 }
-                each(line);
+                each(line, std::string_view(warning));
             },
             [&](size_t number) {
                 ReportUnread(json, o, number, ReadStatus::TooLarge,
@@ -70,6 +81,31 @@ int ForEachId(std::string_view command, const std::vector<const char*>& operands
         }
     }
     return status;
+}
+
+// Calls each(id, warning) for every identification string, a view whose
+// data() is NUL-terminated; a line of standard input with a NUL byte comes
+// whole, with a warning on standard error that is also the warning given
+// to each (otherwise empty), and the library reads it up to the NUL.
+// Standard input that cannot be read, or a line of it over kMaxInputSize,
+// is reported (ReportUnread) and the inputs after it are still read.
+// Returns a usage error's status for a missing one or a second "-",
+// kExitUsage when an input was not read, kExitFailure when memory ran out
+// (named with the input that ran out; the results before it are kept),
+// otherwise kExitOk.
+template <class Each>
+int ForEachId(std::string_view command, const std::vector<const char*>& operands, bool json,
+              Each&& each) {
+    const char* current = nullptr;
+    try {
+        return ForEachIdReading(command, operands, json, each, current);
+    } catch (const std::bad_alloc&) {
+        if (current == nullptr) throw;
+        Out().DropPartial();
+        Err() << "kestrova: " << (IsStdin(current) ? InputName(current) : Quoted(current))
+              << ": out of memory\n";
+        return kExitFailure;
+    }
 }
 
 }  // namespace kestrova::cli

@@ -33,9 +33,17 @@ inline std::string ChannelDigitPlace() {
     return Ordinal(kChannelDigitOffset + 1);
 }
 
-// A version as the record holds it (major << 16 | minor), as "1.2".
+// The numbers of a version as the record holds it (major << 16 | minor).
+inline int32_t VersionMajor(int32_t v) {
+    return v >> 16;
+}
+inline int32_t VersionMinor(int32_t v) {
+    return v & 0xFFFF;
+}
+
+// A version as the record holds it, as "1.2".
 inline std::string VersionText(int32_t v) {
-    return std::to_string(v >> 16) + "." + std::to_string(v & 0xFFFF);
+    return std::to_string(VersionMajor(v)) + "." + std::to_string(VersionMinor(v));
 }
 
 // "up to 4 digits: 0102 is 1.2": what a version value is.

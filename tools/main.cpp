@@ -56,9 +56,10 @@ constexpr Command kCommands[] = {
 };
 
 // help itself, which the summary lists apart from the commands.
-constexpr Command kHelp = {
-    "help", "[COMMAND]", "describe the commands, or one command",
-    "  COMMAND     a command: 'kestrova help CMD' is 'kestrova CMD --help'\n", nullptr};
+constexpr Command kHelp = {"help", "[COMMAND | reasons]", "describe the commands, or one command",
+                           "  COMMAND     a command: 'kestrova help CMD' is 'kestrova CMD --help'\n"
+                           "  reasons     the reason codes of parse and map, with their meanings\n",
+                           nullptr};
 
 void PrintUsage() {
     Sink& out = Out();
@@ -108,11 +109,12 @@ int Dispatch(int argc, char** argv) {
             PrintCommandHelp(kHelp);
             return kExitOk;
         }
+        if (AsksFor(rest, "--version")) return RunVersion({});
         if (rest.empty()) {
             PrintUsage();
             return kExitOk;
         }
-        if (rest.size() > 1) return UsageError("help", "takes one command");
+        if (rest.size() > 1) return UsageError("help", "help takes one command, or reasons");
         if (rest[0] == std::string_view("reasons")) return RunHelpReasons();
         const Command* c = rest[0] == std::string_view("help") ? &kHelp : FindCommand(rest[0]);
         if (c == nullptr) return UsageError("help", "unknown command " + Quoted(rest[0]));

@@ -63,7 +63,7 @@ int RunMap(Args args) {
     Sink& out_sink = Out();
     Sink& err_sink = Err();
     std::string& out = out_sink.text();
-    const int read = ForEachId("map", options.operands(), json, [&](std::string_view input) {
+    auto one = [&](std::string_view input, std::string_view warning) {
         if (disagree) return;
         const char* id = input.data();
         char name[KESTROVA_FRIENDLY_NAME_SIZE] = {};
@@ -90,6 +90,7 @@ int RunMap(Args args) {
                 supported ? ", \"supported\": true, \"FriendlyName\": " : ", \"supported\": false";
             if (supported) AppendJson(out, mapped);
             AppendDecisionJson(out, e, supported);
+            AppendIdWarningsJson(out, warning);
             if (explain) {
                 out += ", \"explanation\": [";
                 bool first = true;
@@ -127,7 +128,8 @@ int RunMap(Args args) {
             }
         }
         out_sink.EndInput();
-    });
+    };
+    const int read = ForEachId("map", options.operands(), json, one);
     if (disagree) return Disagreement("the friendly name of " + Quoted(disagreed));
     return read != kExitOk ? read : status;
 }

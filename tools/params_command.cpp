@@ -40,7 +40,7 @@ int RunParams(Args args) {
     bool disagree = false;
     std::string disagreed;
     bool first = true;
-    auto one = [&](std::string_view input_view) {
+    auto one = [&](std::string_view input_view, std::string_view warning) {
         const char* input = input_view.data();
         if (disagree) return;
         ServerParam p{};
@@ -66,6 +66,7 @@ int RunParams(Args args) {
             AppendJson(out, input_view);
             out += supported ? ", \"supported\": true, " : ", \"supported\": false";
             if (supported) AppendParamJsonMembers(out, p, FamilyOf(p.Name));
+            AppendIdWarningsJson(out, warning);
             out += "}\n";
         } else {
             // With several inputs, a block for each in their order: an
@@ -93,7 +94,7 @@ int RunParams(Args args) {
     // standard input.
     int read = kExitOk;
     if (friendly != nullptr) {
-        one(friendly);
+        one(friendly, {});
     } else {
         read = ForEachId("params", options.operands(), json, one);
     }

@@ -221,7 +221,15 @@ int RunParse(Args args) {
     flags.explain = options.Has("--explain");
     flags.strict = options.Has("--strict");
     InputList inputs;
-    int status = inputs.Gather("parse", options, flags.json);
+    int status;
+    try {
+        status = inputs.Gather("parse", options, flags.json);
+    } catch (const std::bad_alloc&) {
+        // A list of files too large for the memory there is.
+        const char* list = options.Value("--files-from");
+        if (list == nullptr) throw;
+        return OutOfMemory(list);
+    }
     if (status == kExitUsage && inputs.names().empty()) return status;
     flags.named = inputs.names().size() > 1;
 

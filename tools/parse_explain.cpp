@@ -46,10 +46,13 @@ std::string NameList(std::span<const FlagName> table) {
 
 // The key that key most likely means: a key of the table in one of its
 // forms, misspelt by at most EditsAllowed(name) edits, with the key's own
-// channel and preset digits; "" for none.
-std::string NearestKey(std::string_view key) {
+// channel and preset digits; "" for none. Of two forms as near, the one
+// that a device of channels takes ("PTZEnable1" is "PTZEnabled1" with 4
+// channels, "PTZEnabled" with 1).
+std::string NearestKey(std::string_view key, int32_t channels) {
     std::string nearest;
     size_t fewest = SIZE_MAX;
+    bool nearest_fits = false;
     for (const SysInfoKey& k : SysInfoKeyTable) {
         const std::string_view name = k.Name;
         const size_t allowed = EditsAllowed(name);
@@ -67,10 +70,17 @@ std::string NearestKey(std::string_view key) {
             tails[count++] = 1;
             if (n >= 3 && key[n - 2] == '-' && HexDigitValue(key[n - 3]) >= 0) tails[count++] = 3;
         }
+        // The form of a device of several channels: a channel digit, and
+        // for a preset "-" and the preset digit after it.
+        const size_t several = k.MatchKind == KeyMatchKind::ChannelPreset ? 3 : 1;
         for (size_t t = 0; t < count; ++t) {
             const size_t edits = EditsBetween(key.substr(0, n - tails[t]), name, allowed);
-            if (edits <= allowed && edits < fewest) {
+            const bool fits =
+                k.MatchKind == KeyMatchKind::Exact || (tails[t] == several) == (channels > 1);
+            if (edits <= allowed &&
+                (edits < fewest || (edits == fewest && fits && !nearest_fits))) {
                 fewest = edits;
+                nearest_fits = fits;
                 nearest = std::string(name) + std::string(key.substr(n - tails[t]));
             }
         }
@@ -126,12 +136,16 @@ std::string Explainer::ZeroChannelFamily() const {
 }
 
 std::string Explainer::ZeroChannelSentence() const {
-    std::string s =
-        "the model " + Quoted({record_.Model, BoundedLength(record_.Model, sizeof record_.Model)}) +
-        " is one of this library's friendly names, and it is read with no channels: "
-        "its " +
-        Ordinal(kChannelDigitOffset + 1) + " character is \"0\", so no per-channel key (" +
-        PerChannelKeys() + ") is taken";
+    // A model may be a friendly name followed by more, as "KD4066-R2".
+    const std::string_view model(record_.Model, BoundedLength(record_.Model, sizeof record_.Model));
+    const std::string name = ZeroChannelName();
+    std::string s = "the model " + Quoted(model) +
+                    (model == name ? std::string(" is") : " begins with " + name + ",") +
+                    " one of this library's friendly names, and it is read with no channels: "
+                    "its " +
+                    Ordinal(kChannelDigitOffset + 1) +
+                    " character is \"0\", so no per-channel key (" + PerChannelKeys() +
+                    ") is taken";
     if (const std::string family = ZeroChannelFamily(); !family.empty()) {
         s += ", although " + family;
     }
@@ -215,7 +229,7 @@ std::string Explainer::Suggestion(const LineNote& n) const {
             return std::string(name) + std::string(Key(n).substr(name.size()));
         }
         case Reason::UnknownKey:
-            return NearestKey(Key(n));
+            return NearestKey(Key(n), watch_.channel_count());
         case Reason::FlagSeparator: {
             std::string fixed(Value(n));
             for (char& c : fixed) {

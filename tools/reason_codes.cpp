@@ -21,7 +21,7 @@ namespace {
 
 // A meaning names the rules' limits by their constants: {line}, {key},
 // {model} and {version} stand for lengths, {digit} for the place of the
-// channel digit ("4th").
+// channel digit ("4th"), and {mark} for what a byte-order mark does.
 struct ReasonRow {
     Reason reason;
     const char* code;
@@ -62,8 +62,7 @@ constexpr std::array kReasons{
     ReasonRow{Reason::EmptyKey, "empty-key", "skipped: nothing but blanks before the equals sign"},
     ReasonRow{Reason::KeyTooLong, "key-too-long", "skipped: a key of more than {key} characters"},
     ReasonRow{Reason::ByteOrderMark, "byte-order-mark",
-              "skipped, and a warning of the text: it begins with a UTF-8 byte-order mark, which "
-              "becomes part of the first key"},
+              "skipped, and a warning of the text: it begins with {mark}"},
     ReasonRow{Reason::KeyCase, "key-case",
               "skipped: a key that differs from a known key only in letter case"},
     ReasonRow{Reason::KeySuffix, "key-suffix",
@@ -127,6 +126,7 @@ std::string ReasonMeaning(Reason r) {
         {"{model}", std::to_string(kMaxModelLength)},
         {"{version}", std::to_string(kMaxVersionLength)},
         {"{digit}", Ordinal(kChannelDigitOffset + 1)},
+        {"{mark}", std::string(kByteOrderMarkWords)},
     };
     for (const auto& [name, value] : limits) {
         const size_t at = meaning.find(name);

@@ -164,8 +164,8 @@ void AppendValueJson(std::string& out, const SysInfo& r, const RecordField& f, s
         const int32_t v = NumberOf(r, f, element);
         out += "\"value\": " + std::to_string(v);
         if (f.kind == FieldKind::Version && n.value_line != 0) {
-            out += ", \"major\": " + std::to_string(v >> 16) +
-                   ", \"minor\": " + std::to_string(v & 0xFFFF);
+            out += ", \"major\": " + std::to_string(VersionMajor(v)) +
+                   ", \"minor\": " + std::to_string(VersionMinor(v));
         }
     }
     switch (n.outcome) {

@@ -11,6 +11,7 @@
 #include "flag_name_tables.hpp"
 #include "kestrova.h"
 #include "model_lookups.hpp"
+#include "model_pass.hpp"
 #include "model_tables.hpp"
 #include "model_tables_view.hpp"
 
@@ -210,6 +211,42 @@ std::string Markdown(const ModelTables& tables) {
         line("| " + std::to_string(slot) + " | " + Code(friendly.name) + " | " + friendly.family +
              " |");
     }
+    line("");
+
+    // The friendly names that a system-information text's Model line reads
+    // with no channels: the channel digit of each is 0.
+    static_assert(kestrova::kChannelDigitOffset + 1 >= 4 && kestrova::kChannelDigitOffset + 1 <= 20,
+                  "the place of the channel digit is written with \"th\"");
+    const std::string place = std::to_string(kestrova::kChannelDigitOffset + 1) + "th";
+    std::vector<std::string> zero;
+    for (const FriendlyName& friendly : tables.friendly_names) {
+        if (friendly.name.size() <= kestrova::kChannelDigitOffset ||
+            friendly.name[kestrova::kChannelDigitOffset] != '0' ||
+            std::find(zero.begin(), zero.end(), friendly.name) != zero.end())
+            continue;
+        zero.push_back(friendly.name);
+    }
+    std::string zero_list;
+    for (const std::string& name : zero) {
+        const FriendlyName* friendly = nullptr;
+        for (const FriendlyName& f : tables.friendly_names) {
+            if (f.name == name) friendly = &f;
+        }
+        int cameras = 0;
+        for (const Family& family : tables.families) {
+            if (family.name == friendly->family) cameras = family.record.CameraNumber;
+        }
+        zero_list += (zero_list.empty() ? "" : ", ") + Code(name) + " (" + friendly->family + ", " +
+                     std::to_string(cameras) + (cameras == 1 ? " camera)" : " cameras)");
+    }
+    line("**Read with no channels.** The " + place +
+         " character of a system-information text's `Model` gives the device its channels, "
+         "so these " +
+         std::to_string(zero.size()) + " friendly names, whose " + place +
+         " character is `0`, give a device none, and no `Location`, `PTZEnabled` or `Preset` "
+         "line is taken, although `kestrova params --name` gives each one's family the cameras "
+         "beside it: " +
+         zero_list + ". `kestrova parse --explain` names the lines this costs.");
     line("");
 
     // The families.

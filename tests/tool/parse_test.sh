@@ -113,6 +113,10 @@ has reasons out '12 lines: 2 taken, 5 skipped, 4 refused, 1 ignored; empty lines
 has reasons out 'reading KD4066 with no channels cost 1 line (line 8)'
 has reasons out 'Model                  KD4066 (line 13 refused: a model of 41 characters; the value is line 1'"'"'s)'
 has reasons out "ChannelCount           0 (KD4066 is read with no channels, although 'kestrova params --name KD4066' gives its family KD41x8 1 camera)"
+# A model that begins with such a friendly name is named as what it is.
+printf 'Model=KD4066-R2\nLocation=x\n' >"$tmp/zero-longer.txt"
+run zero_longer 0 parse --explain "$tmp/zero-longer.txt"
+holds zero_longer out 'skipped: the model "KD4066-R2" begins with KD4066, one of this library'"'"'s friendly names, and it is read with no channels'
 has reasons out 'CameraNumber           1 (default; line 9 refused: "4a" is not a number)'
 
 # An audio codec list that names nothing known: "an audio codec name".
@@ -137,10 +141,12 @@ assert "suggestion" not in lines[0], lines[0]
 PY
 
 # Misspelt keys: the nearest key in any of its forms, letter case set
-# aside, the line's own channel and preset digits kept; no suggestion for
-# a key two edits from a short name or far from every key.
+# aside, the line's own channel and preset digits kept, and of two forms as
+# near the one the device takes; no suggestion for a key two edits from a
+# short name or far from every key.
 printf '%s\n' 'Model=QN5463' 'CapVerison=0103' 'VideoCodc=H263' 'DINumbr=2' 'locaton2=x' \
-  'Prest1-3=y' 'PTZEnabeld0=1' 'Mdoel=x' 'Evnt=1' 'Oven=1' 'Frobnicate=1' >"$tmp/misspelt.txt"
+  'Prest1-3=y' 'PTZEnabeld0=1' 'PTZEnable1=1' 'Mdoel=x' 'Evnt=1' 'Oven=1' 'Frobnicate=1' \
+  >"$tmp/misspelt.txt"
 run misspelt 0 parse "$tmp/misspelt.txt" --explain --json
 /usr/bin/python3 - "$tmp/misspelt.out" <<'PY' || fail "misspelt: the suggestions"
 import json, sys
@@ -148,10 +154,13 @@ lines = json.loads(open(sys.argv[1]).read())["lines"]
 got = {l["key"]: l.get("suggestion") for l in lines[1:]}
 assert got == {"CapVerison": "CapVersion", "VideoCodc": "VideoCodec", "DINumbr": "DINumber",
                "locaton2": "Location2", "Prest1-3": "Preset1-3", "PTZEnabeld0": "PTZEnabled0",
-               "Mdoel": "Model", "Evnt": "Event", "Oven": None, "Frobnicate": None}, got
+               "PTZEnable1": "PTZEnabled1", "Mdoel": "Model", "Evnt": "Event", "Oven": None, "Frobnicate": None}, got
 assert all(l["reason"] == "unknown-key" for l in lines[1:]), lines
 PY
 run misspelt_text 0 parse "$tmp/misspelt.txt" --explain
+printf '%s\n' 'Model=QN8163' 'PTZEnable1=1' >"$tmp/misspelt-one.txt"
+run misspelt_one 0 parse "$tmp/misspelt-one.txt" --explain
+holds misspelt_one out 'did you mean "PTZEnabled"?'
 has misspelt_text out '  ignored: no key that the library reads is "CapVerison"; the line has no effect: did you mean "CapVersion"?'
 
 # A refused version after a taken one: the field keeps the earlier line's
@@ -364,6 +373,13 @@ if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMUL
   has oom out "==> $tmp/reasons.txt <=="
   has oom out "ChannelCount           0 (KD4066 is read with no channels, although 'kestrova params --name KD4066' gives its family KD41x8 1 camera)"
   grep -qF "forty-mb" "$tmp/oom.out" && fail "oom: a result of the input that ran out of memory"
+  # A list of files that memory cannot hold is named too.
+  yes a | head -n 2000000 >"$tmp/long-list.txt"
+  prlimit --as=$((32 << 20)) "$kestrova" parse --files-from "$tmp/long-list.txt" >/dev/null 2>"$tmp/oom_list.err"
+  status=$?
+  [ "$status" -eq 3 ] || fail "oom_list: exit status $status, expected 3"
+  has oom_list err "kestrova: \"$tmp/long-list.txt\": out of memory"
+  rm -f "$tmp/long-list.txt"
   rm -f "$tmp/forty-mb.txt"
 fi
 

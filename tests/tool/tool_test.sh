@@ -64,10 +64,11 @@ for cmd in map params models keys parse version; do
 done
 rm -f "$out.help"
 expect 0 help && has "$out" "usage: kestrova"
-expect 0 help --help && has "$out" "usage: kestrova help [COMMAND]"
+expect 0 help --help && has "$out" "usage: kestrova help [COMMAND | reasons]"
 cp "$out" "$out.help"
 expect 0 help help && cmp -s "$out" "$out.help" || { echo "FAIL: help help differs from help --help"; failures=$((failures + 1)); }
 rm -f "$out.help"
+expect 0 help --version && has "$out" "kestrova 4.2.0.2"
 expect 0 keys && has "$out" "StreamingProtocol"
 has "$out" "RTSP_RTP_MCAST (2048)"
 has "$out" "CapVersion             version (up to 4 digits: 0102 is 1.2)   -1       CapVersion"
@@ -131,7 +132,10 @@ has "$err" 'kestrova: warning: "QN5463-01\x0023456" has a NUL byte at byte offse
 has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
 has "$out" 'QN5463-0123456789\x00x	QN5463-0123'
 [ "$(wc -l <"$err")" -eq 3 ] || { echo "FAIL: map - with NUL bytes: $(wc -l <"$err") lines on stderr"; failures=$((failures + 1)); }
-expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null}'
+# With --json the warning is also a member of the string's object.
+expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null, "warnings": [{"code": "nul-byte", "message": "\"QN5463-01\\x0023456\" has a NUL byte at byte offset 9; the identification string ends there and reads \"QN5463-01\""}]}'
+expect 1 params --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "warnings": [{"code": "nul-byte", '
+[ "$(grep -c '"warnings"' "$out")" -eq 2 ] || { echo "FAIL: params --json: a warnings member for each string a NUL byte ends"; failures=$((failures + 1)); }
 expect 1 params - <"$out.ids" && has "$out" '==> QN5463-0123456789\x00x <=='
 has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
 rm -f "$out.ids"
@@ -291,6 +295,7 @@ usage models extra
 usage version extra
 usage keys extra
 usage help frobnicate
+usage help map parse && has "$err" "kestrova: help takes one command, or reasons (see 'kestrova help --help')"
 usage parse -0 x
 usage parse --files-from - -
 usage parse --files-from
@@ -319,6 +324,20 @@ status=${PIPESTATUS[0]}
 [ "$status" -eq 141 ] || [ "$status" -eq 0 ] || { echo "FAIL: a closed pipe gave status $status"; failures=$((failures + 1)); }
 [ -s "$err" ] && { echo "FAIL: a closed pipe printed: $(cat "$err")"; failures=$((failures + 1)); }
 rm -f "$out.fleet"
+
+# Memory that runs out in a line of standard input is status 3, named with
+# the input; the results before it are kept, and its own is not given.
+if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMULATED:-}" ]; then
+  for cmd in map params; do
+    { echo QN5463-0123456789; head -c $((40 << 20)) /dev/zero | tr '\0' a; echo; } |
+      prlimit --as=$((32 << 20)) "$kestrova" "$cmd" QN8163-ABCDEFGH - zz >"$out" 2>"$err"
+    status=$?
+    [ "$status" -eq 3 ] || { echo "FAIL: $cmd: out of memory gave status $status"; failures=$((failures + 1)); }
+    [ "$(cat "$err")" = "kestrova: standard input: out of memory" ] || { echo "FAIL: $cmd: out of memory says: $(cat "$err")"; failures=$((failures + 1)); }
+    has "$out" "QN5463-0123456789"
+    grep -q aaaa "$out" && { echo "FAIL: $cmd: a result of the line that ran out of memory"; failures=$((failures + 1)); }
+  done
+fi
 
 # Another build of the library on the loader path: refused at start-up,
 # or, when its version is the same, every answer that disagrees.
