@@ -80,21 +80,18 @@ bool IsPlain(std::string_view line) {
     return true;
 }
 
-// "\n  skipped: ", what stands between a line and its message.
+// "\n  skipped: ", what stands between a line and its message: the
+// outcome's name, put together once for each outcome.
 std::string_view OutcomeLead(Outcome o) {
-    switch (o) {
-        case Outcome::Taken:
-            return "\n  taken: ";
-        case Outcome::Skipped:
-            return "\n  skipped: ";
-        case Outcome::Refused:
-            return "\n  refused: ";
-        case Outcome::Ignored:
-            return "\n  ignored: ";
-        case Outcome::None:
-            break;
-    }
-    return "\n  default: ";
+    constexpr size_t kOutcomes = static_cast<size_t>(Outcome::Ignored) + 1;
+    static const std::array<std::string, kOutcomes> leads = [] {
+        std::array<std::string, kOutcomes> all;
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i] = std::string("\n  ") + OutcomeName(static_cast<Outcome>(i)) + ": ";
+        }
+        return all;
+    }();
+    return leads[static_cast<size_t>(o)];
 }
 
 void Label(std::string& out, std::string_view label) {
