@@ -23,8 +23,8 @@ fail() {
   echo "release stage: $*" >&2
   exit 1
 }
-major=$(sed -n 's/^#define KESTROVA_VERSION_MAJOR \([0-9]*\)$/\1/p' include/kestrova.h)
 V=$(bash scripts/version.sh)
+major=${V%%.*}
 
 # Nothing of kestrova may be installed where a test would find it instead
 # of the artefact's own files.
