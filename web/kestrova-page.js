@@ -9,10 +9,10 @@
 (function () {
   "use strict";
 
-  // The tool refuses a file larger than this by its size; the page reads at
-  // most one byte more of a file, so that a huge file costs no more memory
-  // than that and the tool still gives its own answer.
-  const kReadAtMost = 64 * 1024 * 1024 + 1;
+  // The tool refuses a file larger than this by its size. The page reads
+  // none of such a file: the tool is given a file of its size that holds
+  // no bytes (kestrova-worker.js), and words the refusal itself.
+  const kReadAtMost = 64 * 1024 * 1024;
   // Lines drawn at once; the rest come a block at a time on request.
   const kLineBlock = 500;
   // Characters of one line's text drawn; the rest is counted.
@@ -21,6 +21,9 @@
   // would be some seven times its size and stop the page for a second or
   // more: the record and the counts of lines by outcome are still the tool's.
   const kExplainAtMost = 4 * 1024 * 1024;
+  // The longest explanation that the page copies as text: past this, a
+  // browser may leave the clipboard empty while it says it copied.
+  const kCopyAtMost = 32 * 1024 * 1024;
 
   const $ = (id) => document.getElementById(id);
   const utf8 = new TextDecoder("utf-8");
@@ -40,15 +43,22 @@
   let nextCall = 1;
   const calls = new Map();
 
-  // Runs the tool in its worker with args, on file ({name, bytes}) when one
-  // is given, written to the tool's working folder under that name; gives
-  // its exit status and what it wrote. Calls are answered in turn.
-  function runTool(args, file) {
+  // Runs the tool in its worker once for each of runs (a list of argument
+  // lists), on file ({name, bytes} or {name, size}) when one is given,
+  // written once to the tool's working folder under that name; gives each
+  // run's exit status and what it wrote. A standard output longer than
+  // outputAtMost bytes is given as its length alone (stdoutLength). Calls
+  // are answered in turn.
+  function runAll(runs, file, outputAtMost) {
     return new Promise((resolve, reject) => {
       const id = nextCall++;
       calls.set(id, { resolve: resolve, reject: reject });
-      worker.postMessage({ id: id, args: args, file: file });
+      worker.postMessage({ id: id, runs: runs, file: file, outputAtMost: outputAtMost });
     });
+  }
+
+  function runTool(args) {
+    return runAll([args]).then((results) => results[0]);
   }
 
   function onToolMessage(event) {
@@ -59,7 +69,12 @@
     if (m.error !== undefined) {
       call.reject(new Error(m.error));
     } else {
-      call.resolve({ status: m.status, stdout: utf8.decode(m.stdout), stderr: utf8.decode(m.stderr) });
+      call.resolve(m.results.map((r) => ({
+        status: r.status,
+        stdout: r.stdout ? utf8.decode(r.stdout) : "",
+        stdoutLength: r.stdout ? r.stdout.length : r.stdoutLength,
+        stderr: utf8.decode(r.stderr),
+      })));
     }
   }
 
@@ -72,8 +87,10 @@
     return "text-" + (index + 1) + ".txt";
   }
 
-  function runOnText(text, args) {
-    return runTool(args.concat([text.toolName]), { name: text.toolName, bytes: text.bytes });
+  // The tool's runs on one text, the text's name after each run's args.
+  function runOnText(text, runs, outputAtMost) {
+    const file = text.bytes ? { name: text.toolName, bytes: text.bytes } : { name: text.toolName, size: text.size };
+    return runAll(runs.map((args) => args.concat([text.toolName])), file, outputAtMost);
   }
 
   function jsonLines(s) {
@@ -120,12 +137,42 @@
       }
       return Object.keys(v).map((k) => k + ": " + valueText(v[k])).join("; ");
     }
+    if (v === null || v === undefined) return "";
     return shownText(v);
   }
 
   function clipped(s, n) {
     if (s.length <= n) return { text: s, rest: 0 };
     return { text: s.slice(0, n), rest: s.length - n };
+  }
+
+  // ---- The tool's own tables --------------------------------------------
+
+  // What 'kestrova help reasons' says of each reason code of a line: its
+  // outcome and, where it has one, a mark of its own ("not as sent", "and a
+  // warning of the text").
+  const reasonMarks = new Map();
+
+  async function loadReasons() {
+    const r = await runTool(["help", "reasons"]);
+    // The first table, the reasons of a line, ends where the verdict of
+    // --strict is told.
+    for (const line of r.stdout.split("'kestrova parse --strict' passes")[0].split("\n")) {
+      const m = /^ {2}([a-z0-9-]+) {2,}([^:]+):/.exec(line);
+      if (!m) continue;
+      const parts = m[2].split(", ");
+      if (parts.length > 1) reasonMarks.set(m[1], parts.slice(1).join(", "));
+    }
+  }
+
+  // The tool's words for what its commands do, where this page does the
+  // same: someone without the tool is pointed to the page's own part.
+  function pageWords(s, text) {
+    s = s.replace("'kestrova models' lists", "the Models part of this page lists");
+    s = s.replace("which 'kestrova params --name' looks up", "whose family's parameters are below");
+    s = s.replace("'kestrova map --explain' says why", "the Identification strings part of this page says why");
+    if (text && text.explained) s = s.replace("; 'kestrova parse --explain' says why", "; the lines below say why");
+    return s;
   }
 
   // ---- Status -----------------------------------------------------------
@@ -138,34 +185,65 @@
 
   // ---- Several texts ----------------------------------------------------
 
-  const texts = []; // {name, toolName, bytes, size, result, json, stderr, status, ms}
+  // {name, toolName, bytes (null for a file the tool refuses by its size),
+  //  size, result, others, plain, stdout, stderr, status, strict, ms}
+  const texts = [];
   let current = -1;
 
+  // The tool on one text: parse --strict --explain --json for the lines,
+  // the record and the verdict of --strict, and plain parse for the record
+  // as the tool prints it (the rows of the fields that no line set).
   async function explain(text) {
     const t0 = performance.now();
-    text.explained = text.bytes.length <= kExplainAtMost;
-    let r, objects;
+    text.explained = text.bytes !== null && text.bytes.length <= kExplainAtMost;
+    const plain = ["parse", "--"];
+    let results;
     try {
-      r = await runOnText(text, text.explained ? ["parse", "--explain", "--json", "--"] : ["parse", "--json", "--"]);
-      text.toolMs = performance.now() - t0;
-      objects = jsonLines(r.stdout);
+      results = await runOnText(text, [
+        text.explained ? ["parse", "--strict", "--explain", "--json", "--"] : ["parse", "--strict", "--json", "--"],
+        plain,
+      ]);
     } catch (e) {
       // The explanation did not fit in the browser's memory.
       text.explained = false;
       try {
-        r = await runOnText(text, ["parse", "--json", "--"]);
-        objects = jsonLines(r.stdout);
+        results = await runOnText(text, [["parse", "--strict", "--json", "--"], plain]);
       } catch (again) {
-        r = { status: -1, stdout: "", stderr: "The tool stopped on this text: " + again.message };
-        objects = [];
+        results = [{ status: -1, stdout: "", stderr: "The tool stopped on this text: " + again.message }, { stdout: "" }];
       }
     }
+    text.toolMs = performance.now() - t0;
+    const r = results[0];
+    const objects = jsonLines(r.stdout);
     text.ms = performance.now() - t0;
     text.status = r.status;
     text.stdout = r.stdout.trim();
     text.stderr = messageLines(r.stderr);
     text.result = objects.find((o) => o && o.line_counts !== undefined) || null;
     text.others = objects.filter((o) => o !== text.result);
+    text.plain = plainRecord(results[1].stdout);
+    // parse --strict: 0 passes the text, 1 fails it, and says why on
+    // standard error in the one line that is not a warning.
+    text.strict = !text.result ? null : r.status === 0 ? true : r.status === 1 ? false : null;
+    text.strictSays = "";
+    if (text.strict === false) {
+      const said = text.stderr.filter((m) => !/^kestrova: warning: /.test(m));
+      const prefix = "kestrova: \"" + text.toolName + "\": ";
+      text.strictSays = said.map((m) => (m.startsWith(prefix) ? m.slice(prefix.length) : m)).join("; ");
+      text.stderr = text.stderr.filter((m) => /^kestrova: warning: /.test(m));
+    }
+  }
+
+  // The rows of plain parse: {label, rest} in the tool's order, a label
+  // being a field, an element such as Location[0], ChannelCount, or the
+  // elements that no line set ("Location (others)", "Preset (all)").
+  function plainRecord(s) {
+    const rows = [];
+    for (const line of s.split("\n")) {
+      const m = /^(\S+(?: \((?:others|all)\))?) {2,}(.*)$/.exec(line);
+      if (m) rows.push({ label: m[1], rest: m[2] });
+    }
+    return rows;
   }
 
   async function addTexts(items) {
@@ -195,12 +273,22 @@
       if (i === current) tr.className = "current";
       const r = text.result;
       const counts = (r && r.line_counts) || {};
+      const count = (k) => el("td", "count" + (counts[k] ? " lost" : ""), counts[k] !== undefined ? String(counts[k]) : "");
+      const warnings = r && Array.isArray(r.warnings) ? r.warnings : [];
+      const w = el("td", "warnings" + (warnings.length ? " lost" : ""),
+        warnings.map((x) => (x && typeof x.code === "string" ? x.code : noteText(x))).join(", "));
+      const strict = el("td", "strict", text.strict === null ? "" : text.strict ? "passes" : "fails");
+      strict.dataset.strict = text.strict === null ? "" : String(text.strict);
+      if (text.strictSays) strict.title = text.strictSays;
       tr.append(
         el("td", "text", text.name),
         el("td", "text", r && r.Model ? shownText(r.Model.value) || "(none)" : "(not read)"),
-        el("td", "", r && r.ChannelCount !== undefined ? String(r.ChannelCount) : ""),
-        el("td", "", counts.skipped !== undefined ? String(counts.skipped) : ""),
-        el("td", "", counts.refused !== undefined ? String(counts.refused) : ""));
+        el("td", "count", r && r.ChannelCount !== undefined ? String(r.ChannelCount) : ""),
+        count("skipped"), count("refused"), count("ignored"), count("altered"), w, strict);
+      // Each cell carries its column's name, which a narrow screen shows
+      // beside the value in place of the header row.
+      const heads = $("text-list").tHead.rows[0].cells;
+      Array.from(tr.cells).forEach((c, k) => (c.dataset.label = heads[k].textContent));
       const td = el("td");
       const b = el("button", "", "Open");
       b.type = "button";
@@ -226,7 +314,7 @@
     $("result-title").textContent = text.name;
     $("copy-status").textContent = "";
     drawNotes(text);
-    drawRecord(text.result);
+    drawRecord(text);
     $("lines").replaceChildren();
     shownLines = 0;
     drawMoreLines();
@@ -240,16 +328,22 @@
     const r = text.result;
     // Warnings the tool put in its JSON, in whatever shape it gives them.
     const warnings = r && Array.isArray(r.warnings) ? r.warnings : [];
-    for (const w of warnings) ul.append(el("li", "warning", noteText(w)));
+    for (const w of warnings) ul.append(el("li", "warning", pageWords(noteText(w), text)));
     // Input errors, where the tool writes them as JSON objects.
-    for (const o of text.others) ul.append(el("li", "error", noteText(o.error !== undefined ? o.error : o)));
+    for (const o of text.others) ul.append(el("li", "error", pageWords(noteText(o.error !== undefined ? o.error : o), text)));
     // What the tool said on standard error, unless its JSON already
     // carries it: its warnings, and its errors.
     const jsonErrors = text.others.some((o) => o && o.error !== undefined);
     for (const m of text.stderr) {
       const isWarning = /^kestrova: warning: /.test(m);
       if (isWarning ? warnings.length !== 0 : jsonErrors) continue;
-      ul.append(el("li", isWarning ? "warning" : "error", m));
+      ul.append(el("li", isWarning ? "warning" : "error", pageWords(m, text)));
+    }
+    if (text.strict === true) {
+      ul.append(el("li", "strict strict-passes", "Every line reached the record as sent: 'kestrova parse --strict' passes this text."));
+    } else if (text.strict === false) {
+      ul.append(el("li", "strict strict-fails", "Not every line reached the record as sent: 'kestrova parse --strict' fails this text: " +
+        pageWords(text.strictSays, text)));
     }
     if (r && !text.explained) {
       ul.append(el("li", "warning", "This text has " + text.bytes.length + " bytes, too many for the page to list " +
@@ -260,10 +354,17 @@
     }
     if (ul.childElementCount !== 0) notes.append(ul);
     const counts = r && r.line_counts;
-    $("counts").textContent = counts
-      ? Object.keys(counts).map((k) => counts[k] + " " + k).join(", ") +
-        (r.ChannelCount !== undefined ? "; " + r.ChannelCount + (r.ChannelCount === 1 ? " channel" : " channels") : "")
-      : "";
+    let words = "";
+    if (counts) {
+      const parts = [];
+      for (const k of Object.keys(counts)) {
+        if (k === "altered") continue;
+        parts.push(counts[k] + " " + k + (k === "taken" && counts.altered ? " (" + counts.altered + " not as sent)" : ""));
+      }
+      words = parts.join(", ");
+      if (r.ChannelCount !== undefined) words += "; " + r.ChannelCount + (r.ChannelCount === 1 ? " channel" : " channels");
+    }
+    $("counts").textContent = words;
     $("record-title").hidden = !r;
     $("record").hidden = !r;
     const listed = !!(r && Array.isArray(r.lines));
@@ -284,13 +385,16 @@
     return JSON.stringify(w);
   }
 
-  // The record's fields, in the tool's order; a per-channel field is a list
-  // of the channels' elements that the text set or refused.
-  function drawRecord(r) {
+  // The record as plain parse prints it, row for row: a field or element
+  // that a line set or refused with what the JSON says of it, and the rows
+  // of the fields and elements that no line set as the tool words them.
+  function drawRecord(text) {
     const body = $("record").tBodies[0];
     body.replaceChildren();
+    const r = text.result;
     if (!r) return;
     const skip = new Set(["input", "lines", "line_counts", "warnings", "ChannelCount", "suggestion", "error"]);
+    const byLabel = new Map();
     for (const key of Object.keys(r)) {
       if (skip.has(key)) continue;
       const v = r[key];
@@ -299,43 +403,55 @@
           let name = key;
           if (e.channel !== undefined) name += "[" + e.channel + "]";
           if (e.preset !== undefined) name += "[" + e.preset + "]";
-          body.append(fieldRow(name, e));
-        }
-        // A device of no channels has no per-channel field.
-        const channels = r.ChannelCount;
-        if (channels === 0) continue;
-        if (typeof channels === "number" && v.length === 0) {
-          body.append(fieldRow(key + " (all)", { state: "default" }));
-        } else if (typeof channels === "number" && key !== "Preset" && v.length < channels) {
-          body.append(fieldRow(key + " (others)", { state: "default" }));
-        } else if (key === "Preset" && v.length !== 0) {
-          body.append(fieldRow(key + " (others)", { state: "default" }));
+          byLabel.set(name, e);
         }
       } else if (v && typeof v === "object" && "state" in v) {
-        body.append(fieldRow(key, v));
+        byLabel.set(key, v);
+      }
+    }
+    // Without plain parse's rows (the tool stopped), the JSON's own.
+    const rows = text.plain.length ? text.plain : Array.from(byLabel.keys(), (label) => ({ label: label, rest: "" }));
+    for (const row of rows) {
+      const f = byLabel.get(row.label);
+      if (f) {
+        fieldRow(body, row.label, f, text);
+      } else if (row.label === "ChannelCount") {
+        const m = /^(\d+)(?: \((.*)\))?$/.exec(row.rest);
+        fieldRow(body, row.label, { value: m ? Number(m[1]) : row.rest, note: m && m[2] }, text);
+      } else {
+        // A default: "(empty) (default)", "-1 (default)".
+        const m = /^(.*) \(default\)$/.exec(row.rest);
+        fieldRow(body, row.label, m ? { shown: m[1], state: "default" } : { shown: row.rest }, text);
       }
     }
   }
 
-  function fieldRow(name, f) {
+  function fieldRow(body, name, f, text) {
     const tr = el("tr");
     tr.dataset.field = name;
-    let value = "";
+    let value = f.shown !== undefined ? f.shown : "";
     if (f.value !== undefined) value = typeof f.value === "string" ? shownText(f.value) : String(f.value);
     if (Array.isArray(f.names) && f.names.length !== 0) value += " (" + f.names.map(shownText).join(", ") + ")";
     if (f.value === "") value = "(empty)";
     const state = typeof f.state === "string" ? f.state : "";
-    const td = el("td");
-    td.append(el("span", "state state-" + state.replace(/[^a-z-]/g, ""), state));
-    let where = "";
-    if (f.line !== undefined) where += " line " + f.line;
-    if (f.value_line !== undefined) where += " (value from line " + f.value_line + ")";
-    if (where) td.append(el("span", "", where));
-    if (f.reason !== undefined) td.append(el("span", "reason", " " + f.reason));
-    if (f.message !== undefined) td.append(el("div", "message", shownText(f.message)));
+    const td = el("td", "state-cell");
+    if (state) td.append(el("span", "state state-" + state.replace(/[^a-z-]/g, ""), state));
+    if (f.line !== undefined) td.append(el("span", "where", "line " + f.line));
+    if (f.value_line !== undefined) td.append(el("span", "where", "value from line " + f.value_line));
     tr.append(el("th", "text", name), el("td", "value", value), td);
     tr.firstChild.scope = "row";
-    return tr;
+    body.append(tr);
+    if (f.reason === undefined && f.message === undefined && !f.note) return;
+    // What the line did to the field, on a row of its own under it.
+    const why = el("tr", "why-row");
+    why.dataset.whyOf = name;
+    const cell = el("td");
+    cell.colSpan = 3;
+    if (f.reason !== undefined) cell.append(el("span", "reason", String(f.reason)));
+    if (f.message !== undefined) cell.append(el("span", "message", pageWords(shownText(f.message), text)));
+    if (f.note) cell.append(el("span", "message", f.note));
+    why.append(cell);
+    body.append(why);
   }
 
   function drawMoreLines() {
@@ -344,7 +460,7 @@
     const ol = $("lines");
     const end = Math.min(lines.length, shownLines + kLineBlock);
     const frag = document.createDocumentFragment();
-    for (let i = shownLines; i < end; i++) frag.append(lineItem(lines[i], i));
+    for (let i = shownLines; i < end; i++) frag.append(lineItem(lines[i], i, text));
     ol.append(frag);
     if (shownLines === 0 && end !== 0) ol.firstChild.tabIndex = 0;
     shownLines = end;
@@ -353,14 +469,22 @@
     more.textContent = "Show more lines (" + (lines.length - end) + " not shown)";
   }
 
-  function lineItem(l, i) {
+  function lineItem(l, i, text) {
     const li = el("li");
     const outcome = typeof l.outcome === "string" ? l.outcome : "";
-    li.className = "outcome-" + outcome.replace(/[^a-z-]/g, "");
+    // A line whose reason has a mark of its own: taken, not as sent; the
+    // byte-order mark, skipped and a warning of the text.
+    const mark = typeof l.reason === "string" ? reasonMarks.get(l.reason) || "" : "";
+    li.className = "outcome-" + outcome.replace(/[^a-z-]/g, "") + (mark ? " marked" : "");
     li.dataset.index = String(i);
     li.dataset.outcome = outcome;
     li.tabIndex = -1;
-    li.append(el("span", "label", outcome));
+    const label = el("span", "label", outcome);
+    if (mark) {
+      li.dataset.mark = mark;
+      label.append(el("span", "mark", mark));
+    }
+    li.append(label);
     li.append(el("span", "number", l.line !== undefined ? String(l.line) : ""));
     const shown = clipped(shownText(l.text !== undefined ? l.text : ""), kLineChars);
     const t = el("span", "text", shown.text);
@@ -368,7 +492,7 @@
     li.append(t);
     const why = el("div", "why");
     why.append(el("span", "reason", l.reason !== undefined ? String(l.reason) : ""));
-    why.append(el("span", "message", l.message !== undefined ? shownText(l.message) : ""));
+    why.append(el("span", "message", l.message !== undefined ? pageWords(shownText(l.message), text) : ""));
     li.append(why);
     return li;
   }
@@ -402,7 +526,12 @@
 
   // ---- Copy for the ticket ----------------------------------------------
 
-  function copy(s, what) {
+  // The command that gives what the page could not copy.
+  function command(args, name) {
+    return "'kestrova " + args + " " + (/^[A-Za-z0-9._+-]+$/.test(name) ? name : JSON.stringify(name)) + "'";
+  }
+
+  function copy(s, what, instead) {
     const done = () => ($("copy-status").textContent = what + " copied");
     const fallback = () => {
       const area = el("textarea");
@@ -413,7 +542,7 @@
       area.select();
       const ok = document.execCommand("copy");
       area.remove();
-      $("copy-status").textContent = ok ? what + " copied" : "The browser refused to copy";
+      $("copy-status").textContent = ok ? what + " copied" : "The browser refused to copy; " + instead;
     };
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(s).then(done, fallback);
@@ -423,33 +552,63 @@
   }
 
   async function copyText() {
-    const r = await runOnText(texts[current], ["parse", "--explain", "--"]);
-    copy(r.stdout + r.stderr, "The explanation");
+    const text = texts[current];
+    const instead = command("parse --explain", text.name) + " gives the whole explanation.";
+    const say = (s) => ($("copy-status").textContent = s);
+    if (text.bytes && text.bytes.length > kExplainAtMost) {
+      say("The explanation of this text is too large to copy from the page (the page explains a text of up to 4 MiB; " +
+        "this one has " + text.bytes.length + " bytes); " + instead);
+      return;
+    }
+    say("Copying…");
+    let r;
+    try {
+      r = (await runOnText(text, [["parse", "--explain", "--"]], kCopyAtMost))[0];
+    } catch (e) {
+      say("The explanation of this text is too large for the browser's memory; " + instead);
+      return;
+    }
+    if (r.stdout === "" && r.stdoutLength > kCopyAtMost) {
+      say("The explanation of this text is too large to copy from the page (" + r.stdoutLength +
+        " bytes; the page copies up to 32 MiB); " + instead);
+      return;
+    }
+    copy(r.stdout + r.stderr, "The explanation", instead);
   }
 
   function copyJson() {
-    copy(texts[current].stdout + "\n", "The JSON");
+    const text = texts[current];
+    copy(text.stdout + "\n", "The JSON", command("parse --strict --explain --json", text.name) + " gives it.");
   }
 
   // ---- Reading texts ----------------------------------------------------
 
-  function readFiles(fileList) {
+  // Files are read and explained one at a time, so that the page holds the
+  // bytes of one file that it is reading at most. A file larger than the
+  // tool reads is not read at all: the tool refuses it by its size.
+  async function readFiles(fileList) {
     const files = Array.from(fileList);
     if (files.length === 0) return;
-    setStatus("Reading " + files.length + (files.length === 1 ? " file…" : " files…"));
-    Promise.all(files.map((f) => f.slice(0, kReadAtMost).arrayBuffer().then(
-      (buffer) => ({ name: f.name, bytes: new Uint8Array(buffer), size: f.size }),
-      (error) => ({ name: f.name, bytes: null, size: f.size, error: String(error) }))))
-      .then((items) => {
-        const readable = items.filter((item) => item.bytes);
-        for (const item of items) {
-          if (!item.bytes) setStatus("Cannot read " + item.name + ": " + item.error, true);
+    const first = texts.length;
+    for (let i = 0; i < files.length; i++) {
+      const f = files[i];
+      setStatus("Reading " + (files.length === 1 ? "" : i + 1 + " of " + files.length + ", ") + f.name + "…");
+      let bytes = null;
+      if (f.size <= kReadAtMost) {
+        try {
+          bytes = new Uint8Array(await f.arrayBuffer());
+        } catch (error) {
+          setStatus("Cannot read " + f.name + ": " + error, true);
+          continue;
         }
-        if (readable.length === 0) return;
-        // Let the status show before the tool runs.
-        setStatus("Explaining " + readable.length + (readable.length === 1 ? " text…" : " texts…"));
-        return addTexts(readable);
-      });
+      }
+      const text = { name: f.name, toolName: toolName(f.name, texts.length), bytes: bytes, size: f.size };
+      await explain(text);
+      texts.push(text);
+    }
+    if (texts.length === first) return;
+    drawList();
+    openText(first);
   }
 
   let pasteTimer = 0;
@@ -501,7 +660,11 @@
     const id = $("id-input").value;
     const seq = ++idSeq;
     const map = id === "" ? null : jsonLines((await runTool(["map", "--explain", "--json", "--", id])).stdout)[0];
-    const params = map && map.supported ? jsonLines((await runTool(["params", "--json", "--", id])).stdout)[0] : null;
+    // A friendly name alone, which params --name looks up.
+    const said = map && Array.isArray(map.explanation) ? map.explanation.join("\n") : "";
+    const alone = /"([^"]+)" alone is a friendly name, which 'kestrova params --name' looks up/.exec(said);
+    const paramsArgs = map && map.supported ? ["params", "--json", "--", id] : alone ? ["params", "--json", "--name", alone[1]] : null;
+    const params = paramsArgs ? jsonLines((await runTool(paramsArgs)).stdout)[0] : null;
     // A string typed since has its own answer coming.
     if (seq !== idSeq) return;
     const out = $("id-result");
@@ -513,14 +676,15 @@
     head.dataset.supported = String(!!map.supported);
     out.append(head);
     const ul = el("ul", "id-lines");
-    for (const line of Array.isArray(map.explanation) ? map.explanation : []) ul.append(el("li", "", shownText(line)));
+    for (const line of Array.isArray(map.explanation) ? map.explanation : []) ul.append(el("li", "", pageWords(shownText(line))));
     out.append(ul);
-    if (map.suggestion !== undefined) {
-      out.append(el("p", "suggestion", "Nearest supported form: " + noteText(map.suggestion)));
+    // The tool gives null where it has no suggestion.
+    if (typeof map.suggestion === "string") {
+      out.append(el("p", "suggestion", "Nearest supported form: " + shownText(map.suggestion)));
     }
-    if (!params) return;
+    if (!params || !params.supported) return;
     const table = el("table", "params");
-    table.setAttribute("aria-label", "Parameters of the family");
+    table.setAttribute("aria-label", map.supported ? "Parameters of the family" : "Parameters of " + alone[1]);
     const body = el("tbody");
     for (const key of Object.keys(params)) {
       if (key === "input" || key === "supported") continue;
@@ -529,7 +693,8 @@
       tr.dataset.field = key;
       const th = el("th", "text", key);
       th.scope = "row";
-      tr.append(th, el("td", "value", valueText(v)));
+      // An empty text is "(none)", as params prints it.
+      tr.append(th, el("td", "value", v === "" ? "(none)" : valueText(v)));
       body.append(tr);
     }
     table.append(body);
@@ -622,6 +787,7 @@
         const version = r.stdout.trim();
         $("version").textContent = version + ", in WebAssembly";
         await loadModels();
+        await loadReasons();
         wire();
         setStatus("Ready: " + version);
         document.body.dataset.ready = "true";
