@@ -799,6 +799,8 @@
   // For the page's speed figures (web/tests/page_test.py --measure).
   window.kestrovaPage = {
     addTexts: addTexts,
+    // The bytes of texts that the page holds (web/tests/page_test.py).
+    heldBytes: () => texts.reduce((n, t) => n + (t.bytes ? t.bytes.length : 0), 0),
     explainBytes: async (bytes) => {
       const t0 = performance.now();
       const text = { name: "measured", toolName: "measured.txt", bytes: bytes, size: bytes.length };

@@ -3,13 +3,18 @@
 # The page in a real browser (headless Chromium through its driver): each
 # test loads the page from file://, gives it texts through its own file
 # input or paste box, and reads back what the page shows, which must equal
-# what the native tool prints on the same bytes.
+# what the native tool prints on the same bytes: its JSON, and its plain
+# output where the page shows the rows that the tool prints. Where the page
+# words a thing of its own (a count, a note, a text that is not ASCII), the
+# test holds it to a literal string, never to a second copy of the page's
+# logic. test_layout leaves screenshots at 380 and 1280 pixels
+# (ARTEFACTS/texts-380.png, texts-1280.png).
 #
 #   page_test.py --page DIR --kestrova NATIVE_TOOL --golden DIR --artefacts DIR [--measure]
 #
 # --measure also times the page on a 16-channel text and on 1 MiB, and the
 # native tool on the same texts, and writes the figures (never a verdict)
-# to ARTEFACTS/speed.txt.
+# to ARTEFACTS/figures.txt.
 import argparse
 import base64
 import functools
@@ -51,100 +56,50 @@ def native(args, cwd):
     return r.returncode, r.stdout.decode(), r.stderr.decode()
 
 
-def shown(s):
-    """A text of the tool's JSON as the page shows it: its bytes read as
-    UTF-8, a control byte as its visible symbol."""
-    if not isinstance(s, str):
-        return str(s)
-    if all(0x20 <= ord(c) <= 0x7E for c in s):
-        return s
-    t = s.encode("latin-1").decode("utf-8", errors="replace")
-    return "".join(
-        chr(0x2421) if c == "\x7f" else chr(0x2400 + ord(c)) if ord(c) < 0x20 else c for c in t
-    )
-
-
-def note_text(w):
-    """A warning or an error of the tool's JSON, as the page words it."""
-    if isinstance(w, str):
-        return w
-    if isinstance(w, dict) and isinstance(w.get("message"), str):
-        code = w["code"] if isinstance(w.get("code"), str) else w.get("reason")
-        return (code + ": " if isinstance(code, str) else "") + w["message"]
-    return None
+def plain(s):
+    """A text of the tool's JSON that the page shows as it stands: printable
+    ASCII. Any other is checked against a literal of the test's own."""
+    return isinstance(s, str) and all(0x20 <= ord(c) <= 0x7E for c in s)
 
 
 def tool_errors(out, err):
-    """What the tool says of an input it could not read: its lines on
-    standard error, and the error objects of its JSON output."""
+    """What the tool says of an input it could not read: the messages of
+    the error objects of its JSON output, or its lines on standard error."""
     said = []
     for line in out.split("\n"):
         if line.strip():
             o = json.loads(line)
-            if isinstance(o, dict) and "line_counts" not in o and "error" in o:
-                said.append(note_text(o["error"]) or "")
+            if isinstance(o, dict) and "line_counts" not in o and isinstance(o.get("error"), dict):
+                said.append(o["error"]["message"])
     return said or [l for l in err.split("\n") if l.strip()]
 
 
-def value_text(v):
-    """A member of the tool's JSON as the page words it."""
-    if isinstance(v, list):
-        return ", ".join(value_text(x) for x in v)
-    if isinstance(v, dict):
-        if "value" in v:
-            names = " (" + value_text(v["names"]) + ")" if v.get("names") else ""
-            return value_text(v["value"]) + names
-        return "; ".join(k + ": " + value_text(x) for k, x in v.items())
-    return shown(v)
-
-
-def expected_lines(result):
-    return [
-        {
-            "outcome": l.get("outcome"),
-            "line": str(l.get("line")),
-            "text": shown(l.get("text", ""))[:2000],
-            "reason": str(l.get("reason", "")),
-            "message": shown(l.get("message", "")),
-        }
-        for l in result["lines"]
-    ]
-
-
-SKIPPED_MEMBERS = {"input", "lines", "line_counts", "warnings", "ChannelCount", "suggestion", "error"}
-
-
-def field_value(f):
-    v = f.get("value")
-    value = "" if v is None else shown(v) if isinstance(v, str) else str(v)
-    if f.get("names"):
-        value += " (" + ", ".join(shown(n) for n in f["names"]) + ")"
-    if v == "":
-        value = "(empty)"
-    return value
-
-
-def expected_fields(result):
-    """Every field that the tool's record names, with its value, state and
-    reason: the rows that the page must show."""
-    rows = {}
-    for key, v in result.items():
-        if key in SKIPPED_MEMBERS:
-            continue
-        elements = v if isinstance(v, list) else [v] if isinstance(v, dict) and "state" in v else []
-        for e in elements:
-            name = key
-            if "channel" in e:
-                name += "[%d]" % e["channel"]
-            if "preset" in e:
-                name += "[%d]" % e["preset"]
-            rows[name] = {
-                "value": field_value(e),
-                "state": e["state"],
-                "reason": e.get("reason", ""),
-                "message": shown(e.get("message", "")),
-            }
+def plain_rows(out):
+    """The rows of plain parse or params output: (label, the rest)."""
+    rows = []
+    for line in out.split("\n"):
+        if line.strip():
+            label, _, rest = line.partition("  ")
+            rows.append((label, rest.strip()))
     return rows
+
+
+def tool_on(path, cwd):
+    """parse --strict --explain --json and plain parse on one text."""
+    code, out, err = native(["parse", "--strict", "--explain", "--json", path], cwd)
+    _, printed, _ = native(["parse", path], cwd)
+    return {"code": code, "result": json.loads(out), "stderr": err, "rows": plain_rows(printed)}
+
+
+def json_elements(result):
+    """Each field or element of the record that a line set or refused, by
+    the label that plain parse prints for it."""
+    elements = {}
+    for key, v in result.items():
+        for e in v if isinstance(v, list) else [v] if isinstance(v, dict) and "state" in v else []:
+            label = key + "".join("[%d]" % e[k] for k in ("channel", "preset") if k in e)
+            elements[label] = e
+    return elements
 
 
 # ---- The browser ---------------------------------------------------------
@@ -161,7 +116,7 @@ def browser(width=1200, height=1400):
         "--disable-component-update",
         "--disable-sync",
         "--user-data-dir=" + tempfile.mkdtemp(prefix="kestrova-chromium-"),
-        "--window-size=%d,%d" % (width, height),
+        "--window-size=%d,%d" % (max(width, 500), height),
     ]:
         options.add_argument(a)
     if os.geteuid() == 0:
@@ -169,7 +124,33 @@ def browser(width=1200, height=1400):
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     d = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     d.set_script_timeout(120)
+    # A headless window is at least 500 pixels wide; the page is laid out
+    # at the width asked for.
+    viewport(d, width, height)
     return d
+
+
+def viewport(d, width, height):
+    d.execute_cdp_cmd(
+        "Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False}
+    )
+
+
+def screenshot(d, css, path):
+    """The part of the page that css names, as laid out at the viewport's
+    width: the viewport is made as tall as the page, so that nothing is
+    laid out again for the picture."""
+    width = d.execute_script("return window.innerWidth")
+    viewport(d, width, d.execute_script("return document.documentElement.scrollHeight"))
+    d.execute_script("window.scrollTo(0, 0)")
+    r = d.execute_script(
+        "const r = document.querySelector(arguments[0]).getBoundingClientRect(); return [r.left, r.top, r.width, r.height]", css
+    )
+    img = d.execute_cdp_cmd(
+        "Page.captureScreenshot",
+        {"format": "png", "clip": {"x": r[0], "y": r[1], "width": r[2], "height": r[3], "scale": 1}},
+    )
+    pathlib.Path(path).write_bytes(base64.b64decode(img["data"]))
 
 
 def load(d, url):
@@ -186,36 +167,47 @@ def wait_status(d, before, timeout=60):
     return d.find_element(By.ID, "status").text
 
 
-def give_files(d, paths, timeout=60):
-    before = d.find_element(By.ID, "status").text
-    d.find_element(By.ID, "files").send_keys("\n".join(str(p) for p in paths))
-    # "Reading ...", "Explaining ..." and then the text's own status.
-    status = wait_status(d, before, timeout)
+def settled(d, status, timeout=60):
+    """Waits past "Reading ..." to the status of the text shown."""
     while status.startswith(("Reading", "Explaining")):
         status = wait_status(d, status, timeout)
     return status
 
 
+def give_files(d, paths, timeout=60):
+    before = d.find_element(By.ID, "status").text
+    d.find_element(By.ID, "files").send_keys("\n".join(str(p) for p in paths))
+    return settled(d, wait_status(d, before, timeout), timeout)
+
+
 SHOWN = """
 const lines = Array.from(document.querySelectorAll('#lines li')).map((li) => ({
   outcome: li.dataset.outcome,
-  label: li.querySelector('.label').textContent,
+  label: li.querySelector('.label').firstChild.textContent,
+  mark: li.dataset.mark || '',
   line: li.querySelector('.number').textContent,
   text: li.querySelector('.text').firstChild ? li.querySelector('.text').firstChild.textContent : '',
   reason: li.querySelector('.why .reason').textContent,
   message: li.querySelector('.why .message').textContent,
 }));
-const fields = {};
+const fields = [];
 for (const tr of document.querySelectorAll('#record tbody tr')) {
-  const state = tr.cells[2];
-  const reason = state.querySelector('.reason');
-  const message = state.querySelector('.message');
-  fields[tr.dataset.field] = {
+  if (tr.classList.contains('why-row')) {
+    const f = fields[fields.length - 1];
+    const reason = tr.querySelector('.reason');
+    f.reason = reason ? reason.textContent : '';
+    f.message = Array.from(tr.querySelectorAll('.message'), (m) => m.textContent).join(' ');
+    continue;
+  }
+  const state = tr.cells[2].querySelector('.state');
+  fields.push({
+    label: tr.dataset.field,
     value: tr.cells[1].textContent,
-    state: state.querySelector('.state').textContent,
-    reason: reason ? reason.textContent.trim() : '',
-    message: message ? message.textContent : '',
-  };
+    state: state ? state.textContent : '',
+    where: Array.from(tr.cells[2].querySelectorAll('.where'), (w) => w.textContent).join(', '),
+    reason: '',
+    message: '',
+  });
 }
 const notes = Array.from(document.querySelectorAll('#notes li')).map((li) => ({cls: li.className, text: li.textContent}));
 return {lines: lines, fields: fields, notes: notes, title: document.getElementById('result-title').textContent,
@@ -223,31 +215,59 @@ return {lines: lines, fields: fields, notes: notes, title: document.getElementBy
         more: !document.getElementById('more-lines').hidden};
 """
 
+LIST = """
+return Array.from(document.querySelectorAll('#text-list tbody tr')).map((tr) =>
+  Object.fromEntries(Array.from(tr.cells).slice(0, -1).map((c) => [c.dataset.label, c.textContent])));
+"""
+HELD = "return window.kestrovaPage.heldBytes ? window.kestrovaPage.heldBytes() : -1"
+COLUMNS = ["Text", "Model", "Channels", "Skipped", "Refused", "Ignored", "Not as sent", "Warnings", "Strict"]
 
-def compare_text(d, name, result):
+
+def compare_text(d, name, tool, literal=None):
+    """What the page shows of the text open, against the tool's output on
+    it: its lines against parse --strict --explain --json, its record row
+    for row against plain parse. A text of the tool's JSON that is not
+    printable ASCII is checked against literal[(row label or line number,
+    member)] where the test gives one."""
+    literal = literal or {}
+    result = tool["result"]
     got = d.execute_script(SHOWN)
     check(got["title"] == name, "%s: the page shows %r, not the text" % (name, got["title"]))
-    want = expected_lines(result)
-    lines = got["lines"]
-    check(len(lines) == len(want), "%s: %d lines shown, the tool explains %d" % (name, len(lines), len(want)))
-    for i, (g, w) in enumerate(zip(lines, want)):
-        if g["label"] != g["outcome"]:
-            check(False, "%s line %d: label %r for outcome %r" % (name, i + 1, g["label"], g["outcome"]))
-        for k in w:
-            if not check(g[k] == w[k], "%s line %d: %s shown %r, the tool says %r" % (name, i + 1, k, g[k], w[k])):
-                break
+
+    def same(where, what, shown, said):
+        want = said if plain(said) or not isinstance(said, str) else literal.get((where, what))
+        if want is None:
+            return True
+        return check(shown == str(want), "%s %s: %s shown %r, the tool says %r" % (name, where, what, shown, want))
+
+    want_lines = result.get("lines", [])
+    check(len(got["lines"]) == len(want_lines), "%s: %d lines shown, the tool explains %d" % (name, len(got["lines"]), len(want_lines)))
+    for g, w in zip(got["lines"], want_lines):
+        where = "line %s" % w["line"]
+        ok = check(g["outcome"] == w["outcome"] and g["label"] == w["outcome"], "%s %s: shown %r, the tool says %r" % (name, where, g["label"], w["outcome"]))
+        ok = ok and check(g["line"] == str(w["line"]) and g["reason"] == w["reason"], "%s %s: number and reason %r" % (name, where, g))
+        ok = ok and same(where, "text", g["text"], w["text"][:2000])
+        ok = ok and same(where, "message", g["message"], w["message"])
     notes = [n["text"] for n in got["notes"]]
     for w in result.get("warnings", []):
-        t = note_text(w)
-        if t is not None:
-            check(any(t in n for n in notes), "%s: the warning %r is not shown" % (name, t))
-    want_fields = expected_fields(result)
-    extra = {k for k in got["fields"] if not k.endswith(("(all)", "(others)"))} - set(want_fields)
-    check(not extra, "%s: fields shown that the tool does not give: %s" % (name, sorted(extra)))
-    for k, w in want_fields.items():
-        g = got["fields"].get(k)
-        if check(g is not None, "%s: field %s not shown" % (name, k)):
-            check(g == w, "%s: field %s shown %r, the tool says %r" % (name, k, g, w))
+        check(any(w["message"] in n for n in notes), "%s: the warning %r is not shown" % (name, w["message"]))
+
+    # The record: the rows of plain parse, in its order, and no other.
+    labels = [f["label"] for f in got["fields"]]
+    want_labels = [label for label, _ in tool["rows"]]
+    check(labels == want_labels, "%s: record rows %r, parse prints %r" % (name, labels, want_labels))
+    elements = json_elements(result)
+    for f in got["fields"]:
+        e = elements.get(f["label"])
+        if e is None:
+            continue
+        v = e["value"]
+        if e.get("names"):
+            v = "%s (%s)" % (v, ", ".join(e["names"]))
+        ok = same(f["label"], "value", f["value"], "(empty)" if v == "" else v)
+        ok = ok and check(f["state"] == e["state"], "%s %s: state %r, the tool says %r" % (name, f["label"], f["state"], e["state"]))
+        ok = ok and check(f["reason"] == e.get("reason", ""), "%s %s: reason %r, the tool says %r" % (name, f["label"], f["reason"], e.get("reason")))
+        ok = ok and same(f["label"], "message", f["message"], e.get("message", ""))
     return got
 
 
@@ -260,23 +280,91 @@ def test_golden(d, tmp):
     texts = sorted(ARGS.golden.glob("*.txt"))
     check(len(texts) >= 10, "golden texts not found in %s" % ARGS.golden)
     give_files(d, texts)
-    rows = d.find_elements(By.CSS_SELECTOR, "#text-list tbody tr")
+    rows = d.execute_script(LIST)
     check(len(rows) == len(texts), "%d rows in the list of texts, %d files given" % (len(rows), len(texts)))
+    # The byte-order mark that the tool's JSON gives as three bytes, as the
+    # page shows it.
+    literal = {("line 1", "text"): "\ufeffModel=QN8163"}
     for i, path in enumerate(texts):
-        _, out, _ = native(["parse", "--explain", "--json", path.name], ARGS.golden)
-        result = json.loads(out)
-        row = d.find_elements(By.CSS_SELECTOR, "#text-list tbody tr")[i]
-        cells = [c.text for c in row.find_elements(By.TAG_NAME, "td")]
+        tool = tool_on(path.name, ARGS.golden)
+        result = tool["result"]
         counts = result["line_counts"]
-        check(
-            cells[0] == path.name
-            and cells[2] == str(result["ChannelCount"])
-            and cells[3] == str(counts["skipped"])
-            and cells[4] == str(counts["refused"]),
-            "%s: list row %r" % (path.name, cells),
-        )
-        row.find_element(By.TAG_NAME, "button").click()
-        compare_text(d, path.name, result)
+        want = {
+            "Text": path.name,
+            "Channels": str(result["ChannelCount"]),
+            "Skipped": str(counts["skipped"]),
+            "Refused": str(counts["refused"]),
+            "Ignored": str(counts["ignored"]),
+            "Not as sent": str(counts["altered"]),
+            "Warnings": ", ".join(w["code"] for w in result["warnings"]),
+            "Strict": {0: "passes", 1: "fails"}[tool["code"]],
+        }
+        got = {k: rows[i].get(k) for k in want} if i < len(rows) else None
+        check(got == want, "%s: list row %r, the tool says %r" % (path.name, got, want))
+        d.find_elements(By.CSS_SELECTOR, "#text-list tbody tr")[i].find_element(By.TAG_NAME, "button").click()
+        compare_text(d, path.name, tool, literal)
+
+
+def test_losses(d, tmp):
+    """A text of every kind of loss, as support reads it: the rows that
+    parse prints (Location (others) on a 4-channel model with Location0 to
+    Location3 set), the line taken not as sent and the byte-order mark
+    marked, and the list telling ignored lines, lines not as sent,
+    warnings and the verdict of --strict apart from a clean text."""
+    (tmp / "losses").mkdir(exist_ok=True)
+    texts = {
+        "four-locations.txt": b"Model=QN5463\nLocation0=a\nLocation1=b\nLocation2=c\nLocation3=d\n",
+        "misspelt.txt": b"Model=QN5463\nHostNme=lobby\n",
+        "flags.txt": b"Model=QN5463\nVideoCodec=JPEG,BOGUS\n",
+        "mark.txt": b"\xef\xbb\xbfModel=QN5463\nHostName=a\n",
+        "clean.txt": b"Model=QN5463\nHostName=lobby\n",
+    }
+    paths = []
+    for name, data in texts.items():
+        (tmp / "losses" / name).write_bytes(data)
+        paths.append(tmp / "losses" / name)
+    give_files(d, paths)
+    rows = d.execute_script(LIST)
+    want = [
+        ["four-locations.txt", "QN5463", "4", "0", "0", "0", "0", "", "passes"],
+        ["misspelt.txt", "QN5463", "4", "0", "0", "1", "0", "", "fails"],
+        ["flags.txt", "QN5463", "4", "0", "0", "0", "1", "", "fails"],
+        ["mark.txt", "(none)", "0", "1", "0", "0", "0", "byte-order-mark, no-model-line", "fails"],
+        ["clean.txt", "QN5463", "4", "0", "0", "0", "0", "", "passes"],
+    ]
+    got = [[r.get(k) for k in COLUMNS] for r in rows[-5:]]
+    check(got == want, "the list of texts: %r" % got)
+    buttons = d.find_elements(By.CSS_SELECTOR, "#text-list tbody tr button")[-5:]
+
+    buttons[0].click()
+    got = compare_text(d, "four-locations.txt", tool_on("four-locations.txt", tmp / "losses"))
+    labels = [f["label"] for f in got["fields"]]
+    check(labels[:9] == ["Model", "ChannelCount", "HostName", "Location[0]", "Location[1]", "Location[2]",
+                         "Location[3]", "Location (others)", "Preset (all)"], "four locations: rows %r" % labels[:9])
+    others = next((f for f in got["fields"] if f["label"] == "Location (others)"), {})
+    check(others.get("value") == "(empty)" and others.get("state") == "default", "Location (others): %r" % others)
+    check(got["counts"] == "5 taken, 0 skipped, 0 refused, 0 ignored; 4 channels", "four locations: counts %r" % got["counts"])
+    check(["Every line reached the record as sent: 'kestrova parse --strict' passes this text."] == [n["text"] for n in got["notes"]],
+          "four locations: notes %r" % got["notes"])
+
+    buttons[1].click()
+    got = compare_text(d, "misspelt.txt", tool_on("misspelt.txt", tmp / "losses"))
+    check(got["counts"] == "1 taken, 0 skipped, 0 refused, 1 ignored; 4 channels", "misspelt: counts %r" % got["counts"])
+    check([n["text"] for n in got["notes"]] == ["Not every line reached the record as sent: 'kestrova parse --strict' fails this text: 1 line ignored"],
+          "misspelt: notes %r" % got["notes"])
+
+    buttons[2].click()
+    got = compare_text(d, "flags.txt", tool_on("flags.txt", tmp / "losses"))
+    check([(l["label"], l["mark"]) for l in got["lines"]] == [("taken", ""), ("taken", "not as sent")], "flags: lines %r" % got["lines"])
+    check(got["counts"] == "2 taken (1 not as sent), 0 skipped, 0 refused, 0 ignored; 4 channels", "flags: counts %r" % got["counts"])
+    codec = next((f for f in got["fields"] if f["label"] == "VideoCodec"), {})
+    check(codec.get("value") == "1 (JPEG)" and codec.get("reason") == "unknown-names", "flags: VideoCodec %r" % codec)
+
+    buttons[3].click()
+    got = compare_text(d, "mark.txt", tool_on("mark.txt", tmp / "losses"), {("line 1", "text"): "\ufeffModel=QN5463"})
+    check([(l["label"], l["mark"]) for l in got["lines"]] == [("skipped", "and a warning of the text"), ("taken", "")], "mark: lines %r" % got["lines"])
+    count = next((f for f in got["fields"] if f["label"] == "ChannelCount"), {})
+    check(count.get("value") == "0" and count.get("message") == "no Model line: a byte-order mark hides line 1's", "mark: ChannelCount %r" % count)
 
 
 def test_paste(d, tmp):
@@ -285,7 +373,7 @@ def test_paste(d, tmp):
     text = (ARGS.golden / "refused-values.txt").read_bytes().replace(b"\n", b"\r\n")
     (tmp / "pasted").mkdir(exist_ok=True)
     (tmp / "pasted" / "pasted text").write_bytes(text)
-    _, out, _ = native(["parse", "--explain", "--json", "pasted text"], tmp / "pasted")
+    tool = tool_on("pasted text", tmp / "pasted")
     before = d.find_element(By.ID, "status").text
     d.execute_script(
         "const dt = new DataTransfer(); dt.setData('text/plain', arguments[0]);"
@@ -293,7 +381,7 @@ def test_paste(d, tmp):
         text.decode(),
     )
     wait_status(d, before)
-    compare_text(d, "pasted text", json.loads(out))
+    compare_text(d, "pasted text", tool)
 
     area = d.find_element(By.ID, "paste")
     area.clear()
@@ -301,8 +389,7 @@ def test_paste(d, tmp):
     area.send_keys("Model=QN5463\nLocation0=Hall\nPTZEnabled9=1")
     wait_status(d, before)
     (tmp / "pasted" / "pasted text").write_bytes(b"Model=QN5463\nLocation0=Hall\nPTZEnabled9=1")
-    _, out, _ = native(["parse", "--explain", "--json", "pasted text"], tmp / "pasted")
-    compare_text(d, "pasted text", json.loads(out))
+    compare_text(d, "pasted text", tool_on("pasted text", tmp / "pasted"))
 
 
 def test_drop(d, tmp):
@@ -316,49 +403,71 @@ def test_drop(d, tmp):
         "document.getElementById('paste').dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));",
         [[n, base64.b64encode((ARGS.golden / n).read_bytes()).decode()] for n in names],
     )
-    status = wait_status(d, before)
-    while status.startswith(("Reading", "Explaining")):
-        status = wait_status(d, status)
+    settled(d, wait_status(d, before))
     rows = d.find_elements(By.CSS_SELECTOR, "#text-list tbody tr")
     check([r.find_element(By.TAG_NAME, "td").text for r in rows[-2:]] == names, "dropped files are not listed")
     for row, name in zip(rows[-2:], names):
         row.find_element(By.TAG_NAME, "button").click()
-        _, out, _ = native(["parse", "--explain", "--json", name], ARGS.golden)
-        compare_text(d, name, json.loads(out))
+        compare_text(d, name, tool_on(name, ARGS.golden))
+
+
+ID_SHOWN = """
+const r = document.getElementById('id-result');
+const p = r.querySelector('[data-supported]');
+return {supported: p ? p.dataset.supported : null, text: r.textContent,
+  lines: Array.from(r.querySelectorAll('.id-lines li')).map((li) => li.textContent),
+  suggestion: r.querySelector('.suggestion') ? r.querySelector('.suggestion').textContent : null,
+  params: Array.from(r.querySelectorAll('table.params tr')).map((tr) => [tr.dataset.field, tr.cells[1].textContent])};
+"""
+
+
+def id_shown(d, s):
+    box = d.find_element(By.ID, "id-input")
+    box.clear()
+    box.send_keys(s)
+    answered(d, s)
+    return d.execute_script(ID_SHOWN)
 
 
 def test_identification(d, tmp):
     """The identification-string box: each string of the golden list, as
-    map --explain --json and params --json say."""
+    map --explain --json says, with the parameters that plain params prints
+    for a supported one; no "null" where the tool has no suggestion; and the
+    page's own parts where the tool names its commands."""
     ids = [l for l in (ARGS.golden / "map.ids").read_text().split("\n") if l.strip()]
-    ids += ["KD", "QN5463-0123"]
-    box = d.find_element(By.ID, "id-input")
+    ids += ["KD", "QN5463-0123", " qn5463-0123"]
     for s in ids:
-        box.clear()
-        box.send_keys(s)
-        answered(d, s)
+        got = id_shown(d, s)
         _, out, _ = native(["map", "--explain", "--json", "--", s], tmp)
         want = json.loads(out)
-        got = d.execute_script(
-            "const r = document.getElementById('id-result');"
-            "const p = r.querySelector('[data-supported]');"
-            "return {supported: p ? p.dataset.supported : null,"
-            " lines: Array.from(r.querySelectorAll('.id-lines li')).map((li) => li.textContent),"
-            " params: Object.fromEntries(Array.from(r.querySelectorAll('table.params tr')).map((tr) => [tr.dataset.field, tr.cells[1].textContent]))};"
-        )
         check(got["supported"] == ("true" if want["supported"] else "false"), "%r: supported shown %r" % (s, got["supported"]))
-        check(got["lines"] == [shown(x) for x in want["explanation"]], "%r: shown %r, map says %r" % (s, got["lines"], want["explanation"]))
+        check("null" not in got["text"], "%r: the page shows null: %r" % (s, got["text"]))
+        said = [x for x in want["explanation"] if "'kestrova " not in x]
+        check([x for x in got["lines"] if x in said] == said, "%r: shown %r, map says %r" % (s, got["lines"], want["explanation"]))
+        suggestion = want.get("suggestion")
+        check(got["suggestion"] == (None if suggestion is None else "Nearest supported form: " + suggestion),
+              "%r: suggestion shown %r, map gives %r" % (s, got["suggestion"], suggestion))
         if want["supported"]:
-            _, out, _ = native(["params", "--json", "--", s], tmp)
-            p = json.loads(out)
-            want_params = {
-                k: value_text(v)
-                for k, v in p.items()
-                if k not in ("input", "supported")
-            }
-            check(got["params"] == want_params, "%r: parameters shown %r, params says %r" % (s, got["params"], want_params))
-        else:
+            _, out, _ = native(["params", "--", s], tmp)
+            check(got["params"] == [list(r) for r in plain_rows(out)], "%r: parameters shown %r, params prints %r" % (s, got["params"], out))
+        elif not any("alone is a friendly name" in x for x in want["explanation"]):
             check(not got["params"], "%r: parameters shown for a string that is not supported" % s)
+
+    got = id_shown(d, "KD")
+    check(got["suggestion"] is None and got["lines"] == [
+        'identification string "KD", 2 characters',
+        "not supported; an identification string has at least 11 characters: a friendly name and the device's own "
+        'characters after it, such as "QN5463-0123"; this one has 2 characters'], "KD: %r" % got)
+    got = id_shown(d, "ZZ9999-0123456789")
+    check(got["suggestion"] is None and got["lines"][1:] == [
+        "not supported; no friendly name and no long code begins it; the Models part of this page lists the "
+        "friendly names, and an identification string begins with one of them"], "ZZ9999-0123456789: %r" % got)
+    got = id_shown(d, "QN5463")
+    _, out, _ = native(["params", "--name", "QN5463"], tmp)
+    check(got["lines"][1:] == [
+        "not supported; an identification string has at least 11 characters: a friendly name and the device's own "
+        'characters after it, such as "QN5463-0123"; "QN5463" alone is a friendly name, whose family\'s parameters are below']
+        and got["params"] == [list(r) for r in plain_rows(out)], "QN5463: %r" % got)
 
 
 def test_models(d, tmp):
@@ -417,12 +526,21 @@ def test_hostile(d, tmp):
     nul.write_bytes(b"\0" * (1 << 20))
     nul_after = tmp / "nul-after-model.txt"
     nul_after.write_bytes(b"Model=QN5463\nHostName=a\0HostName=b\n")
+    # The invalid UTF-8 as the page shows it: each byte that is no UTF-8
+    # a replacement character.
+    literal = {
+        ("line 1", "text"): "Model=QN54\ufffd3",
+        ("Model", "value"): "QN54\ufffd3",
+        ("line 2", "text"): "HostName=\ufffd(\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd(\ufffd(",
+        ("HostName", "value"): "\ufffd(\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd(\ufffd(",
+    }
     for path in (html, invalid, nul, nul_after):
         give_files(d, [path])
-        _, out, err = native(["parse", "--explain", "--json", path.name], tmp)
-        got = compare_text(d, path.name, json.loads(out))
+        tool = tool_on(path.name, tmp)
+        err = tool["stderr"]
+        got = compare_text(d, path.name, tool, literal)
         if err.strip():
-            check(any(n["cls"] in ("warning", "error") for n in got["notes"]), "%s: the tool's warning is not shown" % path.name)
+            check(any(n["cls"].split()[0] in ("warning", "error", "strict") for n in got["notes"]), "%s: the tool's warning is not shown" % path.name)
     # Shown as text: no element that the texts could have made.
     made = d.execute_script(
         "return document.querySelectorAll('#result img, #result script, #result svg, #result b, #result iframe, img').length"
@@ -430,7 +548,7 @@ def test_hostile(d, tmp):
     check(made == 0, "HTML of a text became %d elements" % made)
     give_files(d, [html])
     got = d.execute_script(SHOWN)
-    check(got["fields"].get("Model", {}).get("value") == "<img src=x onerror=alert(1)>", "the HTML value is not shown as text")
+    check([f["value"] for f in got["fields"] if f["label"] == "Model"] == ["<img src=x onerror=alert(1)>"], "the HTML value is not shown as text")
     check(d.execute_script("return window.__alerts.length") == 0, "a text's script ran")
     responsive(d, "after the hostile texts")
 
@@ -449,10 +567,10 @@ def test_hostile(d, tmp):
     longest = d.execute_script("return window.__longest")
     _, out, _ = native(["parse", "--json", big.name], tmp)
     want = json.loads(out)
-    got = d.execute_script(SHOWN)
     check("parsed in" in status, "60 MiB: status %r" % status)
-    want_fields = expected_fields(want)
-    check(all(got["fields"].get(k) == w for k, w in want_fields.items()), "60 MiB: the record differs from parse --json")
+    code, out, err = native(["parse", "--strict", "--json", big.name], tmp)
+    _, printed, _ = native(["parse", big.name], tmp)
+    got = compare_text(d, big.name, {"code": code, "result": json.loads(out), "stderr": err, "rows": plain_rows(printed)})
     check(str(want["line_counts"]["taken"]) + " taken" in got["counts"], "60 MiB: counts %r" % got["counts"])
     check(not got["lines"] and any(n["cls"] == "warning" for n in got["notes"]), "60 MiB: the lines are listed, or no note says why not")
     responsive(d, "after 60 MiB")
@@ -483,6 +601,41 @@ def test_hostile(d, tmp):
         responsive(d, "after " + label)
         FIGURES.append("%s file: refused in %.2f s (%s)" % (label, elapsed, "; ".join(said)))
         over.unlink()
+
+    # Sixteen files of 1 GiB among small ones, given at once: the page reads
+    # the files one at a time, none of the large ones, and keeps none of
+    # their bytes; each is refused in the tool's words.
+    d.execute_script(
+        "window.__reads = {now: 0, most: 0, names: []}; const read = Blob.prototype.arrayBuffer;"
+        "Blob.prototype.arrayBuffer = function () { const r = window.__reads; r.now++; r.most = Math.max(r.most, r.now);"
+        " r.names.push(this.name); return read.call(this).finally(() => r.now--); };"
+    )
+    small = [ARGS.golden / n for n in ("single-channel.txt", "key-case.txt", "refused-values.txt")]
+    large = []
+    for i in range(16):
+        large.append(tmp / ("gib-%02d.txt" % i))
+        with open(large[-1], "wb") as f:
+            f.truncate(1 << 30)
+    held = d.execute_script(HELD)
+    t0 = time.monotonic()
+    give_files(d, small[:2] + large + small[2:], timeout=120)
+    elapsed = time.monotonic() - t0
+    reads = d.execute_script("return window.__reads")
+    check(reads["most"] == 1 and reads["names"] == [p.name for p in small], "the files read: %r" % reads)
+    held = d.execute_script(HELD) - held
+    check(held == sum(p.stat().st_size for p in small), "sixteen 1 GiB files: the page holds %d bytes more" % held)
+    code, out, err = native(["parse", "--json", large[0].name], tmp)
+    said = tool_errors(out, err)[0].replace(large[0].name, "%s")
+    rows = d.execute_script(LIST)[-19:]
+    check([r.get("Model") for r in rows] == ["QN8163", "QN8163"] + ["(not read)"] * 16 + ["QN8163"], "the list: %r" % rows)
+    buttons = d.find_elements(By.CSS_SELECTOR, "#text-list tbody tr button")[-19:]
+    for i in (2, 17):
+        buttons[i].click()
+        errors = [n["text"] for n in d.execute_script(SHOWN)["notes"] if n["cls"] == "error"]
+        check(any(said % large[i - 2].name in e for e in errors), "%s: the page shows %r" % (large[i - 2].name, errors))
+    FIGURES.append("3 texts and sixteen 1 GiB files: listed in %.2f s, %d bytes held" % (elapsed, held))
+    for f in large:
+        f.unlink()
 
 
 def test_keyboard(d, tmp):
@@ -521,7 +674,8 @@ def test_keyboard(d, tmp):
 
 def test_copy(d, tmp):
     """The two copy buttons put the tool's own text and its own JSON on the
-    clipboard."""
+    clipboard; an explanation too large to copy is said to be so, with the
+    command that gives it, and the clipboard is left as it was."""
     d.execute_cdp_cmd("Browser.grantPermissions", {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
     path = tmp / "copied.txt"
     path.write_bytes(b"Model=QN5463\nHostName=a\0b\n")
@@ -529,11 +683,67 @@ def test_copy(d, tmp):
     for button, args in (("copy-text", ["parse", "--explain"]), ("copy-json", ["parse", "--explain", "--json"])):
         d.execute_script("document.getElementById('copy-status').textContent = ''")
         d.find_element(By.ID, button).click()
-        WebDriverWait(d, 10).until(lambda d: d.find_element(By.ID, "copy-status").text)
+        WebDriverWait(d, 10).until(lambda d: d.find_element(By.ID, "copy-status").text.endswith("copied"))
         got = d.execute_async_script("const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('refused: ' + e))")
         _, out, err = native(args + [path.name], tmp)
         want = out + err if button == "copy-text" else out
         check(got == want, "%s copies %r, the tool prints %r" % (button, got[:200], want[:200]))
+
+    big = tmp / "16MiB.txt"
+    big.write_bytes(b"a\n" * (8 << 20))
+    give_files(d, [big], timeout=120)
+    d.execute_async_script("const done = arguments[0]; navigator.clipboard.writeText('before').then(done, done)")
+    d.execute_script("document.getElementById('copy-status').textContent = ''")
+    d.find_element(By.ID, "copy-text").click()
+    WebDriverWait(d, 60).until(lambda d: d.find_element(By.ID, "copy-status").text not in ("", "Copying…"))
+    said = d.find_element(By.ID, "copy-status").text
+    check(said == "The explanation of this text is too large to copy from the page (the page explains a text of up to "
+          "4 MiB; this one has 16777216 bytes); 'kestrova parse --explain 16MiB.txt' gives the whole explanation.",
+          "16 MiB of a: the page says %r" % said)
+    got = d.execute_async_script("const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('refused: ' + e))")
+    check(got == "before", "16 MiB of a: the clipboard holds %r" % got[:100])
+    big.unlink()
+
+
+LAYOUT = """
+const page = document.documentElement.clientWidth;
+const right = (sel) => Math.max(0, ...Array.from(document.querySelectorAll(sel), (e) => e.getBoundingClientRect().right));
+const numbers = Array.from(document.querySelectorAll('#lines .number'), (e) => e.getBoundingClientRect().width);
+const rows = Array.from(document.querySelectorAll('#record tbody tr:not(.why-row)'), (tr) => tr.getBoundingClientRect().height);
+const gaps = Array.from(document.querySelectorAll('#record .why-row'), (tr) => {
+  const code = tr.querySelector('.reason'), message = tr.querySelector('.message');
+  return code && message ? message.getClientRects()[0].left - code.getBoundingClientRect().right : 99;
+});
+return {wide: document.documentElement.scrollWidth - page, page: page,
+  record: right('#record td, #record th'), list: right('#text-list td'),
+  scrolled: Array.from(document.querySelectorAll('.scroll'), (e) => e.scrollWidth - e.clientWidth),
+  numbers: numbers, tallest: Math.max(...rows), lowest: Math.min(...rows), gaps: gaps};
+"""
+
+
+def test_layout(tmp):
+    """The texts at 380 and 1280 pixels: nothing of the list or the record
+    out of sight, the line numbers that the record names shown, every field
+    on one row of its height, a line's effect on a row of its own, with its
+    code apart from its sentence. The screenshots are left for a look."""
+    texts = [ARGS.golden / "refused-values.txt", ARGS.golden / "unknown-flag-names.txt", ARGS.golden / "byte-order-mark.txt"]
+    for width in (380, 1280):
+        d = browser(width, 900)
+        try:
+            load(d, PAGE_URL)
+            give_files(d, texts)
+            d.find_elements(By.CSS_SELECTOR, "#text-list tbody tr button")[0].click()
+            got = d.execute_script(LAYOUT)
+            check(got["page"] <= width and got["wide"] <= 0, "%d px: the page is %d pixels too wide" % (width, got["wide"]))
+            check(got["record"] <= got["page"] and got["list"] <= got["page"] and not any(got["scrolled"]),
+                  "%d px: the record or the list reaches past the page: %r" % (width, got))
+            check(got["numbers"] and min(got["numbers"]) > 0, "%d px: line numbers hidden: %r" % (width, got["numbers"]))
+            check(got["tallest"] < 2.5 * got["lowest"], "%d px: a field row %d pixels tall, the lowest %d" % (width, got["tallest"], got["lowest"]))
+            check(got["gaps"] and min(got["gaps"]) >= 4, "%d px: a reason code runs into its sentence: %r" % (width, got["gaps"]))
+            d.execute_script("document.querySelector('#lines li:nth-child(3)').click()")
+            screenshot(d, "#texts", ARGS.artefacts / ("texts-%d.png" % width))
+        finally:
+            d.quit()
 
 
 def test_no_requests(d, url_base):
@@ -543,18 +753,6 @@ def test_no_requests(d, url_base):
     check(all(n.startswith(url_base) for n in names), "requests beyond the page's files: %r" % names)
     logs = [e for e in d.get_log("browser") if e["level"] == "SEVERE" and "favicon.ico" not in e["message"]]
     check(not logs, "console errors: %r" % logs)
-
-
-def test_narrow(tmp):
-    d = browser(380, 900)
-    try:
-        load(d, PAGE_URL)
-        give_files(d, [ARGS.golden / "channel-forms.txt"])
-        wide = d.execute_script("return document.documentElement.scrollWidth - document.documentElement.clientWidth")
-        check(wide <= 0, "on a narrow screen the page is %d pixels too wide" % wide)
-        d.save_screenshot(str(ARGS.artefacts / "narrow.png"))
-    finally:
-        d.quit()
 
 
 def test_server(tmp):
@@ -571,8 +769,7 @@ def test_server(tmp):
         base = "http://127.0.0.1:%d/" % server.server_address[1]
         load(d, base + "index.html")
         give_files(d, [ARGS.golden / "channel-forms.txt"])
-        _, out, _ = native(["parse", "--explain", "--json", "channel-forms.txt"], ARGS.golden)
-        compare_text(d, "channel-forms.txt", json.loads(out))
+        compare_text(d, "channel-forms.txt", tool_on("channel-forms.txt", ARGS.golden))
         test_no_requests(d, base)
     finally:
         d.quit()
@@ -655,7 +852,7 @@ def main():
         d = browser()
         try:
             load(d, PAGE_URL)
-            tests = (test_golden, test_paste, test_drop, test_identification, test_models, test_keyboard, test_copy, test_hostile)
+            tests = (test_golden, test_losses, test_paste, test_drop, test_identification, test_models, test_keyboard, test_copy, test_hostile)
             if ARGS.quick:
                 tests = (test_golden, test_identification, test_models)
             for test in tests:
@@ -668,8 +865,8 @@ def main():
         finally:
             d.quit()
         if not ARGS.quick:
-            print("--- test_narrow")
-            test_narrow(tmp)
+            print("--- test_layout")
+            test_layout(tmp)
             print("--- test_server")
             test_server(tmp)
     finally:
