@@ -275,8 +275,12 @@
       const counts = (r && r.line_counts) || {};
       const count = (k) => el("td", "count" + (counts[k] ? " lost" : ""), counts[k] !== undefined ? String(counts[k]) : "");
       const warnings = r && Array.isArray(r.warnings) ? r.warnings : [];
-      const w = el("td", "warnings" + (warnings.length ? " lost" : ""),
-        warnings.map((x) => (x && typeof x.code === "string" ? x.code : noteText(x))).join(", "));
+      // The codes of the text's warnings, a line broken only between two.
+      const w = el("td", "warnings" + (warnings.length ? " lost" : ""));
+      warnings.forEach((x, k) => {
+        if (k) w.append(", ");
+        w.append(el("span", "code", x && typeof x.code === "string" ? x.code : noteText(x)));
+      });
       const strict = el("td", "strict", text.strict === null ? "" : text.strict ? "passes" : "fails");
       strict.dataset.strict = text.strict === null ? "" : String(text.strict);
       if (text.strictSays) strict.title = text.strictSays;
@@ -436,8 +440,9 @@
     const state = typeof f.state === "string" ? f.state : "";
     const td = el("td", "state-cell");
     if (state) td.append(el("span", "state state-" + state.replace(/[^a-z-]/g, ""), state));
-    if (f.line !== undefined) td.append(el("span", "where", "line " + f.line));
-    if (f.value_line !== undefined) td.append(el("span", "where", "value from line " + f.value_line));
+    // Spaces between the parts, where a narrow cell may break its line.
+    if (f.line !== undefined) td.append(" ", el("span", "where", "line " + f.line));
+    if (f.value_line !== undefined) td.append(" ", el("span", "where", "value from line " + f.value_line));
     tr.append(el("th", "text", name), el("td", "value", value), td);
     tr.firstChild.scope = "row";
     body.append(tr);

@@ -659,11 +659,13 @@ def test_keyboard(d, tmp):
     check(state["index"] == "2" and state["selected"] and state["width"] > 50, "arrow keys: %r" % state)
     d.find_element(By.ID, "result").screenshot(str(ARGS.artefacts / "parsed-text.png"))
     # The README's picture: the top of the same text in a small window.
+    d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
     size = d.get_window_size()
     d.set_window_size(1000, 640)
     d.execute_script("document.getElementById('result').scrollIntoView(); window.scrollBy(0, -8)")
     d.save_screenshot(str(ARGS.artefacts / "readme.png"))
     d.set_window_size(size["width"], size["height"])
+    viewport(d, 1200, 1400)
     # Every control has a name for a screen reader.
     unnamed = d.execute_script(
         "return Array.from(document.querySelectorAll('input, textarea, button')).filter((e) =>"
@@ -722,17 +724,20 @@ return {wide: document.documentElement.scrollWidth - page, page: page,
 
 
 def test_layout(tmp):
-    """The texts at 380 and 1280 pixels: nothing of the list or the record
+    """The golden texts at 380, 1000 and 1280 pixels: nothing of the list or the record
     out of sight, the line numbers that the record names shown, every field
     on one row of its height, a line's effect on a row of its own, with its
     code apart from its sentence. The screenshots are left for a look."""
-    texts = [ARGS.golden / "refused-values.txt", ARGS.golden / "unknown-flag-names.txt", ARGS.golden / "byte-order-mark.txt"]
-    for width in (380, 1280):
+    texts = sorted(ARGS.golden.glob("*.txt"))
+    for width in (380, 1000, 1280):
         d = browser(width, 900)
         try:
             load(d, PAGE_URL)
             give_files(d, texts)
-            d.find_elements(By.CSS_SELECTOR, "#text-list tbody tr button")[0].click()
+            # The parameters of a friendly name below, as wide as they come.
+            d.find_element(By.ID, "id-input").send_keys("QN5463")
+            answered(d, "QN5463")
+            d.find_elements(By.CSS_SELECTOR, "#text-list tbody tr button")[texts.index(ARGS.golden / "refused-values.txt")].click()
             got = d.execute_script(LAYOUT)
             check(got["page"] <= width and got["wide"] <= 0, "%d px: the page is %d pixels too wide" % (width, got["wide"]))
             check(got["record"] <= got["page"] and got["list"] <= got["page"] and not any(got["scrolled"]),
