@@ -3,6 +3,9 @@
 # Installs the Debian packages the project needs (as root, on Debian 12).
 # Each list in scripts/packages/ belongs to one part of the build; a list
 # may say "# arch: i386" on a line of its own to need that architecture.
+# A line "PACKAGE unless-command=NAME" wants the package only where no
+# command NAME is on PATH: npm comes with some builds of Node.js, whose
+# package conflicts with Debian's npm.
 #
 #   scripts/setup.sh              every list: what the whole test suite needs
 #   scripts/setup.sh LIST...      only these lists, by name (e.g. base)
@@ -33,6 +36,9 @@ for list in "${lists[@]}"; do
     case "$line" in
       "# arch: "*) arches+=("${line#\# arch: }") ;;
       ""|\#*) ;;
+      *" unless-command="*)
+        command -v "${line##* unless-command=}" >/dev/null || want+=("${line%% *}")
+        ;;
       *) want+=("$line") ;;
     esac
   done < "$list"
