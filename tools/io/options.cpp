@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "commands.hpp"
+#include "exit_status.hpp"
 #include "escape.hpp"
 #include "output.hpp"
 

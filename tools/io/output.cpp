@@ -18,7 +18,7 @@
 #include <string>
 #endif
 
-#include "commands.hpp"
+#include "exit_status.hpp"
 
 namespace kestrova::cli {
 namespace {

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "commands.hpp"
+#include "exit_status.hpp"
 #include "escape.hpp"
 #include "output.hpp"
 
@@ -143,6 +143,19 @@ void AppendInputErrorJson(std::string& out, std::string_view input, size_t line,
     out += "\", \"message\": ";
     AppendJson(out, message);
     out += "}}\n";
+}
+
+const char* ReadStatusCode(ReadStatus status) {
+    switch (status) {
+        case ReadStatus::CannotOpen:
+        case ReadStatus::CannotRead:
+            return "cannot-read";
+        case ReadStatus::TooLarge:
+            return "too-large";
+        case ReadStatus::Ok:
+            break;
+    }
+    return "";
 }
 
 std::string InputName(const char* path) {
