@@ -15,8 +15,8 @@
 #include <unistd.h>
 #endif
 
-#include "exit_status.hpp"
 #include "escape.hpp"
+#include "exit_status.hpp"
 #include "output.hpp"
 
 namespace kestrova::cli {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "exit_status.hpp"
 #include "escape.hpp"
+#include "exit_status.hpp"
 #include "output.hpp"
 
 namespace kestrova::cli {
