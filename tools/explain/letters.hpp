@@ -86,6 +86,19 @@ constexpr size_t EditsAllowed(std::string_view name) {
     return thirds < 2 ? thirds : 2;
 }
 
+// The one split of a list: calls each(piece) for every piece of value
+// between the separators c, in order and as they stand (blanks included),
+// until each returns true; returns whether it did.
+template <class Each>
+bool ForEachPiece(std::string_view value, char c, Each&& each) {
+    for (;;) {
+        const size_t stop = value.find(c);
+        if (each(value.substr(0, stop))) return true;
+        if (stop == std::string_view::npos) return false;
+        value.remove_prefix(stop + 1);
+    }
+}
+
 // s without the spaces and tabs around it.
 constexpr std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);

@@ -5,13 +5,14 @@
 
 #include "core.hpp"
 #include "escape.hpp"
+#include "key_words.hpp"
 #include "letters.hpp"
 
 namespace kestrova::cli {
 namespace {
 
 std::string Characters(size_t n) {
-    return std::to_string(n) + (n == 1 ? " character" : " characters");
+    return Counted(n, "character", "characters");
 }
 
 // The friendly name id maps to, or "" when it is not supported.

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "escape.hpp"
+#include "field_reader.hpp"
 #include "flag_names.hpp"
+#include "key_words.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -13,25 +15,6 @@ namespace {
 constexpr size_t kLabelWidth = 23;
 // Longer lines are shown cut, with their length.
 constexpr size_t kShownLineLength = 72;
-
-const char* ElementAt(const SysInfo& r, const RecordField& f, size_t element) {
-    return reinterpret_cast<const char*>(&r) + f.offset + element * f.element_size();
-}
-
-std::string_view TextOf(const SysInfo& r, const RecordField& f, size_t element) {
-    const char* text = ElementAt(r, f, element);
-    return {text, BoundedLength(text, f.element_size())};
-}
-
-int32_t NumberOf(const SysInfo& r, const RecordField& f, size_t element) {
-    int32_t v;
-    std::memcpy(&v, ElementAt(r, f, element), sizeof v);
-    return v;
-}
-
-std::string Count(size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 // The digits of 0 to 99, two a number.
 constexpr std::array<char, 200> MakeDigitPairs() {
@@ -110,7 +93,7 @@ std::string ElementLabel(const RecordField& f, size_t element) {
 void AppendValueText(std::string& out, const SysInfo& r, const RecordField& f, size_t element,
                      bool from_line) {
     if (f.kind == FieldKind::Text) {
-        const std::string_view text = TextOf(r, f, element);
+        const std::string_view text = FieldText(r, f, element);
         if (text.empty()) {
             out += "(empty)";
         } else {
@@ -118,7 +101,7 @@ void AppendValueText(std::string& out, const SysInfo& r, const RecordField& f, s
         }
         return;
     }
-    const int32_t v = NumberOf(r, f, element);
+    const int32_t v = FieldNumber(r, f, element);
     if (IsMask(f.kind)) {
         AppendMaskText(out, v, FlagTableOf(f.kind));
     } else if (f.kind == FieldKind::Version && from_line) {
@@ -153,12 +136,12 @@ void AppendStateText(std::string& out, const FieldNote& n, Explainer& e) {
 void AppendValueJson(std::string& out, const SysInfo& r, const RecordField& f, size_t element,
                      const FieldNote& n, Explainer& e) {
     if (IsMask(f.kind)) {
-        AppendMaskJsonMembers(out, NumberOf(r, f, element), FlagTableOf(f.kind));
+        AppendMaskJsonMembers(out, FieldNumber(r, f, element), FlagTableOf(f.kind));
     } else if (f.kind == FieldKind::Text) {
         out += "\"value\": ";
-        AppendJson(out, TextOf(r, f, element));
+        AppendJson(out, FieldText(r, f, element));
     } else {
-        const int32_t v = NumberOf(r, f, element);
+        const int32_t v = FieldNumber(r, f, element);
         out += "\"value\": " + std::to_string(v);
         if (f.kind == FieldKind::Version && n.value_line != 0) {
             out += ", \"major\": " + std::to_string(VersionMajor(v)) +
@@ -383,7 +366,7 @@ void ExplanationWriter::Pass() {
 }
 
 void AppendExplanationSummary(std::string& out, const ParseWatch& w, Explainer& e) {
-    out += Count(w.lines(), "line", "lines") + ": " + std::to_string(w.count(Outcome::Taken)) +
+    out += Counted(w.lines(), "line", "lines") + ": " + std::to_string(w.count(Outcome::Taken)) +
            " taken";
     if (w.altered() != 0) out += " (" + std::to_string(w.altered()) + " not as sent)";
     out += ", " + std::to_string(w.count(Outcome::Skipped)) + " skipped, " +
@@ -400,8 +383,8 @@ void AppendExplanationSummary(std::string& out, const ParseWatch& w, Explainer& 
             list += std::to_string(w.first_no_channel_lines()[i]);
         }
         if (all > named) list += " and " + std::to_string(all - named) + " more";
-        out += "reading " + zero + " with no channels cost " + Count(all, "line", "lines") + " (" +
-               (all == 1 ? "line " : "lines ") + list + ")\n";
+        out += "reading " + zero + " with no channels cost " + Counted(all, "line", "lines") +
+               " (" + (all == 1 ? "line " : "lines ") + list + ")\n";
     }
     out += '\n';
 }
