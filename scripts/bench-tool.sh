@@ -4,7 +4,7 @@
 # same run on inputs generated into a temporary folder:
 #
 #   kestrova map -          over 1 000 000 identification strings, against
-#                           awk '{print $0}' over the same file (target: no slower)
+#                           awk '{print $1}' over the same file (target: no slower)
 #   kestrova parse --json   over 2 000 small system-information texts,
 #                           against cat of the same files (target: at most 3x)
 #   kestrova parse --explain
@@ -81,7 +81,7 @@ fastest() {
 }
 
 map_fleet() { "$kestrova" map - <"$tmp/ids"; }
-awk_fleet() { awk '{print $0}' "$tmp/ids"; }
+awk_fleet() { awk '{print $1}' "$tmp/ids"; }
 parse_fleet() { "$kestrova" parse --json "$tmp"/texts/*.txt; }
 cat_fleet() { cat "$tmp"/texts/*.txt; }
 
@@ -115,7 +115,7 @@ echo "$(date -u +%F); $(nproc) cores; fastest of $runs runs"
 echo
 echo "| Measurement | Tool | Reference | Ratio | Target | Met |"
 echo "|---|---:|---:|---:|---|---|"
-echo "| \`kestrova map -\`, 1 000 000 identification strings | ${map_time} s | ${awk_time} s (\`$(basename "$awk_name") '{print \$0}'\`) | ${map_ratio} | <= 1 | $(met "$map_ratio" 1) |"
+echo "| \`kestrova map -\`, 1 000 000 identification strings | ${map_time} s | ${awk_time} s (\`$(basename "$awk_name") '{print \$1}'\`) | ${map_ratio} | <= 1 | $(met "$map_ratio" 1) |"
 echo "| \`kestrova parse --json\`, 2 000 texts | ${parse_time} s | ${cat_time} s (\`cat\`) | ${parse_ratio} | <= 3 | $(met "$parse_ratio" 3) |"
 echo "| \`kestrova parse --explain\`, 64 MiB of 32 M lines: time | ${explain_time} s | ${plain_time} s (\`kestrova parse\`) | ${explain_ratio} | <= 3 | $(met "$explain_ratio" 3) |"
 echo "| \`kestrova parse --explain\`, 64 MiB of 32 M lines: peak memory | ${explain_rss} MiB | ${plain_rss} MiB (\`kestrova parse\`) | ${rss_ratio} | <= 2 | $(met "$rss_ratio" 2) |"

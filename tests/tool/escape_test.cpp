@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The tool's display and JSON escapes: the vector search for a run of
-// plain bytes against the plain byte-wise loop, at every length across its
-// 8- and 16-byte blocks with each byte that ends a run at every place, and
-// which UTF-8 sequences the display shows as they are.
+// The tool's display and JSON escapes: the run of plain bytes, at every
+// length with each byte that ends a run at every place, and which UTF-8
+// sequences the display shows as they are.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +12,7 @@
 namespace kestrova::cli {
 namespace {
 
-TEST(EscapePaths, VectorRunEqualsTheBytewiseRun) {
+TEST(EscapePaths, RunEndsAtEveryByteThatIsEscaped) {
     // The bytes at the edges of the plain range, and the two plain bytes
     // at its ends.
     const char kSpecial[] = {'\0', '\x1f', '\x7f', '\x80', '\xff', '"', '\\', '\n'};
@@ -22,16 +21,14 @@ TEST(EscapePaths, VectorRunEqualsTheBytewiseRun) {
     for (size_t start = 0; start < 4; ++start) {  // unaligned starts too
         for (size_t length = 0; length <= 48; ++length) {
             std::string text = buffer.substr(start, length);
-            ASSERT_EQ(PlainRun(text), PlainRunBytewise(text)) << "all plain, length " << length;
-            ASSERT_EQ(PlainRun(text), length);
+            ASSERT_EQ(PlainRun(text), length) << "all plain, length " << length;
             for (size_t at = 0; at < length; ++at) {
                 for (const char special : kSpecial) {
                     std::string marked = text;
                     marked[at] = special;
-                    ASSERT_EQ(PlainRun(marked), PlainRunBytewise(marked))
+                    ASSERT_EQ(PlainRun(marked), at)
                         << "byte " << int(static_cast<unsigned char>(special)) << " at " << at
                         << " of " << length;
-                    ASSERT_EQ(PlainRun(marked), at);
                 }
             }
         }

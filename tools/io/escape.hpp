@@ -29,10 +29,8 @@ void SetDisplayUtf8(bool utf8);
 size_t ShownUtf8Length(std::string_view text);
 
 // The length of the run of bytes at the start of text that stand for
-// themselves in display and in JSON: the fast path, and the plain
-// byte-wise loop that it must equal.
+// themselves in display and in JSON.
 size_t PlainRun(std::string_view text);
-size_t PlainRunBytewise(std::string_view text);
 
 std::string Printable(std::string_view text);
 
