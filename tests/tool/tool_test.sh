@@ -208,9 +208,31 @@ printf '%s\0%s\0' "$out.first" "$out.later" | "$kestrova" parse -0 --files-from 
 printf '%s\0%s\n' "$out.first" "$out.later" | "$kestrova" parse --files-from - >"$out" 2>"$err"
 [ $? -eq 2 ] && [ ! -s "$out" ] || { echo "FAIL: a list of lines with a NUL byte is read"; failures=$((failures + 1)); }
 has "$err" "line 1 holds a NUL byte; a list of NUL-separated paths takes -0"
+# A list refused is refused whole: none of its paths is parsed, those
+# before the bad line neither; a "-" line is refused too, since a list
+# names files and standard input is none.
+printf '%s\n%s\0\n' "$out.first" "$out.later" | "$kestrova" parse --files-from - >"$out" 2>"$err"
+[ $? -eq 2 ] && [ ! -s "$out" ] || { echo "FAIL: the paths before a line with a NUL byte are parsed"; cat "$out"; failures=$((failures + 1)); }
+has "$err" "line 2 holds a NUL byte"
+printf '%s\n-\n' "$out.first" >"$out.list"
+"$kestrova" parse --files-from "$out.list" >"$out" 2>"$err" </dev/null
+[ $? -eq 2 ] && [ ! -s "$out" ] || { echo "FAIL: a list with a - line is read"; cat "$out"; failures=$((failures + 1)); }
+has "$err" 'line 2 is "-": a list names files, and standard input is none (./- names a file called -)'
+printf '%s\0-\0' "$out.first" | "$kestrova" parse -0 --files-from /dev/stdin >"$out" 2>"$err"
+[ $? -eq 2 ] && [ ! -s "$out" ] || { echo "FAIL: a NUL-separated list with a - path is read"; failures=$((failures + 1)); }
+has "$err" 'path 2 is "-"'
 rm -f "$out.first" "$out.later" "$out.list"
 # "--" ends the options; echoed arguments are escaped, one line each.
 expect 1 map -- -QN5463-0123456 && has "$err" '"-QN5463-0123456" is not a supported device'
+# After "--" a "-" too is an operand as it stands, as the man page says:
+# the identification string "-", the file named "-"; not standard input.
+expect 1 map -- - <<<QN5463-0123456789 && has "$err" '"-" is not a supported device'
+[ -s "$out" ] && { echo "FAIL: map -- - read standard input"; failures=$((failures + 1)); }
+expect 1 params --json -- - <<<QN5463-0123456789 && has "$out" '{"input": "-", "supported": false}'
+(cd "$(dirname "$out")" && rm -f ./- && "$kestrova" parse -- - <<<Model=QN5463 >"$out" 2>"$err")
+[ $? -eq 2 ] || { echo "FAIL: parse -- - read standard input"; failures=$((failures + 1)); }
+has "$err" 'cannot read "-": No such file or directory'
+expect 0 map - -- <<<QN5463-0123456789 && has "$out" "QN5463-0123"
 expect 1 map "$(printf 'bad\001id\nwith\033line')"
 has "$err" '"bad\x01id\x0awith\x1bline" is not a supported device'
 [ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: an echoed argument spans lines"; failures=$((failures + 1)); }
@@ -318,6 +340,30 @@ for args in "models" "version" "map QN5463-0123456789" "keys" "parse /dev/null" 
   status=$?
   [ "$status" -eq 3 ] && [ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: kestrova $args >&- exited $status"; failures=$((failures + 1)); }
 done
+# A standard output that does not block (O_NONBLOCK, as a parent's event
+# loop may leave it) is waited on when it is full: the whole output comes,
+# with status 0, however slowly it is read.
+/usr/bin/python3 - "$kestrova" <<'EOF' || { echo "FAIL: a non-blocking standard output"; failures=$((failures + 1)); }
+import fcntl, os, subprocess, sys, tempfile, time
+read_end, write_end = os.pipe()
+fcntl.fcntl(write_end, fcntl.F_SETFL, fcntl.fcntl(write_end, fcntl.F_GETFL) | os.O_NONBLOCK)
+ids = tempfile.TemporaryFile()
+ids.write(b"QN5463-0123456789\n" * 20000)
+ids.seek(0)
+tool = subprocess.Popen([sys.argv[1], "map", "-"], stdin=ids, stdout=write_end,
+                        stderr=subprocess.PIPE)
+os.close(write_end)
+time.sleep(0.3)  # the pipe fills, and the tool meets EAGAIN
+got = b""
+while chunk := os.read(read_end, 4096):
+    got += chunk
+    time.sleep(0.0005)
+err = tool.stderr.read()
+status = tool.wait()
+if status != 0 or got != b"QN5463-0123456789\tQN5463-0123\n" * 20000 or err:
+    print(f"  status {status}, {len(got)} bytes, stderr {err[:200]!r}")
+    sys.exit(1)
+EOF
 yes QN5463-0123456789 | head -n 200000 >"$out.fleet"
 "$kestrova" map - <"$out.fleet" 2>"$err" | head -n 1 >/dev/null
 status=${PIPESTATUS[0]}

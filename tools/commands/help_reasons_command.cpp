@@ -19,7 +19,7 @@ std::string ReadStatusMeaning(ReadStatus status) {
     return status == ReadStatus::TooLarge
                ? "the input, or the line, is larger than " + SizeLimitText()
                : "the input cannot be opened or read, or a list of files holds a NUL byte in a "
-                 "line";
+                 "line or names -";
 }
 
 }  // namespace

@@ -189,11 +189,13 @@ void ReportUnread(bool json, std::string_view input, size_t line, ReadStatus sta
 
 namespace {
 
-// The paths of a list as Gather reads them; false, with error set, for a
-// list of lines that holds a NUL byte.
+// The paths of a list as Gather reads them; false, with error set and no
+// path kept, for a list of lines that holds a NUL byte, and for a list
+// that names "-": a list names files, and standard input is none.
 bool SplitPathList(std::string_view list, bool nul_separated, std::vector<std::string>& paths,
                    std::string& error) {
     const char end = nul_separated ? '\0' : '\n';
+    const char* const entry = nul_separated ? "path " : "line ";
     size_t number = 0;
     while (!list.empty()) {
         const size_t stop = list.find(end);
@@ -205,8 +207,16 @@ bool SplitPathList(std::string_view list, bool nul_separated, std::vector<std::s
             if (path.find('\0') != std::string_view::npos) {
                 error = "line " + std::to_string(number) +
                         " holds a NUL byte; a list of NUL-separated paths takes -0";
+                paths.clear();
                 return false;
             }
+        }
+        if (path == "-") {
+            error = entry + std::to_string(number) +
+                    " is \"-\": a list names files, and standard input is none (./- names a "
+                    "file called -)";
+            paths.clear();
+            return false;
         }
         if (!path.empty()) paths.emplace_back(path);
     }

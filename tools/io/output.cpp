@@ -12,6 +12,7 @@
 #else
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -29,6 +30,23 @@ long WriteSome(int fd, const char* data, size_t size) {
     return _write(fd, data, chunk);
 #else
     return static_cast<long>(write(fd, data, size));
+#endif
+}
+
+// Waits until fd can take more, after a write that would have blocked a
+// descriptor opened without blocking (O_NONBLOCK, which a parent may leave
+// on a pipe it shares); false when it cannot wait.
+bool WaitWritable(int fd) {
+#if defined(_WIN32)
+    (void)fd;
+    return false;
+#else
+    pollfd p{fd, POLLOUT, 0};
+    for (;;) {
+        const int n = poll(&p, 1, -1);
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) return false;
+    }
 #endif
 }
 
@@ -67,6 +85,7 @@ void Sink::Flush() {
     while (left != 0 && !failed_) {
         const long n = WriteSome(fd_, p, left);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitWritable(fd_)) continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
             failed_ = true;

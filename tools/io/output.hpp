@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The tool's two output streams, each gathered in a buffer of its own and
 // written a block at a time: a fleet of inputs costs no system call per
-// input. Standard output that cannot be written is an error that ends the
-// tool (exit status kExitFailure, one line on standard error); a closed
-// pipe ends it quietly, as SIGPIPE ends any filter.
+// input. A stream that does not block is waited on while it is full.
+// Standard output that cannot be written is an error that ends the tool
+// (exit status kExitFailure, one line on standard error); a closed pipe
+// ends it quietly, as SIGPIPE ends any filter.
 #pragma once
 
 #include <string>
