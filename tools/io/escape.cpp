@@ -119,7 +119,10 @@ size_t ShownUtf8Length(std::string_view text) {
     return length;
 }
 
-void AppendPrintable(std::string& out, std::string_view text) {
+namespace {
+
+// AppendPrintable, and with quote_escaped the double quote as \x22 too.
+void AppendShown(std::string& out, std::string_view text, bool quote_escaped) {
     while (!text.empty()) {
         const size_t run = PlainRun(text);
         out.append(text.data(), run);
@@ -132,13 +135,25 @@ void AppendPrintable(std::string& out, std::string_view text) {
             continue;
         }
         const auto c = static_cast<uint8_t>(text[0]);
-        if (c == '"') {
+        if (c == '"' && !quote_escaped) {
             out += '"';
         } else {
             AppendHex(out, "\\x", c);
         }
         text.remove_prefix(1);
     }
+}
+
+}  // namespace
+
+void AppendPrintable(std::string& out, std::string_view text) {
+    AppendShown(out, text, false);
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    AppendShown(out, text, true);
+    out += '"';
 }
 
 std::string Printable(std::string_view text) {

@@ -21,6 +21,11 @@ void AppendJson(std::string& out, std::string_view text);
 // mark stay escaped, byte by byte, as does every invalid sequence.
 void AppendPrintable(std::string& out, std::string_view text);
 
+// Appends text in double quotes, as AppendPrintable shows it and with a
+// double quote within it as \x22: the quotes mark where a value ends, so
+// no value can pass for what is written after it.
+void AppendQuoted(std::string& out, std::string_view text);
+
 // Whether the display reads UTF-8; false until set.
 void SetDisplayUtf8(bool utf8);
 

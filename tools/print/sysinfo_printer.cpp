@@ -63,12 +63,9 @@ std::string ElementLabel(const RecordField& f, size_t element) {
 void AppendValueText(std::string& out, const SysInfo& r, const RecordField& f, size_t element,
                      bool from_line) {
     if (f.kind == FieldKind::Text) {
-        const std::string_view text = FieldText(r, f, element);
-        if (text.empty()) {
-            out += "(empty)";
-        } else {
-            AppendPrintable(out, text);
-        }
+        // Quoted, so that a value cannot pass for a state: HostName's text
+        // "(empty) (default)" is not an unset field's "" (default).
+        AppendQuoted(out, FieldText(r, f, element));
         return;
     }
     const int32_t v = FieldNumber(r, f, element);
