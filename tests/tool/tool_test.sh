@@ -247,6 +247,15 @@ if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
   has "$out" 'Café Nord\xc2\x85\xff'
   LC_ALL=C.UTF-8 "$kestrova" map "$(printf 'Caf\303\251\342\200\256')" >"$out" 2>"$err"
   has "$err" '"Café\xe2\x80\xae" is not a supported device'
+  # Invisible characters stay escaped: a zero-width space, a Hangul
+  # filler, a noncharacter, a combining mark that begins a value.
+  printf 'Model=QN5463\nHostName=gate\342\200\213-east\nLocation0=\343\205\244\nLocation1=\357\267\220\nLocation2=\314\201x\314\201\n' >"$out.invisible"
+  LC_ALL=C.UTF-8 "$kestrova" parse "$out.invisible" >"$out" 2>"$err"
+  has "$out" '"gate\xe2\x80\x8b-east"'
+  has "$out" '"\xe3\x85\xa4"'
+  has "$out" '"\xef\xb7\x90"'
+  has "$out" "\"\\xcc\\x81x$(printf '\314\201')\""
+  rm -f "$out.invisible"
   LC_ALL=C.UTF-8 "$kestrova" parse --json "$out.text" >"$out" 2>"$err"
   has "$out" '"value": "Caf\u00c3\u00a9 Nord\u00c2\u0085\u00ff"'
   # JSON is the same in every locale, its sentences included.

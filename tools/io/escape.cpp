@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "escape.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
+
+#include "unicode_ranges.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -18,6 +22,14 @@ constexpr std::array<bool, 256> MakePlain() {
 constexpr std::array<bool, 256> kPlain = MakePlain();
 
 bool display_utf8 = false;
+
+template <size_t N>
+bool InRanges(uint32_t c, const CodePointRange (&ranges)[N]) {
+    const auto* r =
+        std::upper_bound(std::begin(ranges), std::end(ranges), c,
+                         [](uint32_t v, const CodePointRange& x) { return v < x.first; });
+    return r != std::begin(ranges) && c <= (r - 1)->last;
+}
 
 }  // namespace
 
@@ -81,7 +93,7 @@ void SetDisplayUtf8(bool utf8) {
     display_utf8 = utf8;
 }
 
-size_t ShownUtf8Length(std::string_view text) {
+size_t ShownUtf8Length(std::string_view text, bool at_start) {
     if (text.empty()) return 0;
     const auto at = [&](size_t i) { return i < text.size() ? static_cast<uint8_t>(text[i]) : 0; };
     const auto tail = [&](size_t i) { return (at(i) & 0xC0) == 0x80; };
@@ -110,10 +122,15 @@ size_t ShownUtf8Length(std::string_view text) {
         return 0;
     }
     // What does not print, or moves or reorders the text around it: the C1
-    // controls, the line and paragraph separators, the marks of direction
-    // and their embeddings and isolates, and the byte-order mark.
-    if (c < 0xA0 || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
-        (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF) {
+    // controls, the line and paragraph separators, the format characters
+    // (the marks of direction and their embeddings and isolates, the
+    // zero-width space and joiners, the byte-order mark...), the Hangul
+    // fillers, which show as nothing, the noncharacters, and a combining
+    // mark with nothing before it to combine with, which would join the
+    // quote or the blank before the text.
+    if (c < 0xA0 || c == 0x2028 || c == 0x2029 || InRanges(c, kFormatCharacters) || c == 0x115F ||
+        c == 0x1160 || c == 0x3164 || c == 0xFFA0 || (c >= 0xFDD0 && c <= 0xFDEF) ||
+        (c & 0xFFFE) == 0xFFFE || (at_start && InRanges(c, kCombiningMarks))) {
         return 0;
     }
     return length;
@@ -123,12 +140,13 @@ namespace {
 
 // AppendPrintable, and with quote_escaped the double quote as \x22 too.
 void AppendShown(std::string& out, std::string_view text, bool quote_escaped) {
+    const char* const start = text.data();
     while (!text.empty()) {
         const size_t run = PlainRun(text);
         out.append(text.data(), run);
         text.remove_prefix(run);
         if (text.empty()) break;
-        const size_t shown = display_utf8 ? ShownUtf8Length(text) : 0;
+        const size_t shown = display_utf8 ? ShownUtf8Length(text, text.data() == start) : 0;
         if (shown != 0) {
             out.append(text.data(), shown);
             text.remove_prefix(shown);

@@ -17,8 +17,10 @@ void AppendJson(std::string& out, std::string_view text);
 // and the backslash as \xHH. Where the display reads UTF-8
 // (SetDisplayUtf8), a valid UTF-8 sequence of a character that prints
 // stands as it is too; control characters (C1 included), the line and
-// paragraph separators, the marks that reorder text and the byte-order
-// mark stay escaped, byte by byte, as does every invalid sequence.
+// paragraph separators, the format characters (general category Cf: the
+// marks that reorder text, the zero-width ones, the byte-order mark), the
+// Hangul fillers, the noncharacters and a combining mark at the text's
+// start stay escaped, byte by byte, as does every invalid sequence.
 void AppendPrintable(std::string& out, std::string_view text);
 
 // Appends text in double quotes, as AppendPrintable shows it and with a
@@ -30,8 +32,9 @@ void AppendQuoted(std::string& out, std::string_view text);
 void SetDisplayUtf8(bool utf8);
 
 // The length of the UTF-8 sequence at the start of text that the display
-// shows as it is, or 0; for the tests of the display.
-size_t ShownUtf8Length(std::string_view text);
+// shows as it is, or 0; at_start: nothing of the text stands before it.
+// For the tests of the display.
+size_t ShownUtf8Length(std::string_view text, bool at_start);
 
 // The length of the run of bytes at the start of text that stand for
 // themselves in display and in JSON.
