@@ -273,6 +273,25 @@ golden params-qn5463.txt params QN5463-0123456789
 golden params-besk.json params --name KD81x3-BESK --json
 expect 1 params QN5463 && has "$err" "not a supported device"
 expect 1 params --name QN816X && has "$err" "not a supported friendly name"
+# A friendly name in another letter case, or with blanks around it, gets
+# the hint that map gives an identification string.
+expect 1 params --name qn5463 && has "$err" 'kestrova: "qn5463" is not a supported friendly name; did you mean "QN5463"? in upper case (friendly names are case-sensitive)'
+expect 1 params --name ' kd51x3' && has "$err" 'did you mean "KD51x3"? without the blanks around it and in the friendly name'"'"'s letter case'
+expect 1 params --name QN816X && has "$err" "'kestrova models' lists them"
+# Near misses: the first characters a friendly name or a long code
+# misspelt, within the edits a key's suggestion may stand from its key,
+# are put right, in words and in JSON; of two as near, the one that keeps
+# more of what was typed. Far from every name, no suggestion.
+# ID|SUGGESTION|WHAT THE WORDS SAY
+while IFS='|' read -r id suggestion words; do
+  expect 1 map --explain "$id" && has "$out" "did you mean \"$suggestion\"? $words"
+  expect 1 map --json "$id" && has "$out" "\"suggestion\": \"$suggestion\""
+done <<'EOF'
+QN546-0123456789|QN5463-0123456789|its first characters "QN546" are 1 edit from the friendly name "QN5463", and it maps to "QN5463-0123"
+0N5463-0123456789|QN5463-0123456789|its first characters "0N5463" are 1 edit from the friendly name "QN5463"
+KD5O63-1K0001XY|KD5063-1K0001XY|its first characters "KD5O63-1K" are 1 edit from the long code "KD5063-1K", and it maps to "QN81630001X"
+EOF
+expect 1 map --json ZZZZZZZZZZZZZZZZ && has "$out" '"suggestion": null'
 # --name takes its value as it stands: "-" is a name, and standard input
 # is not read.
 expect 1 params --name - <<<QN5463 && has "$err" '"-" is not a supported friendly name'
