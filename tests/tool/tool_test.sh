@@ -289,6 +289,7 @@ while IFS='|' read -r id suggestion words; do
 done <<'EOF'
 QN546-0123456789|QN5463-0123456789|its first characters "QN546" are 1 edit from the friendly name "QN5463", and it maps to "QN5463-0123"
 0N5463-0123456789|QN5463-0123456789|its first characters "0N5463" are 1 edit from the friendly name "QN5463"
+QN816X-ABCDEF|QN8163-ABCDEF|its first characters "QN816X" are 1 edit from the friendly name "QN8163"
 KD5O63-1K0001XY|KD5063-1K0001XY|its first characters "KD5O63-1K" are 1 edit from the long code "KD5063-1K", and it maps to "QN81630001X"
 EOF
 expect 1 map --json ZZZZZZZZZZZZZZZZ && has "$out" '"suggestion": null'

@@ -19,6 +19,11 @@ constexpr char LowerLetter(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// An ASCII letter or digit.
+constexpr bool IsLetterOrDigit(char c) {
+    return (c >= '0' && c <= '9') || (LowerLetter(c) >= 'a' && LowerLetter(c) <= 'z');
+}
+
 // Whether a and b differ at most in the case of their letters.
 constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

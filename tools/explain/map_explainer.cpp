@@ -41,25 +41,30 @@ struct NearMiss {
     size_t edits;
 };
 
-// The nearest supported string that puts the first characters of s right;
-// of two as near, the one that keeps more of what was typed. False for
-// none.
+// The nearest supported string that puts the first characters of s right.
+// Of two as near, the one whose characters put right end where no letter
+// or digit follows (QN546-0123 is QN5463-0123, QN816X-AB is QN8163-AB),
+// then the one that keeps more of what was typed. False for none.
 bool NearestSupported(std::string_view s, NearMiss& best) {
     bool found = false;
+    size_t best_rank = 0;
+    const auto rank = [&s](size_t edits, size_t typed) {
+        const bool boundary = typed == s.size() || !IsLetterOrDigit(s[typed]);
+        return (edits * 2 + (boundary ? 0 : 1)) * (s.size() + 1) + typed;
+    };
     const auto consider = [&](const char* name, bool long_code) {
         const std::string_view n(name);
         const size_t allowed = EditsAllowed(n);
         const size_t shortest = n.size() > allowed ? n.size() - allowed : 1;
         for (size_t typed = shortest; typed <= n.size() + allowed && typed <= s.size(); ++typed) {
             const size_t edits = EditsBetween(s.substr(0, typed), n, allowed);
-            if (edits == 0 || edits > allowed) continue;
-            if (found &&
-                (edits > best.edits || (edits == best.edits && typed >= best.typed.size())))
+            if (edits == 0 || edits > allowed || (found && rank(edits, typed) >= best_rank))
                 continue;
             std::string suggestion(n);
             suggestion += s.substr(typed);
             if (MappedName(suggestion).empty()) continue;
             best = {std::move(suggestion), s.substr(0, typed), name, long_code, edits};
+            best_rank = rank(edits, typed);
             found = true;
         }
     };
