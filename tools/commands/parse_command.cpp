@@ -121,7 +121,7 @@ int ParseText(const char* name, const InputText& input, const ParseFlags& flags,
         if (flags.named) {
             if (!first) out += '\n';
             out += "==> ";
-            AppendPrintable(out, name);
+            AppendPath(out, name);
             out += " <==\n";
         }
         if (flags.explain) watch.Tell(&text_lines);

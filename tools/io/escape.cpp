@@ -138,8 +138,9 @@ size_t ShownUtf8Length(std::string_view text, bool at_start) {
 
 namespace {
 
-// AppendPrintable, and with quote_escaped the double quote as \x22 too.
-void AppendShown(std::string& out, std::string_view text, bool quote_escaped) {
+// AppendPrintable; with quote_escaped the double quote as \x22 too, with
+// path a backslash as it is.
+void AppendShown(std::string& out, std::string_view text, bool quote_escaped, bool path) {
     const char* const start = text.data();
     while (!text.empty()) {
         const size_t run = PlainRun(text);
@@ -153,8 +154,8 @@ void AppendShown(std::string& out, std::string_view text, bool quote_escaped) {
             continue;
         }
         const auto c = static_cast<uint8_t>(text[0]);
-        if (c == '"' && !quote_escaped) {
-            out += '"';
+        if ((c == '"' && !quote_escaped) || (c == '\\' && path)) {
+            out += static_cast<char>(c);
         } else {
             AppendHex(out, "\\x", c);
         }
@@ -165,13 +166,28 @@ void AppendShown(std::string& out, std::string_view text, bool quote_escaped) {
 }  // namespace
 
 void AppendPrintable(std::string& out, std::string_view text) {
-    AppendShown(out, text, false);
+    AppendShown(out, text, false, false);
 }
 
 void AppendQuoted(std::string& out, std::string_view text) {
     out += '"';
-    AppendShown(out, text, true);
+    AppendShown(out, text, true, false);
     out += '"';
+}
+
+void AppendPath(std::string& out, std::string_view path) {
+#if defined(_WIN32)
+    AppendShown(out, path, false, true);
+#else
+    AppendShown(out, path, false, false);
+#endif
+}
+
+std::string QuotedPath(std::string_view path) {
+    std::string quoted(1, '"');
+    AppendPath(quoted, path);
+    quoted += '"';
+    return quoted;
 }
 
 std::string Printable(std::string_view text) {

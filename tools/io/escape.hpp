@@ -28,6 +28,13 @@ void AppendPrintable(std::string& out, std::string_view text);
 // no value can pass for what is written after it.
 void AppendQuoted(std::string& out, std::string_view text);
 
+// Appends a file's path as AppendPrintable shows a text, but on Windows,
+// where the backslash parts the folders, with each backslash as it is:
+// "C:\tickets\missing.txt", not "C:\x5ctickets\x5cmissing.txt".
+void AppendPath(std::string& out, std::string_view path);
+// AppendPath in double quotes.
+std::string QuotedPath(std::string_view path);
+
 // Whether the display reads UTF-8; false until set.
 void SetDisplayUtf8(bool utf8);
 
