@@ -394,18 +394,21 @@ fi
 # fast entries: the entries of short plain lines, written in one piece,
 # equal the entries of every other line (a tab, a line longer than the
 # short ones), line numbers and offsets of every width included, after a
-# step of one and after a leap of thousands of empty lines.
+# step of one and after a leap of thousands of empty lines, and from one
+# reason to another and back (an empty key every fifth line).
 awk 'BEGIN {
   for (i = 1; i <= 12000; i++) {
     s = ""; for (j = 0; j < i % 31 + 1; j++) s = s "x"
     if (i % 7 == 0) s = s "\t"
+    if (i % 5 == 0) s = "=" s
     print s
     if (i % 1000 == 0) for (j = 0; j < 10001; j++) print ""
   } }' >"$tmp/entries.txt"
 run entries 0 parse --explain "$tmp/entries.txt"
 awk '$0 != "" {
     shown = $0; gsub(/\t/, "\\x09", shown)
-    printf "line %d (byte %d): \"%s\"\n  skipped: the line has no equals sign; a setting is a key, an equals sign and a value\n", NR, offset, shown
+    why = $0 ~ /^=/ ? "the key is empty: nothing but blanks stands before the equals sign" : "the line has no equals sign; a setting is a key, an equals sign and a value"
+    printf "line %d (byte %d): \"%s\"\n  skipped: %s\n", NR, offset, shown, why
   }
   { offset += length($0) + 1 }' "$tmp/entries.txt" >"$tmp/entries.want"
 head -n 24000 "$tmp/entries.out" | cmp -s - "$tmp/entries.want" || fail "entries: an entry differs"

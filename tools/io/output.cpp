@@ -79,9 +79,23 @@ Sink::Sink(int fd, bool errors_are_fatal) : fd_(fd), fatal_(errors_are_fatal) {
     if (IsTerminal(fd)) block_ = 1;
 }
 
+void Sink::Write(std::string_view bytes) {
+    if (!buffer_.empty() || bytes.size() < block_) {
+        buffer_ += bytes;
+        Pending();
+        return;
+    }
+    WriteAll(bytes.data(), bytes.size());
+    complete_ = 0;
+}
+
 void Sink::Flush() {
-    const char* p = buffer_.data();
-    size_t left = buffer_.size();
+    WriteAll(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    complete_ = 0;
+}
+
+void Sink::WriteAll(const char* p, size_t left) {
     while (left != 0 && !failed_) {
         const long n = WriteSome(fd_, p, left);
         if (n < 0 && errno == EINTR) continue;
@@ -95,8 +109,6 @@ void Sink::Flush() {
         p += n;
         left -= static_cast<size_t>(n);
     }
-    buffer_.clear();
-    complete_ = 0;
 }
 
 Sink& Out() {

@@ -42,12 +42,16 @@ class Sink {
     // Drops what was gathered after the last EndInput(): the part of a
     // result whose input failed half way, as when memory ran out.
     void DropPartial() { buffer_.resize(complete_); }
+    // Appends bytes and calls Pending(); a whole block, with nothing
+    // gathered before it, is written as it stands, without a copy.
+    void Write(std::string_view bytes);
     // Writes everything gathered so far.
     void Flush();
     // Whether the stream is a terminal, which a person reads.
     [[nodiscard]] bool terminal() const { return block_ == 1; }
 
   private:
+    void WriteAll(const char* p, size_t left);
     static constexpr size_t kBlock = 1 << 16;
     int fd_;
     bool fatal_;

@@ -235,16 +235,22 @@ void ExplanationWriter::Line(const LineNote& n) {
             // put together in a block of the writer's, which passes on
             // whole blocks: most of a long text's time goes to these few
             // words a line. scripts/bench-tool.sh's target of parse
-            // --explain within 3 times the plain parse needs it, and the
-            // kept digits of DecimalText (with std::to_chars in their
-            // place, 3.3 times).
+            // --explain within 3 times the plain parse needs it (2.4 times
+            // with it), and the kept digits of DecimalText (with
+            // std::to_chars in their place, 3.0 times).
             //   On entry: line has at most kPlainLine bytes, all printable
             //     ASCII but the backslash, which the display shows as
             //     they stand; fixed is the line's message.
             //   On return: the entry, as the plain road below writes it,
             //     follows what the block held.
             //   Held equal to it by parse_tool_test, its case "fast entries".
-            const std::string_view lead = OutcomeLead(n.outcome);
+            // What follows the line is the same from line to line of one
+            // reason: put together when the message changes.
+            if (fixed.data() != tail_of_ || n.outcome != tail_outcome_) {
+                tail_.assign(1, '"').append(OutcomeLead(n.outcome)).append(fixed) += '\n';
+                tail_of_ = fixed.data();
+                tail_outcome_ = n.outcome;
+            }
             if (kBlock - used_ < kLongestFastEntry) Pass();
             char* p = block_.data() + used_;
             std::memcpy(p, "line ", 5);
@@ -255,12 +261,8 @@ void ExplanationWriter::Line(const LineNote& n) {
             p += 4;
             std::memcpy(p, line.data(), line.size());
             p += line.size();
-            *p++ = '"';
-            std::memcpy(p, lead.data(), lead.size());
-            p += lead.size();
-            std::memcpy(p, fixed.data(), fixed.size());
-            p += fixed.size();
-            *p++ = '\n';
+            std::memcpy(p, tail_.data(), tail_.size());
+            p += tail_.size();
             used_ = static_cast<size_t>(p - block_.data());
             return;
         }
@@ -327,9 +329,8 @@ void DecimalText::Rewrite(uint32_t n) {
 
 void ExplanationWriter::Pass() {
     if (used_ == 0) return;
-    sink_.text().append(block_.data(), used_);
+    sink_.Write(std::string_view(block_.data(), used_));
     used_ = 0;
-    sink_.Pending();
 }
 
 void AppendExplanationSummary(std::string& out, const ParseWatch& w, Explainer& e) {
