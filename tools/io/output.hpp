@@ -52,7 +52,11 @@ class Sink {
 
   private:
     void WriteAll(const char* p, size_t left);
-    static constexpr size_t kBlock = 1 << 16;
+    // Half of a pipe's 64 KiB: the reader takes one block while the next is
+    // written, where a block the size of the pipe waits for it to empty
+    // (map - through a pipe: 0.77 of awk's time in 32 KiB blocks, 1.05 in
+    // 64 KiB ones).
+    static constexpr size_t kBlock = 1 << 15;
     int fd_;
     bool fatal_;
     bool failed_ = false;
