@@ -1,11 +1,9 @@
 # SPDX-License-Identifier: MIT
 # GoogleTest for the test suite. A native build uses the installed package;
 # a cross build compiles GoogleTest's sources (Debian ships them in
-# /usr/src/googletest) for the target, since the installed libraries are
-# the build machine's.
+# /usr/src/googletest, KESTROVA_GOOGLETEST_SOURCE_DIR) for the target, since
+# the installed libraries are the build machine's.
 if(CMAKE_CROSSCOMPILING)
-  set(KESTROVA_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
-      "GoogleTest sources to build for the target")
   if(NOT EXISTS "${KESTROVA_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt")
     message(FATAL_ERROR "No GoogleTest sources in ${KESTROVA_GOOGLETEST_SOURCE_DIR}"
                         " (Debian package googletest)")

@@ -55,10 +55,8 @@ endforeach()
 #
 # A relocatable tree (the release's archives) names no prefix at all: the
 # prefix is found from where kestrova.pc lies (pkg-config's ${pcfiledir}),
-# so the tree works wherever it is unpacked or moved.
-option(KESTROVA_PC_RELOCATABLE
-       "Write kestrova.pc with its prefix relative to the file's own directory" OFF)
-mark_as_advanced(KESTROVA_PC_RELOCATABLE)
+# so the tree works wherever it is unpacked or moved (KESTROVA_PC_RELOCATABLE,
+# at the top of CMakeLists.txt).
 set(KESTROVA_PC_PREFIX "@KESTROVA_PC_PREFIX@") # filled in at install time
 configure_file("${CMAKE_CURRENT_LIST_DIR}/kestrova.pc.in" "${PROJECT_BINARY_DIR}/package/kestrova.pc.in"
                @ONLY)

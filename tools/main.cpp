@@ -9,7 +9,6 @@
 #include "escape.hpp"
 #include "library_check.hpp"
 #include "output.hpp"
-#include "parse_explain.hpp"
 
 namespace kestrova::cli {
 namespace {

@@ -36,11 +36,11 @@ holds() {
 }
 
 run server 0 parse "$samples/server-4ch.txt"
-has server out "Model                  QN5463-R2"
+has server out 'Model                  "QN5463-R2"'
 has server out "ChannelCount           4"
-has server out "HostName               gate-east"
-has server out "Location[1]            Loading bay"
-has server out "Preset[1][3]           Door"
+has server out 'HostName               "gate-east"'
+has server out 'Location[1]            "Loading bay"'
+has server out 'Preset[1][3]           "Door"'
 has server out "CapVersion             2.0"
 has server out "VideoCodec             3 (JPEG, H263)"
 has server out "StreamingProtocol      11 (SG_JPEG_HTTP, MP_MJPEG_HTTP, 3000_AV_TCP)"
@@ -111,7 +111,7 @@ has reasons out '  taken: Event is 0'
 has reasons out '  refused: the model has 41 characters and begins with no long code; only a model that begins with one may have more than 40, so Model keeps "KD4066", and the device has 0 channels'
 has reasons out '12 lines: 2 taken, 5 skipped, 4 refused, 1 ignored; empty lines are not counted'
 has reasons out 'reading KD4066 with no channels cost 1 line (line 8)'
-has reasons out 'Model                  KD4066 (line 13 refused: a model of 41 characters; the value is line 1'"'"'s)'
+has reasons out 'Model                  "KD4066" (line 13 refused: a model of 41 characters; the value is line 1'"'"'s)'
 has reasons out "ChannelCount           0 (KD4066 is read with no channels, although 'kestrova params --name KD4066' gives its family KD41x8 1 camera)"
 # A model that begins with such a friendly name is named as what it is.
 printf 'Model=KD4066-R2\nLocation=x\n' >"$tmp/zero-longer.txt"
@@ -199,7 +199,7 @@ run nul 0 parse "$tmp/nul.txt"
 has nul err "kestrova: warning: \"$tmp/nul.txt\" has a NUL byte at byte offset 23; the text ends there (23 of 40 bytes parsed)"
 run nul_json 0 parse --json "$tmp/nul.txt"
 holds nul_json out '"warnings": [{"code": "nul-byte", "message": "the text has a NUL byte at byte offset 23; the text ends there (23 of 40 bytes parsed)"}, {"code": "no-model-line", "message": "the text has no Model line, so the device counts as 0 channels"}]}'
-has nul out "HostName               before"
+has nul out 'HostName               "before"'
 has nul out "Event                  1"
 has nul out "CameraNumber           1 (default)"
 
@@ -218,10 +218,18 @@ has help out "usage: kestrova parse [--json] [--explain] [--strict] [--files-fro
 # An empty text gives the defaults.
 : >"$tmp/empty.txt"
 run empty 0 parse "$tmp/empty.txt"
-has empty out "Model                  (empty) (default)"
+has empty out 'Model                  "" (default)'
 has empty out "CameraNumber           1 (default)"
 has empty out "MotionDetectionMethod  1 (default)"
 has empty out "ChannelCount           0 (no Model line)"
+
+# A text value is quoted, a quote within it escaped: no value passes for
+# a field's state, as "(empty) (default)" would for an unset field's.
+printf 'Model=QN5463\nHostName=(empty) (default)\nLocation0=x" (default) "y\n' >"$tmp/fake.txt"
+run fake 0 parse "$tmp/fake.txt"
+has fake out 'HostName               "(empty) (default)"'
+has fake out 'Location[0]            "x\x22 (default) \x22y"'
+has fake out 'RTSPAccessName         "" (default)'
 
 # Several texts: each named before its record; in JSON one line each.
 run several 0 parse "$samples/camera-1ch.txt" "$tmp/empty.txt"
@@ -284,7 +292,7 @@ holds altered out '"altered": 2}'
 holds altered out '"RTSPPort": {"value": 2147483647, "state": "set", "line": 2, "reason": "number-clamped", "message": '
 run altered_text 0 parse "$tmp/altered.txt"
 has altered_text out 'RTSPPort               2147483647 (line 2: clamped, the line has 99999999999)'
-has altered_text out 'HostName               a-host-name-of-more-than-32-byte (line 3: cut to 32 of its 33 bytes)'
+has altered_text out 'HostName               "a-host-name-of-more-than-32-byte" (line 3: cut to 32 of its 33 bytes)'
 
 # In JSON every text counts its lines by outcome.
 run counts 0 parse --json "$tmp/mixed.txt" "$tmp/empty.txt"
@@ -386,18 +394,21 @@ fi
 # fast entries: the entries of short plain lines, written in one piece,
 # equal the entries of every other line (a tab, a line longer than the
 # short ones), line numbers and offsets of every width included, after a
-# step of one and after a leap of thousands of empty lines.
+# step of one and after a leap of thousands of empty lines, and from one
+# reason to another and back (an empty key every fifth line).
 awk 'BEGIN {
   for (i = 1; i <= 12000; i++) {
     s = ""; for (j = 0; j < i % 31 + 1; j++) s = s "x"
     if (i % 7 == 0) s = s "\t"
+    if (i % 5 == 0) s = "=" s
     print s
     if (i % 1000 == 0) for (j = 0; j < 10001; j++) print ""
   } }' >"$tmp/entries.txt"
 run entries 0 parse --explain "$tmp/entries.txt"
 awk '$0 != "" {
     shown = $0; gsub(/\t/, "\\x09", shown)
-    printf "line %d (byte %d): \"%s\"\n  skipped: the line has no equals sign; a setting is a key, an equals sign and a value\n", NR, offset, shown
+    why = $0 ~ /^=/ ? "the key is empty: nothing but blanks stands before the equals sign" : "the line has no equals sign; a setting is a key, an equals sign and a value"
+    printf "line %d (byte %d): \"%s\"\n  skipped: %s\n", NR, offset, shown, why
   }
   { offset += length($0) + 1 }' "$tmp/entries.txt" >"$tmp/entries.want"
 head -n 24000 "$tmp/entries.out" | cmp -s - "$tmp/entries.want" || fail "entries: an entry differs"

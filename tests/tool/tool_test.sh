@@ -208,9 +208,31 @@ printf '%s\0%s\0' "$out.first" "$out.later" | "$kestrova" parse -0 --files-from 
 printf '%s\0%s\n' "$out.first" "$out.later" | "$kestrova" parse --files-from - >"$out" 2>"$err"
 [ $? -eq 2 ] && [ ! -s "$out" ] || { echo "FAIL: a list of lines with a NUL byte is read"; failures=$((failures + 1)); }
 has "$err" "line 1 holds a NUL byte; a list of NUL-separated paths takes -0"
+# A list refused is refused whole: none of its paths is parsed, those
+# before the bad line neither; a "-" line is refused too, since a list
+# names files and standard input is none.
+printf '%s\n%s\0\n' "$out.first" "$out.later" | "$kestrova" parse --files-from - >"$out" 2>"$err"
+[ $? -eq 2 ] && [ ! -s "$out" ] || { echo "FAIL: the paths before a line with a NUL byte are parsed"; cat "$out"; failures=$((failures + 1)); }
+has "$err" "line 2 holds a NUL byte"
+printf '%s\n-\n' "$out.first" >"$out.list"
+"$kestrova" parse --files-from "$out.list" >"$out" 2>"$err" </dev/null
+[ $? -eq 2 ] && [ ! -s "$out" ] || { echo "FAIL: a list with a - line is read"; cat "$out"; failures=$((failures + 1)); }
+has "$err" 'line 2 is "-": a list names files, and standard input is none (./- names a file called -)'
+printf '%s\0-\0' "$out.first" | "$kestrova" parse -0 --files-from /dev/stdin >"$out" 2>"$err"
+[ $? -eq 2 ] && [ ! -s "$out" ] || { echo "FAIL: a NUL-separated list with a - path is read"; failures=$((failures + 1)); }
+has "$err" 'path 2 is "-"'
 rm -f "$out.first" "$out.later" "$out.list"
 # "--" ends the options; echoed arguments are escaped, one line each.
 expect 1 map -- -QN5463-0123456 && has "$err" '"-QN5463-0123456" is not a supported device'
+# After "--" a "-" too is an operand as it stands, as the man page says:
+# the identification string "-", the file named "-"; not standard input.
+expect 1 map -- - <<<QN5463-0123456789 && has "$err" '"-" is not a supported device'
+[ -s "$out" ] && { echo "FAIL: map -- - read standard input"; failures=$((failures + 1)); }
+expect 1 params --json -- - <<<QN5463-0123456789 && has "$out" '{"input": "-", "supported": false}'
+(cd "$(dirname "$out")" && rm -f ./- && "$kestrova" parse -- - <<<Model=QN5463 >"$out" 2>"$err")
+[ $? -eq 2 ] || { echo "FAIL: parse -- - read standard input"; failures=$((failures + 1)); }
+has "$err" 'cannot read "-": No such file or directory'
+expect 0 map - -- <<<QN5463-0123456789 && has "$out" "QN5463-0123"
 expect 1 map "$(printf 'bad\001id\nwith\033line')"
 has "$err" '"bad\x01id\x0awith\x1bline" is not a supported device'
 [ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: an echoed argument spans lines"; failures=$((failures + 1)); }
@@ -225,6 +247,15 @@ if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
   has "$out" 'Café Nord\xc2\x85\xff'
   LC_ALL=C.UTF-8 "$kestrova" map "$(printf 'Caf\303\251\342\200\256')" >"$out" 2>"$err"
   has "$err" '"Café\xe2\x80\xae" is not a supported device'
+  # Invisible characters stay escaped: a zero-width space, a Hangul
+  # filler, a noncharacter, a combining mark that begins a value.
+  printf 'Model=QN5463\nHostName=gate\342\200\213-east\nLocation0=\343\205\244\nLocation1=\357\267\220\nLocation2=\314\201x\314\201\n' >"$out.invisible"
+  LC_ALL=C.UTF-8 "$kestrova" parse "$out.invisible" >"$out" 2>"$err"
+  has "$out" '"gate\xe2\x80\x8b-east"'
+  has "$out" '"\xe3\x85\xa4"'
+  has "$out" '"\xef\xb7\x90"'
+  has "$out" "\"\\xcc\\x81x$(printf '\314\201')\""
+  rm -f "$out.invisible"
   LC_ALL=C.UTF-8 "$kestrova" parse --json "$out.text" >"$out" 2>"$err"
   has "$out" '"value": "Caf\u00c3\u00a9 Nord\u00c2\u0085\u00ff"'
   # JSON is the same in every locale, its sentences included.
@@ -242,6 +273,26 @@ golden params-qn5463.txt params QN5463-0123456789
 golden params-besk.json params --name KD81x3-BESK --json
 expect 1 params QN5463 && has "$err" "not a supported device"
 expect 1 params --name QN816X && has "$err" "not a supported friendly name"
+# A friendly name in another letter case, or with blanks around it, gets
+# the hint that map gives an identification string.
+expect 1 params --name qn5463 && has "$err" 'kestrova: "qn5463" is not a supported friendly name; did you mean "QN5463"? in upper case (friendly names are case-sensitive)'
+expect 1 params --name ' kd51x3' && has "$err" 'did you mean "KD51x3"? without the blanks around it and in the friendly name'"'"'s letter case'
+expect 1 params --name QN816X && has "$err" "'kestrova models' lists them"
+# Near misses: the first characters a friendly name or a long code
+# misspelt, within the edits a key's suggestion may stand from its key,
+# are put right, in words and in JSON; of two as near, the one that keeps
+# more of what was typed. Far from every name, no suggestion.
+# ID|SUGGESTION|WHAT THE WORDS SAY
+while IFS='|' read -r id suggestion words; do
+  expect 1 map --explain "$id" && has "$out" "did you mean \"$suggestion\"? $words"
+  expect 1 map --json "$id" && has "$out" "\"suggestion\": \"$suggestion\""
+done <<'EOF'
+QN546-0123456789|QN5463-0123456789|its first characters "QN546" are 1 edit from the friendly name "QN5463", and it maps to "QN5463-0123"
+0N5463-0123456789|QN5463-0123456789|its first characters "0N5463" are 1 edit from the friendly name "QN5463"
+QN816X-ABCDEF|QN8163-ABCDEF|its first characters "QN816X" are 1 edit from the friendly name "QN8163"
+KD5O63-1K0001XY|KD5063-1K0001XY|its first characters "KD5O63-1K" are 1 edit from the long code "KD5063-1K", and it maps to "QN81630001X"
+EOF
+expect 1 map --json ZZZZZZZZZZZZZZZZ && has "$out" '"suggestion": null'
 # --name takes its value as it stands: "-" is a name, and standard input
 # is not read.
 expect 1 params --name - <<<QN5463 && has "$err" '"-" is not a supported friendly name'
@@ -318,6 +369,30 @@ for args in "models" "version" "map QN5463-0123456789" "keys" "parse /dev/null" 
   status=$?
   [ "$status" -eq 3 ] && [ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: kestrova $args >&- exited $status"; failures=$((failures + 1)); }
 done
+# A standard output that does not block (O_NONBLOCK, as a parent's event
+# loop may leave it) is waited on when it is full: the whole output comes,
+# with status 0, however slowly it is read.
+/usr/bin/python3 - "$kestrova" <<'EOF' || { echo "FAIL: a non-blocking standard output"; failures=$((failures + 1)); }
+import fcntl, os, subprocess, sys, tempfile, time
+read_end, write_end = os.pipe()
+fcntl.fcntl(write_end, fcntl.F_SETFL, fcntl.fcntl(write_end, fcntl.F_GETFL) | os.O_NONBLOCK)
+ids = tempfile.TemporaryFile()
+ids.write(b"QN5463-0123456789\n" * 20000)
+ids.seek(0)
+tool = subprocess.Popen([sys.argv[1], "map", "-"], stdin=ids, stdout=write_end,
+                        stderr=subprocess.PIPE)
+os.close(write_end)
+time.sleep(0.3)  # the pipe fills, and the tool meets EAGAIN
+got = b""
+while chunk := os.read(read_end, 4096):
+    got += chunk
+    time.sleep(0.0005)
+err = tool.stderr.read()
+status = tool.wait()
+if status != 0 or got != b"QN5463-0123456789\tQN5463-0123\n" * 20000 or err:
+    print(f"  status {status}, {len(got)} bytes, stderr {err[:200]!r}")
+    sys.exit(1)
+EOF
 yes QN5463-0123456789 | head -n 200000 >"$out.fleet"
 "$kestrova" map - <"$out.fleet" 2>"$err" | head -n 1 >/dev/null
 status=${PIPESTATUS[0]}

@@ -17,6 +17,15 @@
 
 namespace kestrova::cli {
 
+// "1 line", "2 lines": a count and what it counts, the one form of every
+// count in the tool's sentences.
+inline std::string Counted(size_t n, std::string_view one, std::string_view many) {
+    std::string s = std::to_string(n);
+    s += ' ';
+    s += n == 1 ? one : many;
+    return s;
+}
+
 // "1st", "2nd", "3rd", "4th"...: the place of a character.
 inline std::string Ordinal(size_t n) {
     const size_t tens = n % 100;

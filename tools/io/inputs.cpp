@@ -11,12 +11,21 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
 #else
 #include <unistd.h>
 #endif
 
-#include "commands.hpp"
 #include "escape.hpp"
+#include "exit_status.hpp"
 #include "output.hpp"
 
 namespace kestrova::cli {
@@ -145,8 +154,21 @@ void AppendInputErrorJson(std::string& out, std::string_view input, size_t line,
     out += "}}\n";
 }
 
+const char* ReadStatusCode(ReadStatus status) {
+    switch (status) {
+        case ReadStatus::CannotOpen:
+        case ReadStatus::CannotRead:
+            return "cannot-read";
+        case ReadStatus::TooLarge:
+            return "too-large";
+        case ReadStatus::Ok:
+            break;
+    }
+    return "";
+}
+
 std::string InputName(const char* path) {
-    return IsStdin(path) ? "standard input" : Quoted(path);
+    return IsStdin(path) ? "standard input" : QuotedPath(path);
 }
 
 std::string ReadFailure(const char* path, ReadStatus status, const std::string& error) {
@@ -176,11 +198,13 @@ void ReportUnread(bool json, std::string_view input, size_t line, ReadStatus sta
 
 namespace {
 
-// The paths of a list as Gather reads them; false, with error set, for a
-// list of lines that holds a NUL byte.
+// The paths of a list as Gather reads them; false, with error set and no
+// path kept, for a list of lines that holds a NUL byte, and for a list
+// that names "-": a list names files, and standard input is none.
 bool SplitPathList(std::string_view list, bool nul_separated, std::vector<std::string>& paths,
                    std::string& error) {
     const char end = nul_separated ? '\0' : '\n';
+    const char* const entry = nul_separated ? "path " : "line ";
     size_t number = 0;
     while (!list.empty()) {
         const size_t stop = list.find(end);
@@ -192,12 +216,57 @@ bool SplitPathList(std::string_view list, bool nul_separated, std::vector<std::s
             if (path.find('\0') != std::string_view::npos) {
                 error = "line " + std::to_string(number) +
                         " holds a NUL byte; a list of NUL-separated paths takes -0";
+                paths.clear();
                 return false;
             }
+        }
+        if (path == "-") {
+            error = entry + std::to_string(number) +
+                    " is \"-\": a list names files, and standard input is none (./- names a "
+                    "file called -)";
+            paths.clear();
+            return false;
         }
         if (!path.empty()) paths.emplace_back(path);
     }
     return true;
+}
+
+// The files that an operand names. On Windows, where the shell hands a
+// program its wildcards, a * or ? in the operand's last part is expanded
+// as Windows programs expand it: to the files it matches, in name order,
+// folders left out; an operand that matches nothing stays as it stands,
+// so that its error names it. Elsewhere the shell has expanded them.
+void AddOperand(const char* operand, std::vector<std::string>& into) {
+#if defined(_WIN32)
+    const std::string_view s(operand);
+    const size_t last = s.find_last_of("\\/:");
+    const std::string_view name = last == std::string_view::npos ? s : s.substr(last + 1);
+    if (IsStdin(operand) || name.find_first_of("*?") == std::string_view::npos) {
+        into.emplace_back(s);
+        return;
+    }
+    const std::string folder(last == std::string_view::npos ? std::string_view()
+                                                            : s.substr(0, last + 1));
+    std::vector<std::string> matches;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(operand, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                matches.push_back(folder + found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    if (matches.empty()) {
+        into.emplace_back(s);
+        return;
+    }
+    std::sort(matches.begin(), matches.end());
+    for (std::string& m : matches) into.push_back(std::move(m));
+#else
+    into.emplace_back(operand);
+#endif
 }
 
 }  // namespace
@@ -222,8 +291,26 @@ int InputList::Gather(std::string_view command, const Options& options, bool jso
             status = kExitUsage;
         }
     }
-    names_ = options.operands();
-    for (const std::string& path : listed_) names_.push_back(path.c_str());
+    // The operands first, each expanded as the system expands file names,
+    // then the list's paths; a name is its string's until all are in.
+    // A "-" after "--" stays kLiteralDash, which no string of ours is.
+    std::vector<std::string> listed;
+    std::vector<bool> literal_dash;
+    for (const char* o : options.operands()) {
+        if (o == kLiteralDash) {
+            listed.emplace_back(o);
+        } else {
+            AddOperand(o, listed);
+        }
+        literal_dash.resize(listed.size(), o == kLiteralDash);
+    }
+    for (std::string& path : listed_) listed.push_back(std::move(path));
+    listed_ = std::move(listed);
+    names_.clear();
+    for (size_t i = 0; i < listed_.size(); ++i) {
+        const bool dash = i < literal_dash.size() && literal_dash[i];
+        names_.push_back(dash ? kLiteralDash : listed_[i].c_str());
+    }
     if (names_.empty() && list == nullptr) names_.push_back("-");
     std::vector<const char*> readers = names_;
     if (list != nullptr) readers.push_back(list);

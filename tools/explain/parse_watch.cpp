@@ -49,18 +49,10 @@ size_t SlotAt(size_t offset) {
 bool NamesPartedBy(int row, std::string_view value, char c) {
     if (value.find(c) == std::string_view::npos) return false;
     SysInfo scratch{};
-    size_t start = 0;
-    for (;;) {
-        const size_t stop = value.find(c, start);
-        const std::string_view piece = value.substr(
-            start, stop == std::string_view::npos ? value.size() - start : stop - start);
-        if (piece.find(',') == std::string_view::npos &&
-            StoreSysInfoValue(row, piece, 0, 0, &scratch).names_matched != 0) {
-            return true;
-        }
-        if (stop == std::string_view::npos) return false;
-        start = stop + 1;
-    }
+    return ForEachPiece(value, c, [&](std::string_view piece) {
+        return piece.find(',') == std::string_view::npos &&
+               StoreSysInfoValue(row, piece, 0, 0, &scratch).names_matched != 0;
+    });
 }
 
 // Whether a number stored as INT32_MAX was clamped to it: its digits,

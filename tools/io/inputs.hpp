@@ -88,9 +88,11 @@ class InputList {
     std::vector<const char*> names_;
 };
 
-// True when the name stands for standard input.
-inline bool IsStdin(std::string_view name) {
-    return name == "-";
+// True when the name stands for standard input: "-", but not the "-"
+// given after "--" (kLiteralDash), which is a file or an identification
+// string of that name.
+inline bool IsStdin(const char* name) {
+    return name != kLiteralDash && name[0] == '-' && name[1] == '\0';
 }
 
 // Whether more than one of the inputs is standard input, which can be

@@ -33,17 +33,13 @@ struct TextWarning {
     std::string message;
 };
 
-std::string Lines(uint32_t n) {
-    return std::to_string(n) + (n == 1 ? " line" : " lines");
-}
-
 // "2 lines refused, 1 skipped, 1 ignored; it has no Model line": what
 // --strict fails a text for; "" for a text that reached the record as sent.
 std::string NotAsSent(const ParseWatch& w, const std::vector<TextWarning>& warnings) {
     std::string s;
     const auto add = [&s](uint32_t n, const char* what) {
         if (n == 0) return;
-        s += s.empty() ? Lines(n) : ", " + std::to_string(n);
+        s += s.empty() ? Counted(n, "line", "lines") : ", " + std::to_string(n);
         s += what;
     };
     add(w.count(Outcome::Refused), " refused");
@@ -125,7 +121,7 @@ int ParseText(const char* name, const InputText& input, const ParseFlags& flags,
         if (flags.named) {
             if (!first) out += '\n';
             out += "==> ";
-            AppendPrintable(out, name);
+            AppendPath(out, name);
             out += " <==\n";
         }
         if (flags.explain) watch.Tell(&text_lines);

@@ -5,13 +5,14 @@
 
 #include "core.hpp"
 #include "escape.hpp"
+#include "key_words.hpp"
 #include "letters.hpp"
 
 namespace kestrova::cli {
 namespace {
 
 std::string Characters(size_t n) {
-    return std::to_string(n) + (n == 1 ? " character" : " characters");
+    return Counted(n, "character", "characters");
 }
 
 // The friendly name id maps to, or "" when it is not supported.
@@ -27,6 +28,49 @@ const char* FamilyOfName(const char* name) {
     const ParamDecision p = FindParamByFriendlyName(ActiveCodePage(), name, &scratch);
     if (p.status != KESTROVA_STATUS_OK) return nullptr;
     return FriendlyNameTable[static_cast<size_t>(p.friendly_row)].FamilyName;
+}
+
+// A near miss: a string whose first characters are a friendly name or a
+// long code misspelt, within the edits that a key's suggestion may stand
+// from its key (EditsAllowed).
+struct NearMiss {
+    std::string suggestion;  // the string with those characters put right
+    std::string_view typed;  // the characters put right
+    const char* name;        // the friendly name or long code they stand for
+    bool long_code;
+    size_t edits;
+};
+
+// The nearest supported string that puts the first characters of s right.
+// Of two as near, the one whose characters put right end where no letter
+// or digit follows (QN546-0123 is QN5463-0123, QN816X-AB is QN8163-AB),
+// then the one that keeps more of what was typed. False for none.
+bool NearestSupported(std::string_view s, NearMiss& best) {
+    bool found = false;
+    size_t best_rank = 0;
+    const auto rank = [&s](size_t edits, size_t typed) {
+        const bool boundary = typed == s.size() || !IsLetterOrDigit(s[typed]);
+        return (edits * 2 + (boundary ? 0 : 1)) * (s.size() + 1) + typed;
+    };
+    const auto consider = [&](const char* name, bool long_code) {
+        const std::string_view n(name);
+        const size_t allowed = EditsAllowed(n);
+        const size_t shortest = n.size() > allowed ? n.size() - allowed : 1;
+        for (size_t typed = shortest; typed <= n.size() + allowed && typed <= s.size(); ++typed) {
+            const size_t edits = EditsBetween(s.substr(0, typed), n, allowed);
+            if (edits == 0 || edits > allowed || (found && rank(edits, typed) >= best_rank))
+                continue;
+            std::string suggestion(n);
+            suggestion += s.substr(typed);
+            if (MappedName(suggestion).empty()) continue;
+            best = {std::move(suggestion), s.substr(0, typed), name, long_code, edits};
+            best_rank = rank(edits, typed);
+            found = true;
+        }
+    };
+    for (const FriendlyNameRow& r : FriendlyNameTable) consider(r.FriendlyName, false);
+    for (const ModelPrefix& p : ModelPrefixTable) consider(p.LongPrefix, true);
+    return found;
 }
 
 // A string that is not supported as it stands: the nearest one that is,
@@ -106,6 +150,20 @@ void Suggest(const char* id, MapExplanation& e, bool sentences) {
         return;
     }
     e.reason = MapReason::NoFriendlyName;
+    if (NearMiss near; NearestSupported(s, near)) {
+        const std::string name = MappedName(near.suggestion);
+        e.suggestion = near.suggestion;
+        e.family = FamilyOfName(name.c_str());
+        if (sentences) {
+            e.sentences.push_back("no friendly name and no long code begins it; did you mean " +
+                                  Quoted(near.suggestion) + "? its first characters " +
+                                  Quoted(near.typed) + " are " +
+                                  Counted(near.edits, "edit", "edits") + " from the " +
+                                  (near.long_code ? "long code " : "friendly name ") +
+                                  Quoted(near.name) + ", and it maps to " + Quoted(name));
+        }
+        return;
+    }
     if (sentences) {
         e.sentences.push_back(
             "no friendly name and no long code begins it; 'kestrova models' lists the "
@@ -114,6 +172,33 @@ void Suggest(const char* id, MapExplanation& e, bool sentences) {
 }
 
 }  // namespace
+
+std::string FriendlyNameHint(const char* name) {
+    const std::string_view s(name);
+    const std::string_view trimmed = TrimBlanks(s);
+    std::string form(trimmed);
+    bool recased = false;
+    // The first friendly name that begins it with its letter case set
+    // aside, as the lookup takes the first that begins it.
+    if (FamilyOfName(form.c_str()) == nullptr) {
+        for (const FriendlyNameRow& r : FriendlyNameTable) {
+            const std::string_view n(r.FriendlyName);
+            if (trimmed.size() < n.size() || !SameIgnoringCase(trimmed.substr(0, n.size()), n))
+                continue;
+            form = std::string(n) + std::string(trimmed.substr(n.size()));
+            recased = true;
+            break;
+        }
+    }
+    if (form == s || FamilyOfName(form.c_str()) == nullptr) return {};
+    std::string how = trimmed.size() != s.size() ? "without the blanks around it" : "";
+    if (recased) {
+        if (!how.empty()) how += " and ";
+        how += form == UpperCase(trimmed) ? "in upper case" : "in the friendly name's letter case";
+        how += " (friendly names are case-sensitive)";
+    }
+    return "did you mean " + Quoted(form) + "? " + how;
+}
 
 MapExplanation ExplainMapping(const char* id, bool sentences) {
     MapExplanation e;

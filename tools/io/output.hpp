@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The tool's two output streams, each gathered in a buffer of its own and
 // written a block at a time: a fleet of inputs costs no system call per
-// input. Standard output that cannot be written is an error that ends the
-// tool (exit status kExitFailure, one line on standard error); a closed
-// pipe ends it quietly, as SIGPIPE ends any filter.
+// input. A stream that does not block is waited on while it is full.
+// Standard output that cannot be written is an error that ends the tool
+// (exit status kExitFailure, one line on standard error); a closed pipe
+// ends it quietly, as SIGPIPE ends any filter.
 #pragma once
 
 #include <string>
@@ -41,13 +42,21 @@ class Sink {
     // Drops what was gathered after the last EndInput(): the part of a
     // result whose input failed half way, as when memory ran out.
     void DropPartial() { buffer_.resize(complete_); }
+    // Appends bytes and calls Pending(); a whole block, with nothing
+    // gathered before it, is written as it stands, without a copy.
+    void Write(std::string_view bytes);
     // Writes everything gathered so far.
     void Flush();
     // Whether the stream is a terminal, which a person reads.
     [[nodiscard]] bool terminal() const { return block_ == 1; }
 
   private:
-    static constexpr size_t kBlock = 1 << 16;
+    void WriteAll(const char* p, size_t left);
+    // Half of a pipe's 64 KiB: the reader takes one block while the next is
+    // written, where a block the size of the pipe waits for it to empty
+    // (map - through a pipe: 0.77 of awk's time in 32 KiB blocks, 1.05 in
+    // 64 KiB ones).
+    static constexpr size_t kBlock = 1 << 15;
     int fd_;
     bool fatal_;
     bool failed_ = false;

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "escape.hpp"
 
+#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <iterator>
 
-#include "fast_paths.hpp"
+#include "unicode_ranges.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -22,63 +23,20 @@ constexpr std::array<bool, 256> kPlain = MakePlain();
 
 bool display_utf8 = false;
 
+template <size_t N>
+bool InRanges(uint32_t c, const CodePointRange (&ranges)[N]) {
+    const auto* r =
+        std::upper_bound(std::begin(ranges), std::end(ranges), c,
+                         [](uint32_t v, const CodePointRange& x) { return v < x.first; });
+    return r != std::begin(ranges) && c <= (r - 1)->last;
+}
+
 }  // namespace
 
-size_t PlainRunBytewise(std::string_view text) {
+size_t PlainRun(std::string_view text) {
     size_t n = 0;
     while (n < text.size() && kPlain[static_cast<uint8_t>(text[n])]) ++n;
     return n;
-}
-
-// Sixteen bytes at a time where the vector paths are built (a portable
-// build reads byte by byte), since nearly every byte of a device's text
-// or an identification string is plain.
-size_t PlainRun(std::string_view text) {
-#if defined(KESTROVA_VECTOR_PATHS)
-    // Fast path: sixteen bytes at a time, or two overlapping eight for a
-    // text of 8 to 15 bytes.
-    //   On entry: text's size bytes are readable; nothing past them is read.
-    //   On return: the length of the plain run, as PlainRunBytewise gives
-    //     it; a text of fewer than 8 bytes goes to the plain loop.
-    //   Held equal to the plain loop by
-    //   EscapePaths.VectorRunEqualsTheBytewiseRun.
-    const char* p = text.data();
-    const size_t size = text.size();
-    // One bit a byte that is not plain, of the 16 bytes at p.
-    const auto bad_bytes = [](__m128i v) {
-        // Signed: bytes from 0x80 up are below the space too.
-        const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
-                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
-                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
-        return static_cast<unsigned>(_mm_movemask_epi8(bad));
-    };
-    const auto load16 = [](const char* at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    };
-    const auto load8 = [](const char* at) {
-        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-    };
-    // The last block overlaps the one before it, so no byte past the text
-    // is read; the overlap is plain already.
-    if (size >= 16) {
-        size_t n = 0;
-        for (; size - n >= 16; n += 16) {
-            const unsigned mask = bad_bytes(load16(p + n));
-            if (mask != 0) return n + static_cast<size_t>(std::countr_zero(mask));
-        }
-        if (n == size) return n;
-        const unsigned mask = bad_bytes(load16(p + size - 16));
-        return mask != 0 ? size - 16 + static_cast<size_t>(std::countr_zero(mask)) : size;
-    }
-    if (size >= 8) {
-        unsigned mask = bad_bytes(load8(p)) & 0xFFu;
-        if (mask != 0) return static_cast<size_t>(std::countr_zero(mask));
-        mask = bad_bytes(load8(p + size - 8)) & 0xFFu;
-        return mask != 0 ? size - 8 + static_cast<size_t>(std::countr_zero(mask)) : size;
-    }
-#endif
-    return PlainRunBytewise(text);
 }
 
 namespace {
@@ -135,7 +93,7 @@ void SetDisplayUtf8(bool utf8) {
     display_utf8 = utf8;
 }
 
-size_t ShownUtf8Length(std::string_view text) {
+size_t ShownUtf8Length(std::string_view text, bool at_start) {
     if (text.empty()) return 0;
     const auto at = [&](size_t i) { return i < text.size() ? static_cast<uint8_t>(text[i]) : 0; };
     const auto tail = [&](size_t i) { return (at(i) & 0xC0) == 0x80; };
@@ -164,35 +122,72 @@ size_t ShownUtf8Length(std::string_view text) {
         return 0;
     }
     // What does not print, or moves or reorders the text around it: the C1
-    // controls, the line and paragraph separators, the marks of direction
-    // and their embeddings and isolates, and the byte-order mark.
-    if (c < 0xA0 || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
-        (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF) {
+    // controls, the line and paragraph separators, the format characters
+    // (the marks of direction and their embeddings and isolates, the
+    // zero-width space and joiners, the byte-order mark...), the Hangul
+    // fillers, which show as nothing, the noncharacters, and a combining
+    // mark with nothing before it to combine with, which would join the
+    // quote or the blank before the text.
+    if (c < 0xA0 || c == 0x2028 || c == 0x2029 || InRanges(c, kFormatCharacters) || c == 0x115F ||
+        c == 0x1160 || c == 0x3164 || c == 0xFFA0 || (c >= 0xFDD0 && c <= 0xFDEF) ||
+        (c & 0xFFFE) == 0xFFFE || (at_start && InRanges(c, kCombiningMarks))) {
         return 0;
     }
     return length;
 }
 
-void AppendPrintable(std::string& out, std::string_view text) {
+namespace {
+
+// AppendPrintable; with quote_escaped the double quote as \x22 too, with
+// path a backslash as it is.
+void AppendShown(std::string& out, std::string_view text, bool quote_escaped, bool path) {
+    const char* const start = text.data();
     while (!text.empty()) {
         const size_t run = PlainRun(text);
         out.append(text.data(), run);
         text.remove_prefix(run);
         if (text.empty()) break;
-        const size_t shown = display_utf8 ? ShownUtf8Length(text) : 0;
+        const size_t shown = display_utf8 ? ShownUtf8Length(text, text.data() == start) : 0;
         if (shown != 0) {
             out.append(text.data(), shown);
             text.remove_prefix(shown);
             continue;
         }
         const auto c = static_cast<uint8_t>(text[0]);
-        if (c == '"') {
-            out += '"';
+        if ((c == '"' && !quote_escaped) || (c == '\\' && path)) {
+            out += static_cast<char>(c);
         } else {
             AppendHex(out, "\\x", c);
         }
         text.remove_prefix(1);
     }
+}
+
+}  // namespace
+
+void AppendPrintable(std::string& out, std::string_view text) {
+    AppendShown(out, text, false, false);
+}
+
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    AppendShown(out, text, true, false);
+    out += '"';
+}
+
+void AppendPath(std::string& out, std::string_view path) {
+#if defined(_WIN32)
+    AppendShown(out, path, false, true);
+#else
+    AppendShown(out, path, false, false);
+#endif
+}
+
+std::string QuotedPath(std::string_view path) {
+    std::string quoted(1, '"');
+    AppendPath(quoted, path);
+    quoted += '"';
+    return quoted;
 }
 
 std::string Printable(std::string_view text) {

@@ -2,10 +2,13 @@
 #include "sysinfo_printer.hpp"
 
 #include <array>
+#include <charconv>
 #include <cstring>
 
 #include "escape.hpp"
+#include "field_reader.hpp"
 #include "flag_names.hpp"
+#include "key_words.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -14,60 +17,10 @@ constexpr size_t kLabelWidth = 23;
 // Longer lines are shown cut, with their length.
 constexpr size_t kShownLineLength = 72;
 
-const char* ElementAt(const SysInfo& r, const RecordField& f, size_t element) {
-    return reinterpret_cast<const char*>(&r) + f.offset + element * f.element_size();
-}
-
-std::string_view TextOf(const SysInfo& r, const RecordField& f, size_t element) {
-    const char* text = ElementAt(r, f, element);
-    return {text, BoundedLength(text, f.element_size())};
-}
-
-int32_t NumberOf(const SysInfo& r, const RecordField& f, size_t element) {
-    int32_t v;
-    std::memcpy(&v, ElementAt(r, f, element), sizeof v);
-    return v;
-}
-
-std::string Count(size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// The digits of 0 to 99, two a number.
-constexpr std::array<char, 200> MakeDigitPairs() {
-    std::array<char, 200> pairs{};
-    for (size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}
-constexpr auto kDigitPairs = MakeDigitPairs();
-
-// Writes the digits of n at p; gives the end. The digits are written in
-// place, last first, two at a time: a copy from a buffer of single bytes
-// would wait for each of them.
-char* WriteNumber(char* p, uint32_t n) {
-    size_t digits = 1;
-    for (uint32_t bound = 10; digits < 10 && n >= bound; bound *= 10) ++digits;
-    char* const end = p + digits;
-    char* at = end;
-    while (n >= 100) {
-        at -= 2;
-        std::memcpy(at, &kDigitPairs[2 * (n % 100)], 2);
-        n /= 100;
-    }
-    if (n >= 10) {
-        std::memcpy(at - 2, &kDigitPairs[2 * n], 2);
-    } else {
-        at[-1] = static_cast<char>('0' + n);
-    }
-    return end;
-}
-
 void AppendNumber(std::string& out, uint32_t n) {
     char digits[10];
-    out.append(digits, static_cast<size_t>(WriteNumber(digits, n) - digits));
+    out.append(digits,
+               static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
 }
 
 // Whether a line of the explanation is short and shown as it stands.
@@ -110,15 +63,12 @@ std::string ElementLabel(const RecordField& f, size_t element) {
 void AppendValueText(std::string& out, const SysInfo& r, const RecordField& f, size_t element,
                      bool from_line) {
     if (f.kind == FieldKind::Text) {
-        const std::string_view text = TextOf(r, f, element);
-        if (text.empty()) {
-            out += "(empty)";
-        } else {
-            AppendPrintable(out, text);
-        }
+        // Quoted, so that a value cannot pass for a state: HostName's text
+        // "(empty) (default)" is not an unset field's "" (default).
+        AppendQuoted(out, FieldText(r, f, element));
         return;
     }
-    const int32_t v = NumberOf(r, f, element);
+    const int32_t v = FieldNumber(r, f, element);
     if (IsMask(f.kind)) {
         AppendMaskText(out, v, FlagTableOf(f.kind));
     } else if (f.kind == FieldKind::Version && from_line) {
@@ -153,12 +103,12 @@ void AppendStateText(std::string& out, const FieldNote& n, Explainer& e) {
 void AppendValueJson(std::string& out, const SysInfo& r, const RecordField& f, size_t element,
                      const FieldNote& n, Explainer& e) {
     if (IsMask(f.kind)) {
-        AppendMaskJsonMembers(out, NumberOf(r, f, element), FlagTableOf(f.kind));
+        AppendMaskJsonMembers(out, FieldNumber(r, f, element), FlagTableOf(f.kind));
     } else if (f.kind == FieldKind::Text) {
         out += "\"value\": ";
-        AppendJson(out, TextOf(r, f, element));
+        AppendJson(out, FieldText(r, f, element));
     } else {
-        const int32_t v = NumberOf(r, f, element);
+        const int32_t v = FieldNumber(r, f, element);
         out += "\"value\": " + std::to_string(v);
         if (f.kind == FieldKind::Version && n.value_line != 0) {
             out += ", \"major\": " + std::to_string(VersionMajor(v)) +
@@ -284,14 +234,23 @@ void ExplanationWriter::Line(const LineNote& n) {
             // reason's own, the entry of most of a long text's lines,
             // put together in a block of the writer's, which passes on
             // whole blocks: most of a long text's time goes to these few
-            // words a line.
+            // words a line. scripts/bench-tool.sh's target of parse
+            // --explain within 3 times the plain parse needs it (2.4 times
+            // with it), and the kept digits of DecimalText (with
+            // std::to_chars in their place, 3.0 times).
             //   On entry: line has at most kPlainLine bytes, all printable
             //     ASCII but the backslash, which the display shows as
             //     they stand; fixed is the line's message.
             //   On return: the entry, as the plain road below writes it,
             //     follows what the block held.
             //   Held equal to it by parse_tool_test, its case "fast entries".
-            const std::string_view lead = OutcomeLead(n.outcome);
+            // What follows the line is the same from line to line of one
+            // reason: put together when the message changes.
+            if (fixed.data() != tail_of_ || n.outcome != tail_outcome_) {
+                tail_.assign(1, '"').append(OutcomeLead(n.outcome)).append(fixed) += '\n';
+                tail_of_ = fixed.data();
+                tail_outcome_ = n.outcome;
+            }
             if (kBlock - used_ < kLongestFastEntry) Pass();
             char* p = block_.data() + used_;
             std::memcpy(p, "line ", 5);
@@ -302,24 +261,17 @@ void ExplanationWriter::Line(const LineNote& n) {
             p += 4;
             std::memcpy(p, line.data(), line.size());
             p += line.size();
-            *p++ = '"';
-            std::memcpy(p, lead.data(), lead.size());
-            p += lead.size();
-            std::memcpy(p, fixed.data(), fixed.size());
-            p += fixed.size();
-            *p++ = '\n';
+            std::memcpy(p, tail_.data(), tail_.size());
+            p += tail_.size();
             used_ = static_cast<size_t>(p - block_.data());
             return;
         }
         Pass();
         std::string& out = sink_.text();
-        char head[32];
-        char* p = WriteNumber(head, n.number);
         out += "line ";
-        out.append(head, static_cast<size_t>(p - head));
+        AppendNumber(out, n.number);
         out += " (byte ";
-        p = WriteNumber(head, n.offset);
-        out.append(head, static_cast<size_t>(p - head));
+        AppendNumber(out, n.offset);
         out += "): ";
         AppendShownLine(out, line);
         out += OutcomeLead(n.outcome);
@@ -377,13 +329,12 @@ void DecimalText::Rewrite(uint32_t n) {
 
 void ExplanationWriter::Pass() {
     if (used_ == 0) return;
-    sink_.text().append(block_.data(), used_);
+    sink_.Write(std::string_view(block_.data(), used_));
     used_ = 0;
-    sink_.Pending();
 }
 
 void AppendExplanationSummary(std::string& out, const ParseWatch& w, Explainer& e) {
-    out += Count(w.lines(), "line", "lines") + ": " + std::to_string(w.count(Outcome::Taken)) +
+    out += Counted(w.lines(), "line", "lines") + ": " + std::to_string(w.count(Outcome::Taken)) +
            " taken";
     if (w.altered() != 0) out += " (" + std::to_string(w.altered()) + " not as sent)";
     out += ", " + std::to_string(w.count(Outcome::Skipped)) + " skipped, " +
@@ -400,8 +351,8 @@ void AppendExplanationSummary(std::string& out, const ParseWatch& w, Explainer& 
             list += std::to_string(w.first_no_channel_lines()[i]);
         }
         if (all > named) list += " and " + std::to_string(all - named) + " more";
-        out += "reading " + zero + " with no channels cost " + Count(all, "line", "lines") + " (" +
-               (all == 1 ? "line " : "lines ") + list + ")\n";
+        out += "reading " + zero + " with no channels cost " + Counted(all, "line", "lines") +
+               " (" + (all == 1 ? "line " : "lines ") + list + ")\n";
     }
     out += '\n';
 }

@@ -3,16 +3,10 @@
 // returns the process exit status.
 #pragma once
 
+#include "exit_status.hpp"
 #include "options.hpp"
 
 namespace kestrova::cli {
-
-enum ExitStatus : int {
-    kExitOk = 0,
-    kExitUnsupported = 1,  // a device is not supported; parse --strict: a line skipped or refused
-    kExitUsage = 2,        // a usage error, or an input that cannot be read or is too large
-    kExitFailure = 3,      // out of memory, output that cannot be written, an internal error
-};
 
 struct Command {
     const char* name;
@@ -28,5 +22,7 @@ int RunModels(Args args);
 int RunKeys(Args args);
 int RunParse(Args args);
 int RunVersion(Args args);
+// help reasons: every reason code with its meaning.
+int RunHelpReasons();
 
 }  // namespace kestrova::cli

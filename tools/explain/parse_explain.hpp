@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,12 +13,20 @@
 namespace kestrova::cli {
 
 const char* OutcomeName(Outcome o);
+
+// A reason's stable code and what it means, one row for each reason in
+// the enumeration's order, as the man page and 'kestrova help reasons'
+// list them.
+struct ReasonRow {
+    Reason reason;
+    const char* code;
+    const char* meaning;  // with the limits' places; ReasonMeaning fills them
+};
+std::span<const ReasonRow> Reasons();
 // The stable code of a reason, as --json --explain gives it.
 const char* ReasonCode(Reason r);
-// What a reason code means, as 'kestrova help reasons' lists it.
+// What a reason code means, the limits filled in.
 std::string ReasonMeaning(Reason r);
-// Prints every reason code with its meaning.
-int RunHelpReasons();
 
 // What the messages draw on beyond the line itself.
 class Explainer {

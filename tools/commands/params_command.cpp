@@ -9,6 +9,7 @@
 #include "escape.hpp"
 #include "id_inputs.hpp"
 #include "library_check.hpp"
+#include "map_explainer.hpp"
 #include "output.hpp"
 #include "param_printer.hpp"
 
@@ -80,11 +81,13 @@ int RunParams(Args args) {
             }
             if (supported) AppendParamText(out, p, FamilyOf(p.Name));
         }
-        if (!supported) {
-            Err() << "kestrova: " << Quoted(input_view) << " is not a supported "
-                  << (friendly != nullptr ? "friendly name" : "device")
-                  << (friendly != nullptr ? "; 'kestrova models' lists them\n"
-                                          : "; 'kestrova map --explain' says why\n");
+        if (!supported && friendly != nullptr) {
+            const std::string hint = FriendlyNameHint(input);
+            Err() << "kestrova: " << Quoted(input_view) << " is not a supported friendly name; "
+                  << (hint.empty() ? "'kestrova models' lists them" : hint) << '\n';
+        } else if (!supported) {
+            Err() << "kestrova: " << Quoted(input_view)
+                  << " is not a supported device; 'kestrova map --explain' says why\n";
         }
         if (!supported) status = kExitUnsupported;
         Out().EndInput();

@@ -12,13 +12,14 @@
 #else
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <string>
 #endif
 
-#include "commands.hpp"
+#include "exit_status.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -29,6 +30,23 @@ long WriteSome(int fd, const char* data, size_t size) {
     return _write(fd, data, chunk);
 #else
     return static_cast<long>(write(fd, data, size));
+#endif
+}
+
+// Waits until fd can take more, after a write that would have blocked a
+// descriptor opened without blocking (O_NONBLOCK, which a parent may leave
+// on a pipe it shares); false when it cannot wait.
+bool WaitWritable(int fd) {
+#if defined(_WIN32)
+    (void)fd;
+    return false;
+#else
+    pollfd p{fd, POLLOUT, 0};
+    for (;;) {
+        const int n = poll(&p, 1, -1);
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) return false;
+    }
 #endif
 }
 
@@ -61,12 +79,27 @@ Sink::Sink(int fd, bool errors_are_fatal) : fd_(fd), fatal_(errors_are_fatal) {
     if (IsTerminal(fd)) block_ = 1;
 }
 
+void Sink::Write(std::string_view bytes) {
+    if (!buffer_.empty() || bytes.size() < block_) {
+        buffer_ += bytes;
+        Pending();
+        return;
+    }
+    WriteAll(bytes.data(), bytes.size());
+    complete_ = 0;
+}
+
 void Sink::Flush() {
-    const char* p = buffer_.data();
-    size_t left = buffer_.size();
+    WriteAll(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    complete_ = 0;
+}
+
+void Sink::WriteAll(const char* p, size_t left) {
     while (left != 0 && !failed_) {
         const long n = WriteSome(fd_, p, left);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitWritable(fd_)) continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
             failed_ = true;
@@ -76,8 +109,6 @@ void Sink::Flush() {
         p += n;
         left -= static_cast<size_t>(n);
     }
-    buffer_.clear();
-    complete_ = 0;
 }
 
 Sink& Out() {

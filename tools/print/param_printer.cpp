@@ -6,27 +6,13 @@
 
 #include "core.hpp"
 #include "escape.hpp"
+#include "field_reader.hpp"
 #include "flag_names.hpp"
 
 namespace kestrova::cli {
 namespace {
 
 constexpr size_t kLabelWidth = 19;
-
-const char* At(const ServerParam& p, const RecordField& f) {
-    return reinterpret_cast<const char*>(&p) + f.offset;
-}
-
-std::string_view TextOf(const ServerParam& p, const RecordField& f) {
-    const char* text = At(p, f);
-    return {text, BoundedLength(text, f.size)};
-}
-
-int32_t IntegerOf(const ServerParam& p, const RecordField& f, size_t i = 0) {
-    int32_t v;
-    std::memcpy(&v, At(p, f) + i * sizeof v, sizeof v);
-    return v;
-}
 
 void Label(std::string& out, std::string_view label) {
     AppendColumn(out, label, kLabelWidth);
@@ -39,24 +25,24 @@ void AppendParamText(std::string& out, const ServerParam& p, std::string_view fa
         Label(out, f.name);
         switch (f.kind) {
             case FieldKind::Text:
-                AppendPrintable(out, TextOf(p, f));
+                AppendPrintable(out, FieldText(p, f));
                 break;
             case FieldKind::Path:
-                if (TextOf(p, f).empty()) {
+                if (FieldText(p, f).empty()) {
                     out += "(none)";
                 } else {
-                    AppendPrintable(out, TextOf(p, f));
+                    AppendPrintable(out, FieldText(p, f));
                 }
                 break;
             case FieldKind::VideoCodecMask:
             case FieldKind::AudioCodecMask:
             case FieldKind::StreamingProtocolMask:
-                AppendMaskText(out, IntegerOf(p, f), FlagTableOf(f.kind));
+                AppendMaskText(out, FieldNumber(p, f), FlagTableOf(f.kind));
                 break;
             default:
                 for (size_t i = 0; i < f.elements(); ++i) {
                     if (i != 0) out += ", ";
-                    out += std::to_string(IntegerOf(p, f, i));
+                    out += std::to_string(FieldNumber(p, f, i));
                 }
                 break;
         }
@@ -80,24 +66,24 @@ void AppendParamJsonMembers(std::string& out, const ServerParam& p, std::string_
         switch (f.kind) {
             case FieldKind::Text:
             case FieldKind::Path:
-                AppendJson(out, TextOf(p, f));
+                AppendJson(out, FieldText(p, f));
                 break;
             case FieldKind::VideoCodecMask:
             case FieldKind::AudioCodecMask:
             case FieldKind::StreamingProtocolMask:
                 out += '{';
-                AppendMaskJsonMembers(out, IntegerOf(p, f), FlagTableOf(f.kind));
+                AppendMaskJsonMembers(out, FieldNumber(p, f), FlagTableOf(f.kind));
                 out += '}';
                 break;
             default:
                 if (f.elements() == 1) {
-                    out += std::to_string(IntegerOf(p, f));
+                    out += std::to_string(FieldNumber(p, f));
                     break;
                 }
                 out += '[';
                 for (size_t i = 0; i < f.elements(); ++i) {
                     if (i != 0) out += ", ";
-                    out += std::to_string(IntegerOf(p, f, i));
+                    out += std::to_string(FieldNumber(p, f, i));
                 }
                 out += ']';
                 break;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Command-line options of a subcommand: --name and --name=VALUE forms, "--"
 // ends the options, an option given twice or one the command does not
-// know is a usage error. "-" is an operand (standard input).
+// know is a usage error. "-" is an operand: standard input before "--",
+// and after it a file or an identification string of that name, which
+// the operands give as kLiteralDash.
 #pragma once
 
 #include <span>
@@ -11,6 +13,9 @@
 namespace kestrova::cli {
 
 using Args = std::span<char* const>;
+
+// A "-" given after "--", told apart from standard input by its address.
+inline constexpr char kLiteralDash[] = "-";
 
 struct OptionDef {
     std::string_view name;  // "--json"

@@ -2,18 +2,15 @@
 // The outcome and reason of a line as --json --explain names them: stable
 // codes, which the man page lists. One table gives each reason its code
 // and its meaning; the messages, the JSON and 'kestrova help reasons' all
-// read it.
+// read it. The same of the reasons of a mapping.
 #include <array>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
 
-#include "inputs.hpp"
 #include "key_words.hpp"
-#include "letters.hpp"
 #include "map_explainer.hpp"
-#include "output.hpp"
 #include "parse_explain.hpp"
 
 namespace kestrova::cli {
@@ -21,13 +18,8 @@ namespace {
 
 // A meaning names the rules' limits by their constants: {line}, {key},
 // {model} and {version} stand for lengths, {digit} for the place of the
-// channel digit ("4th"), and {mark} for what a byte-order mark does.
-struct ReasonRow {
-    Reason reason;
-    const char* code;
-    const char* meaning;
-};
-
+// channel digit ("4th"), and {mark} for what a byte-order mark does;
+// ReasonMeaning puts them in.
 constexpr std::array kReasons{
     ReasonRow{Reason::Model, "model",
               "taken: the Model line; its {digit} character gives the channel count"},
@@ -114,6 +106,10 @@ const char* OutcomeName(Outcome o) {
     return "default";
 }
 
+std::span<const ReasonRow> Reasons() {
+    return kReasons;
+}
+
 const char* ReasonCode(Reason r) {
     return RowOf(r).code;
 }
@@ -133,53 +129,6 @@ std::string ReasonMeaning(Reason r) {
         if (at != std::string::npos) meaning.replace(at, std::strlen(name), value);
     }
     return meaning;
-}
-
-namespace {
-// What an input's error code says, for 'kestrova help reasons'.
-std::string ReadStatusMeaning(ReadStatus status) {
-    return status == ReadStatus::TooLarge
-               ? "the input, or the line, is larger than " + SizeLimitText()
-               : "the input cannot be opened or read, or a list of files holds a NUL byte in a "
-                 "line";
-}
-}  // namespace
-
-int RunHelpReasons() {
-    Sink& out = Out();
-    // One code a line, its meaning in a column of its own.
-    const auto row = [&out](std::string_view code, std::string_view meaning) {
-        std::string line = "  ";
-        line += code;
-        line.resize(24, ' ');
-        out << line << meaning << '\n';
-    };
-    out << "The reason codes of 'kestrova parse --json --explain', each with its outcome:\n\n";
-    for (const ReasonRow& r : kReasons) row(r.code, ReasonMeaning(r.reason));
-    out << "\n'kestrova parse --strict' passes a text only when every line reached the record\n"
-           "as sent: it fails a text for each line of a reason marked skipped, refused,\n"
-           "ignored or \"not as sent\", and for each warning of the text.\n";
-    out << "\nThe reason codes of 'kestrova map --json', what decided a mapping:\n\n";
-    for (const MapReasonRow& r : MapReasons()) row(r.code, r.meaning);
-    out << "\nThe error codes of an input that gave no result, in its \"error\" object:\n\n";
-    for (const ReadStatus status : {ReadStatus::CannotRead, ReadStatus::TooLarge}) {
-        row(ReadStatusCode(status), ReadStatusMeaning(status));
-    }
-    return 0;
-}
-
-// The code of an input that gave no result, in its "error" object.
-const char* ReadStatusCode(ReadStatus status) {
-    switch (status) {
-        case ReadStatus::CannotOpen:
-        case ReadStatus::CannotRead:
-            return "cannot-read";
-        case ReadStatus::TooLarge:
-            return "too-large";
-        case ReadStatus::Ok:
-            break;
-    }
-    return "";
 }
 
 // What decided the mapping of an identification string, in map --json.

@@ -5,14 +5,11 @@
 
 #include "escape.hpp"
 #include "flag_names.hpp"
+#include "key_words.hpp"
 #include "letters.hpp"
 
 namespace kestrova::cli {
 namespace {
-
-std::string Count(size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 const SysInfoKey& KeyRow(const LineNote& n) {
     return SysInfoKeyTable[static_cast<size_t>(n.row)];
@@ -112,7 +109,7 @@ std::string Explainer::Decides(const LineNote& n) const {
     if (n.model_line == watch_.model_lines()) return {};
     return "; line " + std::to_string(watch_.DecidingModelLine()) +
            ", the last Model line, decides the count: the device has " +
-           Count(static_cast<size_t>(watch_.channel_count()), "channel", "channels");
+           Counted(static_cast<size_t>(watch_.channel_count()), "channel", "channels");
 }
 
 std::string Explainer::ZeroChannelName() const {
@@ -132,7 +129,7 @@ std::string Explainer::ZeroChannelFamily() const {
     if (found.status != KESTROVA_STATUS_OK) return {};
     return "'kestrova params --name " + name + "' gives its family " +
            FriendlyNameTable[static_cast<size_t>(found.friendly_row)].FamilyName + " " +
-           Count(static_cast<size_t>(param.CameraNumber), "camera", "cameras");
+           Counted(static_cast<size_t>(param.CameraNumber), "camera", "cameras");
 }
 
 std::string Explainer::ZeroChannelSentence() const {
@@ -155,7 +152,7 @@ std::string Explainer::ZeroChannelSentence() const {
 // What the model's channel digit makes of the channel count.
 std::string Explainer::Channels(const LineNote& n, std::string_view model) const {
     std::string s;
-    const std::string devices = Count(n.channels, "channel", "channels");
+    const std::string devices = Counted(n.channels, "channel", "channels");
     const std::string digit = "its " + ChannelDigitPlace() + " character, ";
     if (model.size() <= kChannelDigitOffset) {
         s = "a model of fewer than " + std::to_string(kChannelDigitOffset + 1) +
@@ -190,35 +187,29 @@ std::string Explainer::Stays(const LineNote& n) const {
 std::string Explainer::FlagNames(const LineNote& n, bool* any_known) const {
     const std::span<const FlagName> table = FlagTableOfRow(n);
     std::string unknown;
-    std::string_view value = Value(n);
     *any_known = false;
     // One record for all the tokens: a store only sets bits, and whether a
     // token names one does not depend on those set before it.
     SysInfo scratch{};
-    for (;;) {
-        const size_t comma = value.find(',');
-        const std::string_view token = TrimBlanks(value.substr(0, comma));
-        if (!token.empty()) {
-            const StoreReport r = StoreSysInfoValue(n.row, token, 0, 0, &scratch);
-            if (r.names_matched != 0) {
-                *any_known = true;
-            } else {
-                if (!unknown.empty()) unknown += ", ";
-                AppendPrintable(unknown, token);
-                bool same_letters = false;
-                if (const char* near = NearestFlagName(token, table, &same_letters);
-                    near != nullptr) {
-                    unknown += " (did you mean ";
-                    unknown += near;
-                    unknown += same_letters ? "? names are case-sensitive)" : "?)";
-                } else if (token.size() > kMaxFlagTokenLength) {
-                    unknown += " (longer than any name)";
-                }
-            }
+    ForEachPiece(Value(n), ',', [&](std::string_view piece) {
+        const std::string_view token = TrimBlanks(piece);
+        if (token.empty()) return false;
+        if (StoreSysInfoValue(n.row, token, 0, 0, &scratch).names_matched != 0) {
+            *any_known = true;
+            return false;
         }
-        if (comma == std::string_view::npos) break;
-        value.remove_prefix(comma + 1);
-    }
+        if (!unknown.empty()) unknown += ", ";
+        AppendPrintable(unknown, token);
+        bool same_letters = false;
+        if (const char* near = NearestFlagName(token, table, &same_letters); near != nullptr) {
+            unknown += " (did you mean ";
+            unknown += near;
+            unknown += same_letters ? "? names are case-sensitive)" : "?)";
+        } else if (token.size() > kMaxFlagTokenLength) {
+            unknown += " (longer than any name)";
+        }
+        return false;
+    });
     return unknown;
 }
 
@@ -243,25 +234,20 @@ std::string Explainer::Suggestion(const LineNote& n) const {
             const std::span<const FlagName> table = FlagTableOfRow(n);
             std::string fixed;
             bool any = false;
-            std::string_view value = Value(n);
             SysInfo scratch{};
-            for (;;) {
-                const size_t comma = value.find(',');
-                const std::string_view token = TrimBlanks(value.substr(0, comma));
+            ForEachPiece(Value(n), ',', [&](std::string_view piece) {
+                const std::string_view token = TrimBlanks(piece);
+                if (token.empty()) return false;
                 bool same_letters = false;
                 const char* near =
-                    token.empty() ||
-                            StoreSysInfoValue(n.row, token, 0, 0, &scratch).names_matched != 0
+                    StoreSysInfoValue(n.row, token, 0, 0, &scratch).names_matched != 0
                         ? nullptr
                         : NearestFlagName(token, table, &same_letters);
-                if (!token.empty()) {
-                    if (!fixed.empty()) fixed += ',';
-                    fixed += near != nullptr ? std::string_view(near) : token;
-                }
+                if (!fixed.empty()) fixed += ',';
+                fixed += near != nullptr ? std::string_view(near) : token;
                 any = any || near != nullptr;
-                if (comma == std::string_view::npos) break;
-                value.remove_prefix(comma + 1);
-            }
+                return false;
+            });
             return any ? fixed : std::string();
         }
         default:
@@ -363,7 +349,7 @@ std::string Explainer::BuildMessage(const LineNote& n) {
                    std::to_string(kMaxModelLength) + ", so Model " +
                    (model.empty() ? std::string("stays empty") : "keeps " + Quoted(model)) +
                    (n.model_line == watch_.model_lines()
-                        ? ", and the device has " + Count(n.channels, "channel", "channels")
+                        ? ", and the device has " + Counted(n.channels, "channel", "channels")
                         : Decides(n));
         }
         case Reason::Stored:
@@ -517,7 +503,7 @@ std::string Explainer::BuildMessage(const LineNote& n) {
         case Reason::MultiChannelForm: {
             const std::string name = KeyRow(n).Name;
             const std::string devices =
-                "this device has " + Count(n.channels, "channel", "channels");
+                "this device has " + Counted(n.channels, "channel", "channels");
             const std::string_view rest = std::string_view(key).substr(name.size());
             if (KeyRow(n).MatchKind == KeyMatchKind::PerChannel) {
                 return devices + ", so " + Quoted(name) + " takes one channel digit, " +

@@ -19,6 +19,11 @@ constexpr char LowerLetter(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// An ASCII letter or digit.
+constexpr bool IsLetterOrDigit(char c) {
+    return (c >= '0' && c <= '9') || (LowerLetter(c) >= 'a' && LowerLetter(c) <= 'z');
+}
+
 // Whether a and b differ at most in the case of their letters.
 constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -84,6 +89,19 @@ inline size_t EditsBetween(std::string_view a, std::string_view b, size_t limit)
 constexpr size_t EditsAllowed(std::string_view name) {
     const size_t thirds = name.size() / 3;
     return thirds < 2 ? thirds : 2;
+}
+
+// The one split of a list: calls each(piece) for every piece of value
+// between the separators c, in order and as they stand (blanks included),
+// until each returns true; returns whether it did.
+template <class Each>
+bool ForEachPiece(std::string_view value, char c, Each&& each) {
+    for (;;) {
+        const size_t stop = value.find(c);
+        if (each(value.substr(0, stop))) return true;
+        if (stop == std::string_view::npos) return false;
+        value.remove_prefix(stop + 1);
+    }
 }
 
 // s without the spaces and tabs around it.

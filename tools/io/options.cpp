@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "commands.hpp"
 #include "escape.hpp"
+#include "exit_status.hpp"
 #include "output.hpp"
 
 namespace kestrova::cli {
@@ -42,6 +42,10 @@ bool Options::Parse(std::string_view command, Args args, std::span<const OptionD
     bool options_end = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view a(args[i]);
+        if (options_end && a == "-") {
+            operands_.push_back(kLiteralDash);
+            continue;
+        }
         if (options_end || a == "-" || a.empty() || a[0] != '-') {
             operands_.push_back(args[i]);
             continue;

@@ -7,6 +7,7 @@
 #include "commands.hpp"
 #include "core.hpp"
 #include "escape.hpp"
+#include "field_reader.hpp"
 #include "key_words.hpp"
 #include "output.hpp"
 
@@ -32,26 +33,16 @@ const RecordField* FieldOf(const SysInfoKey& k) {
     return i == kSysInfoFields.size() ? nullptr : &kSysInfoFields[i];
 }
 
-const char* At(const SysInfo& r, const RecordField& f) {
-    return reinterpret_cast<const char*>(&r) + f.offset;
-}
-
-int32_t NumberAt(const SysInfo& r, const RecordField& f) {
-    int32_t v;
-    std::memcpy(&v, At(r, f), sizeof v);
-    return v;
-}
-
 // What a field holds when no line sets it: the library's parse of an
 // empty text into a cleared record, read through the field table.
 std::string DefaultOf(const SysInfoKey& k, const SysInfo& empty) {
     const RecordField* f = FieldOf(k);
     if (f == nullptr) return {};
     if (f->kind == FieldKind::Text) {
-        const char* at = At(empty, *f);
-        return BoundedLength(at, f->element_size()) == 0 ? "empty" : std::string(at);
+        const std::string_view text = FieldText(empty, *f);
+        return text.empty() ? "empty" : std::string(text);
     }
-    return std::to_string(NumberAt(empty, *f));
+    return std::to_string(FieldNumber(empty, *f));
 }
 
 void DefaultJson(std::string& out, const SysInfoKey& k, const SysInfo& empty) {
@@ -59,10 +50,9 @@ void DefaultJson(std::string& out, const SysInfoKey& k, const SysInfo& empty) {
     if (f == nullptr) {
         out += "null";
     } else if (f->kind == FieldKind::Text) {
-        const char* at = At(empty, *f);
-        AppendJson(out, std::string_view(at, BoundedLength(at, f->element_size())));
+        AppendJson(out, FieldText(empty, *f));
     } else {
-        out += std::to_string(NumberAt(empty, *f));
+        out += std::to_string(FieldNumber(empty, *f));
     }
 }
 

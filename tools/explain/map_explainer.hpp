@@ -51,4 +51,10 @@ struct MapExplanation {
 // The decision on id and, when sentences is true, its sentences.
 MapExplanation ExplainMapping(const char* id, bool sentences);
 
+// For a friendly name that the parameter lookup does not know, the hint
+// that map gives an identification string: "did you mean "QN5463"? in
+// upper case (friendly names are case-sensitive)", or without the blanks
+// around it; "" when neither form is known.
+std::string FriendlyNameHint(const char* name);
+
 }  // namespace kestrova::cli

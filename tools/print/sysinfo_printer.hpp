@@ -91,6 +91,11 @@ class ExplanationWriter final : public LineListener {
     std::vector<char> block_ = std::vector<char>(kBlock);
     DecimalText number_;
     DecimalText offset_;
+    // The end of the fast entries: the closing quote, the outcome and the
+    // message, of the message at tail_of_ and its outcome.
+    std::string tail_;
+    const char* tail_of_ = nullptr;
+    Outcome tail_outcome_ = Outcome::None;
     size_t used_ = 0;
 };
 

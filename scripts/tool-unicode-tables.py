@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Writes tools/io/unicode_ranges.hpp, the code-point ranges that the tool's
+# display escapes under a UTF-8 locale, from Python's unicodedata: the
+# format characters (general category Cf) and the combining marks (Mn, Mc,
+# Me), formatted by clang-format. Run it with Debian's python3 when the
+# Unicode version moves:
+#
+#   /usr/bin/python3 scripts/tool-unicode-tables.py
+import os
+import subprocess
+import unicodedata
+
+
+def ranges(categories):
+    found, start, end = [], None, None
+    for c in range(0x110000):
+        if unicodedata.category(chr(c)) in categories:
+            if start is None:
+                start = c
+            end = c
+        elif start is not None:
+            found.append((start, end))
+            start = None
+    if start is not None:
+        found.append((start, end))
+    return found
+
+
+def table(name, rows):
+    cells = [f"{{0x{a:04X}, 0x{b:04X}}}" for a, b in rows]
+    lines = []
+    for i in range(0, len(cells), 4):
+        lines.append("    " + ", ".join(cells[i:i + 4]) + ",")
+    return (f"inline constexpr CodePointRange {name}[] = {{\n" + "\n".join(lines) + "\n};\n")
+
+
+here = os.path.dirname(os.path.abspath(__file__))
+out = os.path.join(here, "..", "tools", "io", "unicode_ranges.hpp")
+with open(out, "w", encoding="ascii") as f:
+    f.write(f"""// SPDX-License-Identifier: MIT
+// Written by scripts/tool-unicode-tables.py from Unicode {unicodedata.unidata_version}; do not edit.
+// The code points that the display escapes: the format characters (Cf),
+// and the combining marks (Mn, Mc, Me), escaped where nothing stands
+// before them to combine with. Each table is in order, for a binary search.
+#pragma once
+
+#include <cstdint>
+
+namespace kestrova::cli {{
+
+struct CodePointRange {{
+    uint32_t first, last;
+}};
+
+{table("kFormatCharacters", ranges({"Cf"}))}
+{table("kCombiningMarks", ranges({"Mn", "Mc", "Me"}))}
+}}  // namespace kestrova::cli
+""")
+subprocess.run(["clang-format", "-i", out], check=True)
