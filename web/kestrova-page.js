@@ -423,7 +423,7 @@
         const m = /^(\d+)(?: \((.*)\))?$/.exec(row.rest);
         fieldRow(body, row.label, { value: m ? Number(m[1]) : row.rest, note: m && m[2] }, text);
       } else {
-        // A default: "(empty) (default)", "-1 (default)".
+        // A default: "" (default), -1 (default).
         const m = /^(.*) \(default\)$/.exec(row.rest);
         fieldRow(body, row.label, m ? { shown: m[1], state: "default" } : { shown: row.rest }, text);
       }
@@ -434,9 +434,9 @@
     const tr = el("tr");
     tr.dataset.field = name;
     let value = f.shown !== undefined ? f.shown : "";
-    if (f.value !== undefined) value = typeof f.value === "string" ? shownText(f.value) : String(f.value);
+    // A text between quotes, as parse prints it, so that an empty text reads "".
+    if (f.value !== undefined) value = typeof f.value === "string" ? '"' + shownText(f.value) + '"' : String(f.value);
     if (Array.isArray(f.names) && f.names.length !== 0) value += " (" + f.names.map(shownText).join(", ") + ")";
-    if (f.value === "") value = "(empty)";
     const state = typeof f.state === "string" ? f.state : "";
     const td = el("td", "state-cell");
     if (state) td.append(el("span", "state state-" + state.replace(/[^a-z-]/g, ""), state));

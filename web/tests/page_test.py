@@ -264,7 +264,12 @@ def compare_text(d, name, tool, literal=None):
         v = e["value"]
         if e.get("names"):
             v = "%s (%s)" % (v, ", ".join(e["names"]))
-        ok = same(f["label"], "value", f["value"], "(empty)" if v == "" else v)
+        if isinstance(e["value"], str):
+            # Text values stand between quotes, as plain parse prints them.
+            check(f["value"][:1] == '"' and f["value"][-1:] == '"', "%s %s: value %r unquoted" % (name, f["label"], f["value"]))
+            ok = same(f["label"], "value", f["value"][1:-1], v)
+        else:
+            ok = same(f["label"], "value", f["value"], v)
         ok = ok and check(f["state"] == e["state"], "%s %s: state %r, the tool says %r" % (name, f["label"], f["state"], e["state"]))
         ok = ok and check(f["reason"] == e.get("reason", ""), "%s %s: reason %r, the tool says %r" % (name, f["label"], f["reason"], e.get("reason")))
         ok = ok and same(f["label"], "message", f["message"], e.get("message", ""))
@@ -342,7 +347,7 @@ def test_losses(d, tmp):
     check(labels[:9] == ["Model", "ChannelCount", "HostName", "Location[0]", "Location[1]", "Location[2]",
                          "Location[3]", "Location (others)", "Preset (all)"], "four locations: rows %r" % labels[:9])
     others = next((f for f in got["fields"] if f["label"] == "Location (others)"), {})
-    check(others.get("value") == "(empty)" and others.get("state") == "default", "Location (others): %r" % others)
+    check(others.get("value") == '""' and others.get("state") == "default", "Location (others): %r" % others)
     check(got["counts"] == "5 taken, 0 skipped, 0 refused, 0 ignored; 4 channels", "four locations: counts %r" % got["counts"])
     check(["Every line reached the record as sent: 'kestrova parse --strict' passes this text."] == [n["text"] for n in got["notes"]],
           "four locations: notes %r" % got["notes"])
@@ -548,7 +553,7 @@ def test_hostile(d, tmp):
     check(made == 0, "HTML of a text became %d elements" % made)
     give_files(d, [html])
     got = d.execute_script(SHOWN)
-    check([f["value"] for f in got["fields"] if f["label"] == "Model"] == ["<img src=x onerror=alert(1)>"], "the HTML value is not shown as text")
+    check([f["value"] for f in got["fields"] if f["label"] == "Model"] == ['"<img src=x onerror=alert(1)>"'], "the HTML value is not shown as text")
     check(d.execute_script("return window.__alerts.length") == 0, "a text's script ran")
     responsive(d, "after the hostile texts")
 
