@@ -9,40 +9,45 @@ namespace Kestrova
     /// <remarks>Properties carry the C field names; texts are decoded with the library
     /// object's encoding, and an empty path means the family offers no such request.
     /// <see cref="Raw"/> gives a copy of the record as the library filled it.</remarks>
-    public sealed class DeviceParameters
+    public sealed unsafe class DeviceParameters
     {
-        internal DeviceParameters(ServerParam raw, Encoding encoding)
+        // Read where the library wrote it: no array of the record is made
+        // unless Raw asks for it.
+        internal DeviceParameters(in ServerParamNative raw, Encoding encoding)
         {
             this.raw = raw;
-            Name = Text.Field(raw.Name, encoding);
+            fixed (ServerParamNative* r = &raw)
+            {
+                Name = Text.Field(r->Name, 40, encoding);
+                VideoPath = Text.Field(r->VideoPath, 40, encoding);
+                DownstreamPath = Text.Field(r->DownstreamPath, 40, encoding);
+                UpstreamPath = Text.Field(r->UpstreamPath, 40, encoding);
+                QuadPath = Text.Field(r->QuadPath, 40, encoding);
+                CameraControlPath = Text.Field(r->CameraControlPath, 40, encoding);
+                RecallPath = Text.Field(r->RecallPath, 40, encoding);
+                PresetPath = Text.Field(r->PresetPath, 40, encoding);
+                GetDIPath = Text.Field(r->GetDIPath, 40, encoding);
+                SetDOPath = Text.Field(r->SetDOPath, 40, encoding);
+                SendDataPath = Text.Field(r->SendDataPath, 40, encoding);
+                FamilyText = Text.Field(r->FamilyText, 12, encoding);
+                FamilyValue = Array.AsReadOnly(new[] { r->FamilyValue[0], r->FamilyValue[1], r->FamilyValue[2], r->FamilyValue[3] });
+            }
             CameraNumber = raw.CameraNumber;
             UartNumber = raw.UartNumber;
             DINumber = raw.DINumber;
             DONumber = raw.DONumber;
             VideoCodec = (VideoCodec)raw.VideoCodec;
             AudioCodec = (AudioCodec)raw.AudioCodec;
-            VideoPath = Text.Field(raw.VideoPath, encoding);
-            DownstreamPath = Text.Field(raw.DownstreamPath, encoding);
-            UpstreamPath = Text.Field(raw.UpstreamPath, encoding);
-            QuadPath = Text.Field(raw.QuadPath, encoding);
-            CameraControlPath = Text.Field(raw.CameraControlPath, encoding);
-            RecallPath = Text.Field(raw.RecallPath, encoding);
-            PresetPath = Text.Field(raw.PresetPath, encoding);
-            GetDIPath = Text.Field(raw.GetDIPath, encoding);
-            SetDOPath = Text.Field(raw.SetDOPath, encoding);
-            SendDataPath = Text.Field(raw.SendDataPath, encoding);
             FamilyCode = raw.FamilyCode;
-            FamilyText = Text.Field(raw.FamilyText, encoding);
-            FamilyValue = Array.AsReadOnly((int[])raw.FamilyValue.Clone());
         }
 
-        private readonly ServerParam raw;
+        private readonly ServerParamNative raw;
 
         /// <summary>A copy of the record as the library filled it: each call returns a new
         /// one, so that changing its arrays changes neither this object nor a later copy.</summary>
         public ServerParam Raw
         {
-            get { return raw.Copy(); }
+            get { return raw.ToManaged(); }
         }
         /// <summary>The name that was asked for: the mapped friendly name.</summary>
         public string Name { get; private set; }
