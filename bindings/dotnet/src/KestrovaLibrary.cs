@@ -172,9 +172,9 @@ namespace Kestrova
 
         private SystemInformation Parse(byte[] terminated)
         {
-            SysInfoNative record;
-            Check("Kestrova_ParseSysInfo", Native.Kestrova_ParseSysInfo(terminated, &record));
-            return new SystemInformation(&record, Encoding);
+            SystemInformation info = SystemInformation.Parse(terminated, Encoding, out int status);
+            Check("Kestrova_ParseSysInfo", status);
+            return info;
         }
 
         /// <summary>The stored data-file path, or null when none (or only an empty one) was

@@ -14,11 +14,32 @@ namespace Kestrova
     /// the record as the library filled it.</remarks>
     public sealed unsafe class SystemInformation
     {
-        // Read where the library wrote it: of its 11208 bytes, only the texts
-        // become strings, and the record of arrays is made only for Raw.
-        internal SystemInformation(SysInfoNative* raw, Encoding encoding)
+        // Read fills every property; a failed parse throws before the
+        // object is seen.
+        private SystemInformation()
         {
-            this.raw = *raw;
+            Model = HostName = RTSPAccessName = string.Empty;
+            Location = Array.AsReadOnly(new string[0]);
+            Preset = Array.AsReadOnly(new IReadOnlyList<string>[0]);
+            PTZEnabled = Array.AsReadOnly(new int[0]);
+        }
+
+        // The parse goes straight into the object's own record, which Raw
+        // later copies; of its 11208 bytes only the texts become strings.
+        internal static SystemInformation Parse(byte[] terminated, Encoding encoding, out int status)
+        {
+            var info = new SystemInformation();
+            fixed (SysInfoNative* raw = &info.raw)
+            {
+                status = Native.Kestrova_ParseSysInfo(terminated, raw);
+                if (status == Native.StatusOk)
+                    info.Read(raw, encoding);
+            }
+            return info;
+        }
+
+        private void Read(SysInfoNative* raw, Encoding encoding)
+        {
             Model = Text.Field(raw->Model, 41, encoding);
             HostName = Text.Field(raw->HostName, 33, encoding);
             var locations = new string[Native.SysInfoChannels];
@@ -53,7 +74,7 @@ namespace Kestrova
             StreamingProtocol = (StreamingProtocol)raw->StreamingProtocol;
         }
 
-        private readonly SysInfoNative raw;
+        private SysInfoNative raw;
 
         /// <summary>A copy of the record as the library filled it: each call returns a new
         /// one, so that changing its arrays changes neither this object nor a later copy.</summary>
