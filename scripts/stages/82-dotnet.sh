@@ -48,7 +48,7 @@ lib=$build/linux-x64
 native=$build/native
 for rid in win-x64 win-x86; do
   mkdir -p "$native/$rid"
-  cp "$(find "$build/$rid" -maxdepth 1 -name '*kestrova*.dll' | head -1)" "$native/$rid/kestrova.dll"
+  cp "$build/$rid/bin/kestrova.dll" "$native/$rid/kestrova.dll"
 done
 for rid in linux-x64 linux-arm64; do
   mkdir -p "$native/$rid"
