@@ -110,9 +110,7 @@ namespace Kestrova
         /// does not support.</summary>
         public bool TryGetParamForServer(string id, [NotNullWhen(true)] out DeviceParameters? p)
         {
-            ServerParamNative record;
-            int status = Native.Kestrova_GetParamForServer(Text.Terminated(id, Encoding, "id"), &record);
-            p = Found("Kestrova_GetParamForServer", status) ? new DeviceParameters(in record, Encoding) : null;
+            p = DeviceParameters.Find(GetParamForServer, "Kestrova_GetParamForServer", Text.Terminated(id, Encoding, "id"), Encoding);
             return p != null;
         }
 
@@ -121,9 +119,8 @@ namespace Kestrova
         /// friendly name begins it.</summary>
         public bool TryGetParamForServerByFriendlyName(string name, [NotNullWhen(true)] out DeviceParameters? p)
         {
-            ServerParamNative record;
-            int status = Native.Kestrova_GetParamForServerByFriendlyName(Text.Terminated(name, Encoding, "name"), &record);
-            p = Found("Kestrova_GetParamForServerByFriendlyName", status) ? new DeviceParameters(in record, Encoding) : null;
+            p = DeviceParameters.Find(GetParamForServerByFriendlyName, "Kestrova_GetParamForServerByFriendlyName",
+                                      Text.Terminated(name, Encoding, "name"), Encoding);
             return p != null;
         }
 
@@ -210,8 +207,12 @@ namespace Kestrova
                 throw Failure(function, status);
         }
 
+        // The two lookups as DeviceParameters.Find calls them, made once.
+        private static readonly DeviceParameters.Lookup GetParamForServer = Native.Kestrova_GetParamForServer;
+        private static readonly DeviceParameters.Lookup GetParamForServerByFriendlyName = Native.Kestrova_GetParamForServerByFriendlyName;
+
         // OK: true; not found: false; anything else throws.
-        private static bool Found(string function, int status)
+        internal static bool Found(string function, int status)
         {
             if (status == Native.StatusOk)
                 return true;
