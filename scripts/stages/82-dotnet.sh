@@ -73,6 +73,15 @@ dotnet build bindings/dotnet/tests -c Release -p:KestrovaDotnetBuild="$build/dot
 # for "kestrova" from the loader's path.
 LD_LIBRARY_PATH=$lib dotnet test bindings/dotnet/tests -c Release --no-build -p:KestrovaDotnetBuild="$build/dotnet/"
 
+echo "--- dotnet test, once more with the netstandard2.0 build (DllImport, records marshalled by the runtime)"
+ns20=$build/dotnet-netstandard2.0/
+dotnet build bindings/dotnet/tests -c Release -p:KestrovaDotnetBuild="$ns20" -p:KestrovaBindingTarget=netstandard2.0 \
+  >"$build/tests-ns20-build.log" 2>&1 || { cat "$build/tests-ns20-build.log" >&2; fail "building the tests failed"; }
+cmp -s "$ns20/bin/Kestrova.Net.Tests/Release/net10.0/Kestrova.Net.dll" \
+  "$ns20/bin/Kestrova.Net/Release/netstandard2.0/Kestrova.Net.dll" || fail "the tests did not take the netstandard2.0 build"
+LD_LIBRARY_PATH=$lib dotnet test bindings/dotnet/tests -c Release --no-build -p:KestrovaDotnetBuild="$ns20" \
+  -p:KestrovaBindingTarget=netstandard2.0
+
 echo "--- dotnet test: stand-ins of other releases in place of the library"
 read -r major minor patch < <(sed -n 's/^= KESTROVA_VERSION_\(MAJOR\|MINOR\|PATCH\) //p' "$build/layout_probe.txt" | paste -sd ' ')
 # Another major, another minor each way, and another patch, which is taken.
