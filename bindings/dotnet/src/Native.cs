@@ -3,10 +3,10 @@
 // each under the export's own name, with the header's constants. Nothing
 // here converts or checks anything; KestrovaLibrary is built on top.
 //
-// On net8.0 the imports are source-generated (LibraryImport), so that
-// nothing is marshalled at run time by reflection and the assembly can be
-// trimmed and compiled ahead of time; the records, which hold arrays, go
-// through their fixed-size twins of NativeRecords.cs. The other targets
+// On net8.0 the imports are source-generated (LibraryImport): the compiler
+// writes their marshalling, the runtime makes none, and the assembly can be
+// trimmed and compiled ahead of time. The records, which hold arrays, go
+// through their fixed-size twins of NativeRecords.cs there. The other targets
 // declare the same methods with DllImport. Either way the calling
 // convention is the platform's default for an import, Winapi: stdcall on
 // 32-bit Windows, which the 32-bit DLL uses, the C convention elsewhere.
