@@ -53,7 +53,7 @@ step() { echo "--- $*"; }
 # The tools of every artefact, from the package lists of scripts/packages/.
 missing=()
 for tool in cmake cpack dpkg-deb dpkg-shlibdeps objdump aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++-posix \
-            i686-w64-mingw32-g++-posix mcs emcc; do
+            i686-w64-mingw32-g++-posix dotnet emcc; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 # kestrova.lib is written by llvm-dlltool, as the Windows build finds it.
@@ -61,7 +61,7 @@ command -v llvm-dlltool-14 >/dev/null || command -v llvm-dlltool >/dev/null ||
   [ -x /usr/lib/llvm-14/bin/llvm-dlltool ] || missing+=(llvm-dlltool)
 "$python" -c 'import setuptools, wheel' 2>/dev/null || missing+=("python3-setuptools, python3-wheel")
 [ ${#missing[@]} -eq 0 ] ||
-  fail "missing: ${missing[*]}; as root, 'bash scripts/setup.sh base cross windows bindings packaging release web' installs them"
+  fail "missing: ${missing[*]}; as root, 'bash scripts/setup.sh base cross windows bindings packaging release web' installs them (dotnet: the .NET SDK 8 or later, from Microsoft's packages)"
 
 # --- The tree and its version --------------------------------------------
 git rev-parse --verify -q HEAD >/dev/null || fail "$root is not a git checkout with a commit"
@@ -242,17 +242,31 @@ artefact_wheels() {
   done
 }
 
+# The .NET SDK's commands, as the release and the test stages run them:
+# no telemetry, no first-run banner.
+export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
+
+# dotnet pack of bindings/dotnet/src, with the native library of each
+# runtime in runtimes/<rid>/native/; its builds and the packages it restores
+# stay in out/release-build/nuget. SOURCE_DATE_EPOCH is the time of every
+# entry, and the compiler maps the paths out, so the bytes depend on the
+# commit alone.
 artefact_nuget() {
-  step "NuGet package"
-  local dir=$work/nuget
+  step "NuGet package (dotnet pack)"
+  local dir=$work/nuget rid platform file
   rm -rf "$dir"
-  mkdir -p "$dir"
-  "$python" "$helpers/nuget.py" --source bindings/dotnet/src --work "$dir" --version "$V" \
-    --native win-x64="$(native_library windows-x64)" --native win-x86="$(native_library windows-x86)" \
-    --native linux-x64="$(native_library linux-x86_64)" \
-    --native linux-arm64="$(native_library linux-aarch64)" \
-    --out "$out/Kestrova.$V.nupkg" >"$dir.log" 2>&1 ||
-    { cat "$dir.log" >&2; fail "building the NuGet package failed"; }
+  for rid in win-x64:windows-x64:kestrova.dll win-x86:windows-x86:kestrova.dll \
+             linux-x64:linux-x86_64:libkestrova.so linux-arm64:linux-aarch64:libkestrova.so; do
+    IFS=: read -r rid platform file <<<"$rid"
+    mkdir -p "$dir/native/$rid"
+    cp "$(native_library "$platform")" "$dir/native/$rid/$file"
+  done
+  NUGET_PACKAGES=$dir/packages dotnet pack bindings/dotnet/src -c Release -o "$dir/out" \
+    -p:KestrovaNativeDir="$dir/native" -p:KestrovaDotnetBuild="$dir/build/" >"$dir.log" 2>&1 ||
+    { cat "$dir.log" >&2; fail "dotnet pack failed"; }
+  [ -f "$dir/out/Kestrova.$V.nupkg" ] ||
+    fail "dotnet pack wrote $(ls "$dir/out"), not Kestrova.$V.nupkg: the <Version> of bindings/dotnet/src/Kestrova.Net.csproj is not the header's $V"
+  cp "$dir/out/Kestrova.$V.nupkg" "$out/"
 }
 
 artefact_debian() {

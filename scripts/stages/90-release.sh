@@ -357,46 +357,12 @@ for whl in "$tag_aarch64:aarch64:ARM aarch64" "win_amd64:windows-x64:x86-64" "wi
 done
 
 # --- The NuGet package --------------------------------------------------------
-step "NuGet package: layout, nuspec, a mono host with the linux-x64 library"
-want="Kestrova.nuspec
-[Content_Types].xml
-_rels/.rels
-lib/netstandard2.0/Kestrova.Net.dll
-lib/netstandard2.0/Kestrova.Net.xml
-runtimes/linux-arm64/native/libkestrova.so
-runtimes/linux-x64/native/libkestrova.so
-runtimes/win-x64/native/kestrova.dll
-runtimes/win-x86/native/kestrova.dll"
-listing=$(unzip -Z1 "$rel/Kestrova.$V.nupkg" | grep -v '^package/services/metadata/core-properties/[0-9a-f]*\.psmdcp$' | sort)
-[ "$listing" = "$(sort <<<"$want")" ] || fail "the package holds"$'\n'"$listing"
-"$python" - "$nupkg" "$V" <<'EOF'
-import pathlib, sys
-import xml.etree.ElementTree as ET
-root, version = pathlib.Path(sys.argv[1]), sys.argv[2]
-ns = {"n": "http://schemas.microsoft.com/packaging/2013/05/nuspec.xsd"}
-meta = ET.parse(root / "Kestrova.nuspec").getroot().find("n:metadata", ns)
-text = lambda tag: meta.find(f"n:{tag}", ns).text
-assert text("id") == "Kestrova" and text("version") == version, (text("id"), text("version"))
-assert text("authors") == "The kestrova authors", text("authors")
-lic = meta.find("n:license", ns)
-assert lic.get("type") == "expression" and lic.text == "MIT", lic.attrib
-assert text("description").strip()
-# Every part has a content type, and the relationships point at parts.
-types = ET.parse(root / "[Content_Types].xml").getroot()
-extensions = {d.get("Extension") for d in types}
-parts = [p for p in root.rglob("*") if p.is_file() and p.name != "[Content_Types].xml"]
-for p in parts:
-    ext = p.name.rsplit(".", 1)[-1] if "." in p.name else ""
-    assert ext in extensions, f"no content type for {p}"
-for rel in ET.parse(root / "_rels" / ".rels").getroot():
-    assert (root / rel.get("Target").lstrip("/")).is_file(), rel.get("Target")
-print("nuspec: Kestrova", version, "MIT, The kestrova authors; content types and relationships complete")
-EOF
-app=$out/dotnet-host
-mkdir -p "$app"
-cp "$nupkg/lib/netstandard2.0/Kestrova.Net.dll" "$nupkg/runtimes/linux-x64/native/libkestrova.so" "$app/"
-mcs -nologo -warnaserror+ -r:"$app/Kestrova.Net.dll" -out:"$app/Smoke.exe" bindings/dotnet/examples/Smoke.cs
-(cd / && mono "$app/Smoke.exe")
+step "NuGet package: what dotnet pack wrote, and the package used as a .NET developer would"
+# Its native libraries are the other artefacts' (above); here its files and
+# nuspec, then new projects outside the tree that restore it from the
+# release's folder: a console program, Native AOT, .NET Framework under mono.
+bash bindings/dotnet/check-package.sh "$rel/Kestrova.$V.nupkg"
+bash bindings/dotnet/consumers.sh "$rel" "$out/dotnet-consumers"
 
 # --- The Debian packages ------------------------------------------------------
 step "Debian packages: names, versions and files, unpacked (not installed)"

@@ -9,40 +9,62 @@ namespace Kestrova
     /// <remarks>Properties carry the C field names; texts are decoded with the library
     /// object's encoding, and an empty path means the family offers no such request.
     /// <see cref="Raw"/> gives a copy of the record as the library filled it.</remarks>
-    public sealed class DeviceParameters
+    public sealed unsafe class DeviceParameters
     {
-        internal DeviceParameters(ServerParam raw, Encoding encoding)
+        private DeviceParameters()
         {
-            this.raw = raw;
-            Name = Text.Field(raw.Name, encoding);
-            CameraNumber = raw.CameraNumber;
-            UartNumber = raw.UartNumber;
-            DINumber = raw.DINumber;
-            DONumber = raw.DONumber;
-            VideoCodec = (VideoCodec)raw.VideoCodec;
-            AudioCodec = (AudioCodec)raw.AudioCodec;
-            VideoPath = Text.Field(raw.VideoPath, encoding);
-            DownstreamPath = Text.Field(raw.DownstreamPath, encoding);
-            UpstreamPath = Text.Field(raw.UpstreamPath, encoding);
-            QuadPath = Text.Field(raw.QuadPath, encoding);
-            CameraControlPath = Text.Field(raw.CameraControlPath, encoding);
-            RecallPath = Text.Field(raw.RecallPath, encoding);
-            PresetPath = Text.Field(raw.PresetPath, encoding);
-            GetDIPath = Text.Field(raw.GetDIPath, encoding);
-            SetDOPath = Text.Field(raw.SetDOPath, encoding);
-            SendDataPath = Text.Field(raw.SendDataPath, encoding);
-            FamilyCode = raw.FamilyCode;
-            FamilyText = Text.Field(raw.FamilyText, encoding);
-            FamilyValue = Array.AsReadOnly((int[])raw.FamilyValue.Clone());
+            Name = VideoPath = DownstreamPath = UpstreamPath = QuadPath = CameraControlPath = string.Empty;
+            RecallPath = PresetPath = GetDIPath = SetDOPath = SendDataPath = FamilyText = string.Empty;
+            FamilyValue = Array.AsReadOnly(new int[0]);
         }
 
-        private readonly ServerParam raw;
+        // The library fills the object's own record, which Raw later copies;
+        // the texts are read where the library wrote them.
+        internal delegate int Lookup(byte[] key, ServerParamNative* record);
+
+        internal static DeviceParameters? Find(Lookup lookup, string function, byte[] key, Encoding encoding)
+        {
+            var p = new DeviceParameters();
+            fixed (ServerParamNative* r = &p.raw)
+            {
+                if (!KestrovaLibrary.Found(function, lookup(key, r)))
+                    return null;
+                p.Read(r, encoding);
+            }
+            return p;
+        }
+
+        private void Read(ServerParamNative* r, Encoding encoding)
+        {
+            Name = Text.Field(r->Name, 40, encoding);
+            VideoPath = Text.Field(r->VideoPath, 40, encoding);
+            DownstreamPath = Text.Field(r->DownstreamPath, 40, encoding);
+            UpstreamPath = Text.Field(r->UpstreamPath, 40, encoding);
+            QuadPath = Text.Field(r->QuadPath, 40, encoding);
+            CameraControlPath = Text.Field(r->CameraControlPath, 40, encoding);
+            RecallPath = Text.Field(r->RecallPath, 40, encoding);
+            PresetPath = Text.Field(r->PresetPath, 40, encoding);
+            GetDIPath = Text.Field(r->GetDIPath, 40, encoding);
+            SetDOPath = Text.Field(r->SetDOPath, 40, encoding);
+            SendDataPath = Text.Field(r->SendDataPath, 40, encoding);
+            FamilyText = Text.Field(r->FamilyText, 12, encoding);
+            FamilyValue = Array.AsReadOnly(new[] { r->FamilyValue[0], r->FamilyValue[1], r->FamilyValue[2], r->FamilyValue[3] });
+            CameraNumber = r->CameraNumber;
+            UartNumber = r->UartNumber;
+            DINumber = r->DINumber;
+            DONumber = r->DONumber;
+            VideoCodec = (VideoCodec)r->VideoCodec;
+            AudioCodec = (AudioCodec)r->AudioCodec;
+            FamilyCode = r->FamilyCode;
+        }
+
+        private ServerParamNative raw;
 
         /// <summary>A copy of the record as the library filled it: each call returns a new
         /// one, so that changing its arrays changes neither this object nor a later copy.</summary>
         public ServerParam Raw
         {
-            get { return raw.Copy(); }
+            get { return raw.ToManaged(); }
         }
         /// <summary>The name that was asked for: the mapped friendly name.</summary>
         public string Name { get; private set; }

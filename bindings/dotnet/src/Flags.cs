@@ -119,12 +119,11 @@ namespace Kestrova
         /// that no bit carries.</summary>
         public static bool TryFromDeviceName<T>(string name, out T bit) where T : struct
         {
-            foreach (T value in Enum.GetValues(typeof(T)))
+            foreach (KeyValuePair<string, long> member in Members(typeof(T)))
             {
-                long number = Convert.ToInt64(value);
-                if (number != 0 && Spelling(Enum.GetName(typeof(T), value)) == name)
+                if (member.Value != 0 && Spelling(member.Key) == name)
                 {
-                    bit = value;
+                    bit = (T)Enum.Parse(typeof(T), member.Key);
                     return true;
                 }
             }
@@ -132,14 +131,25 @@ namespace Kestrova
             return false;
         }
 
+        // The members of a mask type and their numbers, in the order of the
+        // numbers, read by name (which needs no code made at run time).
+        private static List<KeyValuePair<string, long>> Members(Type type)
+        {
+            var members = new List<KeyValuePair<string, long>>();
+            foreach (string name in Enum.GetNames(type))
+                members.Add(new KeyValuePair<string, long>(name, Convert.ToInt64(Enum.Parse(type, name))));
+            members.Sort((a, b) => a.Value.CompareTo(b.Value));
+            return members;
+        }
+
         private static IReadOnlyList<string> Names(Type type, long mask)
         {
             var names = new List<string>();
-            foreach (object value in Enum.GetValues(type))
+            foreach (KeyValuePair<string, long> member in Members(type))
             {
-                long bit = Convert.ToInt64(value);
+                long bit = member.Value;
                 if (bit != 0 && (mask & bit) == bit)
-                    names.Add(Spelling(Enum.GetName(type, value)));
+                    names.Add(Spelling(member.Key));
             }
             return names.AsReadOnly();
         }
@@ -147,9 +157,10 @@ namespace Kestrova
         private static string Name(Type type, object bit)
         {
             long value = Convert.ToInt64(bit);
-            if (value == 0 || (value & (value - 1)) != 0 || !Enum.IsDefined(type, bit))
-                throw new ArgumentException(value + " is not a single " + type.Name + " bit", "bit");
-            return Spelling(Enum.GetName(type, bit));
+            string? name = value == 0 || (value & (value - 1)) != 0 ? null : Enum.GetName(type, bit);
+            if (name == null)
+                throw new ArgumentException(value + " is not a single " + type.Name + " bit", nameof(bit));
+            return Spelling(name);
         }
 
         // A member for a name that begins with a digit has a leading underscore.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 using System;
+using System.Diagnostics.CodeAnalysis;
 using System.Runtime.InteropServices;
 using System.Text;
 
@@ -23,7 +24,7 @@ namespace Kestrova
     /// minor version than <see cref="Native.VersionMajor"/>.<see cref="Native.VersionMinor"/>
     /// throws <see cref="LibraryVersionException"/>, as does every later attempt.
     /// </remarks>
-    public sealed class KestrovaLibrary
+    public sealed unsafe class KestrovaLibrary
     {
         /// <summary>A library object with the UTF-8 encoding.</summary>
         public KestrovaLibrary()
@@ -35,7 +36,7 @@ namespace Kestrova
         public KestrovaLibrary(Encoding encoding)
         {
             if (encoding == null)
-                throw new ArgumentNullException("encoding");
+                throw new ArgumentNullException(nameof(encoding));
             CheckLibraryVersion();
             Encoding = encoding;
         }
@@ -88,15 +89,15 @@ namespace Kestrova
 
         /// <summary>The 11-character friendly name of a device's identification string,
         /// or null for a device the library does not support.</summary>
-        public string GetFriendlyName(string id)
+        public string? GetFriendlyName(string id)
         {
-            string name;
+            string? name;
             return TryGetFriendlyName(id, out name) ? name : null;
         }
 
         /// <summary>Maps a device's identification string to its friendly name; false for a
         /// device the library does not support.</summary>
-        public bool TryGetFriendlyName(string id, out string friendlyName)
+        public bool TryGetFriendlyName(string id, [NotNullWhen(true)] out string? friendlyName)
         {
             byte[] buffer = new byte[Native.FriendlyNameSize];
             int status = Native.Kestrova_GetMappingFriendlyName(Text.Terminated(id, Encoding, "id"), buffer);
@@ -107,22 +108,19 @@ namespace Kestrova
         /// <summary>The parameters of the family of the device that an identification string
         /// names, Name holding its friendly name; false (and null) for a device the library
         /// does not support.</summary>
-        public bool TryGetParamForServer(string id, out DeviceParameters p)
+        public bool TryGetParamForServer(string id, [NotNullWhen(true)] out DeviceParameters? p)
         {
-            ServerParam record = ServerParam.Create();
-            int status = Native.Kestrova_GetParamForServer(Text.Terminated(id, Encoding, "id"), ref record);
-            p = Found("Kestrova_GetParamForServer", status) ? new DeviceParameters(record, Encoding) : null;
+            p = DeviceParameters.Find(GetParamForServer, "Kestrova_GetParamForServer", Text.Terminated(id, Encoding, "id"), Encoding);
             return p != null;
         }
 
         /// <summary>The parameters of the family of the first friendly name that begins
         /// name, Name holding name itself (at most 39 bytes of it); false (and null) when no
         /// friendly name begins it.</summary>
-        public bool TryGetParamForServerByFriendlyName(string name, out DeviceParameters p)
+        public bool TryGetParamForServerByFriendlyName(string name, [NotNullWhen(true)] out DeviceParameters? p)
         {
-            ServerParam record = ServerParam.Create();
-            int status = Native.Kestrova_GetParamForServerByFriendlyName(Text.Terminated(name, Encoding, "name"), ref record);
-            p = Found("Kestrova_GetParamForServerByFriendlyName", status) ? new DeviceParameters(record, Encoding) : null;
+            p = DeviceParameters.Find(GetParamForServerByFriendlyName, "Kestrova_GetParamForServerByFriendlyName",
+                                      Text.Terminated(name, Encoding, "name"), Encoding);
             return p != null;
         }
 
@@ -159,23 +157,26 @@ namespace Kestrova
         /// the bytes the device sent. The parser accepts every text.</summary>
         public SystemInformation ParseSysInfo(byte[] text)
         {
-            SysInfo record = SysInfo.Create();
-            Check("Kestrova_ParseSysInfo", Native.Kestrova_ParseSysInfo(Text.Terminated(text, "text"), ref record));
-            return new SystemInformation(record, Encoding);
+            return Parse(Text.Terminated(text, "text"));
         }
 
         /// <summary>Parses a system-information text given as a string, encoded with
         /// <see cref="Encoding"/>.</summary>
         public SystemInformation ParseSysInfo(string text)
         {
-            SysInfo record = SysInfo.Create();
-            Check("Kestrova_ParseSysInfo", Native.Kestrova_ParseSysInfo(Text.Terminated(text, Encoding, "text"), ref record));
-            return new SystemInformation(record, Encoding);
+            return Parse(Text.Terminated(text, Encoding, "text"));
+        }
+
+        private SystemInformation Parse(byte[] terminated)
+        {
+            SystemInformation info = SystemInformation.Parse(terminated, Encoding, out int status);
+            Check("Kestrova_ParseSysInfo", status);
+            return info;
         }
 
         /// <summary>The stored data-file path, or null when none (or only an empty one) was
         /// stored.</summary>
-        public string GetDataFilePath()
+        public string? GetDataFilePath()
         {
             byte[] buffer = new byte[Native.DataFilePathSize];
             int status;
@@ -184,12 +185,16 @@ namespace Kestrova
             return Found("Kestrova_GetDataFilePath", status) ? Text.Field(buffer, Encoding) : null;
         }
 
-        /// <summary>Stores a data-file path for the host. The library never opens it; a path
-        /// of more than 259 bytes is stored cut to its first 259, as the library does. Safe
-        /// from any thread.</summary>
+        /// <summary>Stores a data-file path for the host. The library never opens it, and
+        /// keeps at most 259 bytes: a longer path (in <see cref="Encoding"/>) throws
+        /// <see cref="ArgumentException"/> and leaves the stored one as it was, where the
+        /// library would cut it without a word. Safe from any thread.</summary>
         public void SetDataFilePath(string path)
         {
             byte[] text = Text.Terminated(path, Encoding, "path");
+            if (text.Length > Native.DataFilePathSize)
+                throw new ArgumentException("the path is " + (text.Length - 1) + " bytes, and the library keeps at most " +
+                                            (Native.DataFilePathSize - 1), nameof(path));
             int status;
             lock (DataFilePathLock)
                 status = Native.Kestrova_SetDataFilePath(text);
@@ -202,8 +207,12 @@ namespace Kestrova
                 throw Failure(function, status);
         }
 
+        // The two lookups as DeviceParameters.Find calls them, made once.
+        private static readonly DeviceParameters.Lookup GetParamForServer = Native.Kestrova_GetParamForServer;
+        private static readonly DeviceParameters.Lookup GetParamForServerByFriendlyName = Native.Kestrova_GetParamForServerByFriendlyName;
+
         // OK: true; not found: false; anything else throws.
-        private static bool Found(string function, int status)
+        internal static bool Found(string function, int status)
         {
             if (status == Native.StatusOk)
                 return true;

@@ -2,6 +2,14 @@
 // The raw layer: the nine exports of kestrova.h as P/Invoke declarations,
 // each under the export's own name, with the header's constants. Nothing
 // here converts or checks anything; KestrovaLibrary is built on top.
+//
+// On net8.0 the imports are source-generated (LibraryImport): the compiler
+// writes their marshalling, the runtime makes none, and the assembly can be
+// trimmed and compiled ahead of time. The records, which hold arrays, go
+// through their fixed-size twins of NativeRecords.cs there. The other targets
+// declare the same methods with DllImport. Either way the calling
+// convention is the platform's default for an import, Winapi: stdcall on
+// 32-bit Windows, which the 32-bit DLL uses, the C convention elsewhere.
 using System;
 using System.Runtime.InteropServices;
 
@@ -21,7 +29,7 @@ namespace Kestrova
     /// here checks the library's version or serialises the data-file path calls;
     /// <see cref="KestrovaLibrary"/> does both.
     /// </remarks>
-    public static class Native
+    public static unsafe partial class Native
     {
         /// <summary>The library's name for DllImport.</summary>
         public const string LibraryName = "kestrova";
@@ -57,6 +65,114 @@ namespace Kestrova
         /// <summary>Preset slots of each channel of a SysInfo record.</summary>
         public const int SysInfoPresetSlots = 20;
 
+#if NET8_0_OR_GREATER
+        /// <summary>Allocates the list of every supported friendly name (ordinal 1).</summary>
+        [LibraryImport(LibraryName)]
+        public static partial int Kestrova_EnumerateSupportingMode(out IntPtr list, out int count);
+
+        /// <summary>Releases a list from Kestrova_EnumerateSupportingMode and sets it to null (ordinal 2).</summary>
+        [LibraryImport(LibraryName)]
+        public static partial int Kestrova_FreeFriendlyNameList(ref IntPtr list);
+
+        /// <summary>Copies the stored data-file path into a buffer of DataFilePathSize bytes (ordinal 3).</summary>
+        [LibraryImport(LibraryName)]
+        public static partial int Kestrova_GetDataFilePath([Out] byte[] buffer);
+
+        /// <summary>Maps an identification string to its friendly name, into FriendlyNameSize bytes (ordinal 4).</summary>
+        [LibraryImport(LibraryName)]
+        public static partial int Kestrova_GetMappingFriendlyName([In] byte[] id, [Out] byte[] friendlyName);
+
+        /// <summary>Maps an identification string to its friendly name, into FriendlyNameSize bytes (ordinal 4).</summary>
+        [LibraryImport(LibraryName)]
+        public static partial int Kestrova_GetMappingFriendlyName(
+            [MarshalAs(UnmanagedType.LPStr)] string id, [Out] byte[] friendlyName);
+
+        /// <summary>Fills a ServerParam for an identification string (ordinal 5).</summary>
+        public static int Kestrova_GetParamForServer(byte[] id, ref ServerParam param)
+        {
+            ServerParamNative record = ServerParamNative.From(in param);
+            int status = Kestrova_GetParamForServer(id, &record);
+            record.CopyTo(ref param);
+            return status;
+        }
+
+        /// <summary>Fills a ServerParam for an identification string (ordinal 5).</summary>
+        public static int Kestrova_GetParamForServer(string id, ref ServerParam param)
+        {
+            ServerParamNative record = ServerParamNative.From(in param);
+            int status = Kestrova_GetParamForServer(id, &record);
+            record.CopyTo(ref param);
+            return status;
+        }
+
+        /// <summary>Fills a ServerParam for the first friendly name that begins name (ordinal 6).</summary>
+        public static int Kestrova_GetParamForServerByFriendlyName(byte[] name, ref ServerParam param)
+        {
+            ServerParamNative record = ServerParamNative.From(in param);
+            int status = Kestrova_GetParamForServerByFriendlyName(name, &record);
+            record.CopyTo(ref param);
+            return status;
+        }
+
+        /// <summary>Fills a ServerParam for the first friendly name that begins name (ordinal 6).</summary>
+        public static int Kestrova_GetParamForServerByFriendlyName(string name, ref ServerParam param)
+        {
+            ServerParamNative record = ServerParamNative.From(in param);
+            int status = Kestrova_GetParamForServerByFriendlyName(name, &record);
+            record.CopyTo(ref param);
+            return status;
+        }
+
+        /// <summary>Stores the library's version, one byte through each pointer (ordinal 7).</summary>
+        [LibraryImport(LibraryName)]
+        public static partial int Kestrova_GetVersionInfo(out byte major, out byte minor, out byte patch, out byte build);
+
+        /// <summary>Parses a NUL-terminated system-information text into a SysInfo (ordinal 8).</summary>
+        public static int Kestrova_ParseSysInfo(byte[] text, ref SysInfo info)
+        {
+            SysInfoNative record = SysInfoNative.From(in info);
+            int status = Kestrova_ParseSysInfo(text, &record);
+            record.CopyTo(ref info);
+            return status;
+        }
+
+        /// <summary>Parses a system-information text into a SysInfo (ordinal 8).</summary>
+        public static int Kestrova_ParseSysInfo(string text, ref SysInfo info)
+        {
+            SysInfoNative record = SysInfoNative.From(in info);
+            int status = Kestrova_ParseSysInfo(text, &record);
+            record.CopyTo(ref info);
+            return status;
+        }
+
+        /// <summary>Stores a copy of a path, at most 259 bytes of it (ordinal 9).</summary>
+        [LibraryImport(LibraryName)]
+        public static partial int Kestrova_SetDataFilePath([In] byte[] path);
+
+        /// <summary>Stores a copy of a path, at most 259 bytes of it (ordinal 9).</summary>
+        [LibraryImport(LibraryName)]
+        public static partial int Kestrova_SetDataFilePath([MarshalAs(UnmanagedType.LPStr)] string path);
+
+        // The record exports on the records' fixed-size twins, which the
+        // binding's own calls use on every target.
+        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServer")]
+        internal static partial int Kestrova_GetParamForServer(byte[] id, ServerParamNative* param);
+
+        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServer")]
+        private static partial int Kestrova_GetParamForServer([MarshalAs(UnmanagedType.LPStr)] string id, ServerParamNative* param);
+
+        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServerByFriendlyName")]
+        internal static partial int Kestrova_GetParamForServerByFriendlyName(byte[] name, ServerParamNative* param);
+
+        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServerByFriendlyName")]
+        private static partial int Kestrova_GetParamForServerByFriendlyName([MarshalAs(UnmanagedType.LPStr)] string name, ServerParamNative* param);
+
+        [LibraryImport(LibraryName, EntryPoint = "Kestrova_ParseSysInfo")]
+        internal static partial int Kestrova_ParseSysInfo(byte[] text, SysInfoNative* info);
+
+        [LibraryImport(LibraryName, EntryPoint = "Kestrova_ParseSysInfo")]
+        private static partial int Kestrova_ParseSysInfo([MarshalAs(UnmanagedType.LPStr)] string text, SysInfoNative* info);
+#else
         /// <summary>Allocates the list of every supported friendly name (ordinal 1).</summary>
         [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
         public static extern int Kestrova_EnumerateSupportingMode(out IntPtr list, out int count);
@@ -115,5 +231,17 @@ namespace Kestrova
         /// <summary>Stores a copy of a path, at most 259 bytes of it (ordinal 9).</summary>
         [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
         public static extern int Kestrova_SetDataFilePath([MarshalAs(UnmanagedType.LPStr)] string path);
+
+        // The record exports on the records' fixed-size twins, which the
+        // binding's own calls use on every target.
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi, EntryPoint = "Kestrova_GetParamForServer")]
+        internal static extern int Kestrova_GetParamForServer([In] byte[] id, ServerParamNative* param);
+
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi, EntryPoint = "Kestrova_GetParamForServerByFriendlyName")]
+        internal static extern int Kestrova_GetParamForServerByFriendlyName([In] byte[] name, ServerParamNative* param);
+
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi, EntryPoint = "Kestrova_ParseSysInfo")]
+        internal static extern int Kestrova_ParseSysInfo([In] byte[] text, SysInfoNative* info);
+#endif
     }
 }

@@ -76,25 +76,6 @@ namespace Kestrova
             };
         }
 
-        // A copy that shares no array with this record.
-        internal ServerParam Copy()
-        {
-            ServerParam copy = this;
-            copy.Name = (byte[])Name.Clone();
-            copy.VideoPath = (byte[])VideoPath.Clone();
-            copy.DownstreamPath = (byte[])DownstreamPath.Clone();
-            copy.UpstreamPath = (byte[])UpstreamPath.Clone();
-            copy.QuadPath = (byte[])QuadPath.Clone();
-            copy.CameraControlPath = (byte[])CameraControlPath.Clone();
-            copy.RecallPath = (byte[])RecallPath.Clone();
-            copy.PresetPath = (byte[])PresetPath.Clone();
-            copy.GetDIPath = (byte[])GetDIPath.Clone();
-            copy.SetDOPath = (byte[])SetDOPath.Clone();
-            copy.SendDataPath = (byte[])SendDataPath.Clone();
-            copy.FamilyText = (byte[])FamilyText.Clone();
-            copy.FamilyValue = (int[])FamilyValue.Clone();
-            return copy;
-        }
     }
 
     /// <summary><c>SysInfo</c>: what the parser understood of a system-information text, 11208 bytes.</summary>
@@ -160,18 +141,5 @@ namespace Kestrova
             };
         }
 
-        // A copy that shares no array with this record.
-        internal SysInfo Copy()
-        {
-            SysInfo copy = this;
-            copy.Model = (byte[])Model.Clone();
-            copy.HostName = (byte[])HostName.Clone();
-            copy.Location = (byte[])Location.Clone();
-            copy.Preset = (byte[])Preset.Clone();
-            copy.RTSPAccessName = (byte[])RTSPAccessName.Clone();
-            copy.Reserved = (byte[])Reserved.Clone();
-            copy.PTZEnabled = (int[])PTZEnabled.Clone();
-            return copy;
-        }
     }
 }

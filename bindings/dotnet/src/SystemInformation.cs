@@ -12,50 +12,75 @@ namespace Kestrova
     /// MotionDetectionMethod) or zero and empty text. Per-channel properties are indexed
     /// by channel, 0 to 15; Preset[channel][slot] has 20 slots. <see cref="Raw"/> keeps
     /// the record as the library filled it.</remarks>
-    public sealed class SystemInformation
+    public sealed unsafe class SystemInformation
     {
-        internal SystemInformation(SysInfo raw, Encoding encoding)
+        // Read fills every property; a failed parse throws before the
+        // object is seen.
+        private SystemInformation()
         {
-            this.raw = raw;
-            Model = Text.Field(raw.Model, encoding);
-            HostName = Text.Field(raw.HostName, encoding);
+            Model = HostName = RTSPAccessName = string.Empty;
+            Location = Array.AsReadOnly(new string[0]);
+            Preset = Array.AsReadOnly(new IReadOnlyList<string>[0]);
+            PTZEnabled = Array.AsReadOnly(new int[0]);
+        }
+
+        // The parse goes straight into the object's own record, which Raw
+        // later copies; of its 11208 bytes only the texts become strings.
+        internal static SystemInformation Parse(byte[] terminated, Encoding encoding, out int status)
+        {
+            var info = new SystemInformation();
+            fixed (SysInfoNative* raw = &info.raw)
+            {
+                status = Native.Kestrova_ParseSysInfo(terminated, raw);
+                if (status == Native.StatusOk)
+                    info.Read(raw, encoding);
+            }
+            return info;
+        }
+
+        private void Read(SysInfoNative* raw, Encoding encoding)
+        {
+            Model = Text.Field(raw->Model, 41, encoding);
+            HostName = Text.Field(raw->HostName, 33, encoding);
             var locations = new string[Native.SysInfoChannels];
             var presets = new IReadOnlyList<string>[Native.SysInfoChannels];
+            var ptz = new int[Native.SysInfoChannels];
             for (int c = 0; c < Native.SysInfoChannels; c++)
             {
-                locations[c] = Text.Field(raw.Location, c * SysInfo.LocationWidth, SysInfo.LocationWidth, encoding);
+                locations[c] = Text.Field(raw->Location + c * SysInfo.LocationWidth, SysInfo.LocationWidth, encoding);
                 var slots = new string[Native.SysInfoPresetSlots];
                 for (int p = 0; p < slots.Length; p++)
                 {
                     int offset = (c * Native.SysInfoPresetSlots + p) * SysInfo.PresetWidth;
-                    slots[p] = Text.Field(raw.Preset, offset, SysInfo.PresetWidth, encoding);
+                    slots[p] = Text.Field(raw->Preset + offset, SysInfo.PresetWidth, encoding);
                 }
                 presets[c] = Array.AsReadOnly(slots);
+                ptz[c] = raw->PTZEnabled[c];
             }
             Location = Array.AsReadOnly(locations);
             Preset = Array.AsReadOnly(presets);
-            RTSPAccessName = Text.Field(raw.RTSPAccessName, encoding);
-            PTZEnabled = Array.AsReadOnly((int[])raw.PTZEnabled.Clone());
-            CapVersion = raw.CapVersion;
-            Event = raw.Event;
-            RTSPPort = raw.RTSPPort;
-            CameraNumber = raw.CameraNumber;
-            UartNumber = raw.UartNumber;
-            DINumber = raw.DINumber;
-            DONumber = raw.DONumber;
-            VideoCodec = (VideoCodec)raw.VideoCodec;
-            AudioCodec = (AudioCodec)raw.AudioCodec;
-            MotionDetectionMethod = raw.MotionDetectionMethod;
-            StreamingProtocol = (StreamingProtocol)raw.StreamingProtocol;
+            PTZEnabled = Array.AsReadOnly(ptz);
+            RTSPAccessName = Text.Field(raw->RTSPAccessName, 256, encoding);
+            CapVersion = raw->CapVersion;
+            Event = raw->Event;
+            RTSPPort = raw->RTSPPort;
+            CameraNumber = raw->CameraNumber;
+            UartNumber = raw->UartNumber;
+            DINumber = raw->DINumber;
+            DONumber = raw->DONumber;
+            VideoCodec = (VideoCodec)raw->VideoCodec;
+            AudioCodec = (AudioCodec)raw->AudioCodec;
+            MotionDetectionMethod = raw->MotionDetectionMethod;
+            StreamingProtocol = (StreamingProtocol)raw->StreamingProtocol;
         }
 
-        private readonly SysInfo raw;
+        private SysInfoNative raw;
 
         /// <summary>A copy of the record as the library filled it: each call returns a new
         /// one, so that changing its arrays changes neither this object nor a later copy.</summary>
         public SysInfo Raw
         {
-            get { return raw.Copy(); }
+            get { return raw.ToManaged(); }
         }
         /// <summary>The model text.</summary>
         public string Model { get; private set; }

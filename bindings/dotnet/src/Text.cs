@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Texts between .NET strings and the library's NUL-terminated 8-bit texts.
 using System;
+using System.Diagnostics.CodeAnalysis;
 using System.Text;
 
 namespace Kestrova
 {
-    internal static class Text
+    internal static unsafe class Text
     {
         // A text argument: its bytes and a terminator. A NUL inside would
         // make the library see only what comes before it.
-        internal static byte[] Terminated(string value, Encoding encoding, string parameter)
+        internal static byte[] Terminated([NotNull] string? value, Encoding encoding, string parameter)
         {
             if (value == null)
                 throw new ArgumentNullException(parameter);
@@ -18,7 +19,7 @@ namespace Kestrova
             return CheckNoNul(bytes, bytes.Length - 1, parameter);
         }
 
-        internal static byte[] Terminated(byte[] value, string parameter)
+        internal static byte[] Terminated([NotNull] byte[]? value, string parameter)
         {
             if (value == null)
                 throw new ArgumentNullException(parameter);
@@ -47,6 +48,23 @@ namespace Kestrova
         internal static string Field(byte[] field, Encoding encoding)
         {
             return Field(field, 0, field.Length, encoding);
+        }
+
+        // The text of a char[width] field of a record in place: up to its
+        // first NUL, or its whole width. Most fields of a record are
+        // empty, and an empty field costs no string.
+        internal static string Field(byte* field, int width, Encoding encoding)
+        {
+#if NET8_0_OR_GREATER
+            int length = new ReadOnlySpan<byte>(field, width).IndexOf((byte)0);
+            if (length < 0)
+                length = width;
+#else
+            int length = 0;
+            while (length < width && field[length] != 0)
+                length++;
+#endif
+            return length == 0 ? string.Empty : encoding.GetString(field, length);
         }
     }
 }

@@ -10,9 +10,11 @@ using System.Collections.Generic;
 using System.Runtime.InteropServices;
 using System.Text;
 
+using Xunit;
+
 namespace Kestrova.Tests
 {
-    public static class DifferentialTests
+    public class DifferentialTests
     {
         [DllImport("kestrova", EntryPoint = "Kestrova_GetMappingFriendlyName", CallingConvention = CallingConvention.Winapi)]
         static extern int DirectMap(byte[] id, IntPtr name);
@@ -97,7 +99,7 @@ namespace Kestrova.Tests
             return id.ToArray();
         }
 
-        [Test]
+        [Fact]
         public static void IdentificationStrings()
         {
             var rng = new Random(13);
@@ -174,7 +176,7 @@ namespace Kestrova.Tests
             return value.ToString();
         }
 
-        [Test]
+        [Fact]
         public static void SystemInformationTexts()
         {
             var rng = new Random(13);

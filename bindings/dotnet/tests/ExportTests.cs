@@ -5,9 +5,11 @@ using System;
 using System.Runtime.InteropServices;
 using System.Text;
 
+using Xunit;
+
 namespace Kestrova.Tests
 {
-    public static class ExportTests
+    public class ExportTests
     {
         static byte[] Z(string text)
         {
@@ -20,7 +22,7 @@ namespace Kestrova.Tests
             return Encoding.ASCII.GetString(field, offset, (nul < 0 ? offset + width : nul) - offset);
         }
 
-        [Test]
+        [Fact]
         public static void GetVersionInfo()
         {
             byte major, minor, patch, build;
@@ -29,7 +31,7 @@ namespace Kestrova.Tests
                         new Version(major, minor, patch, build), "version");
         }
 
-        [Test]
+        [Fact]
         public static void GetMappingFriendlyName()
         {
             var buffer = new byte[Native.FriendlyNameSize + 4];
@@ -47,7 +49,7 @@ namespace Kestrova.Tests
             Check.Equal(0x7F, (int)untouched[0], "nothing written on failure");
         }
 
-        [Test]
+        [Fact]
         public static void GetParamForServer()
         {
             var p = ServerParam.Create();
@@ -65,7 +67,7 @@ namespace Kestrova.Tests
             Check.Equal(77, r.CameraNumber, "record untouched on failure");
         }
 
-        [Test]
+        [Fact]
         public static void GetParamForServerByFriendlyName()
         {
             var p = ServerParam.Create();
@@ -77,7 +79,7 @@ namespace Kestrova.Tests
             Check.Equal(Native.StatusNotFound, Native.Kestrova_GetParamForServerByFriendlyName("QN816X", ref p), "family name");
         }
 
-        [Test]
+        [Fact]
         public static void EnumerateSupportingModeAndFreeFriendlyNameList()
         {
             IntPtr list;
@@ -94,7 +96,7 @@ namespace Kestrova.Tests
             Check.Equal(0, Native.Kestrova_FreeFriendlyNameList(ref list), "a null list is left alone");
         }
 
-        [Test]
+        [Fact]
         public static void ParseSysInfo()
         {
             var s = SysInfo.Create();
@@ -109,13 +111,17 @@ namespace Kestrova.Tests
             Check.Equal(768, t.StreamingProtocol, "StreamingProtocol");
         }
 
-        [Test]
+        [Fact]
         public static void SetAndGetDataFilePath()
         {
             var buffer = new byte[Native.DataFilePathSize];
             Check.Equal(0, Native.Kestrova_SetDataFilePath(Z("/var/lib/host/a.dat")), "bytes: set");
             Check.Equal(0, Native.Kestrova_GetDataFilePath(buffer), "get");
             Check.Equal("/var/lib/host/a.dat", Str(buffer, 0, 260), "path");
+            // The export itself keeps its first 259 bytes of a longer path.
+            Check.Equal(0, Native.Kestrova_SetDataFilePath(new string('p', 300)), "string: set 300 bytes");
+            Check.Equal(0, Native.Kestrova_GetDataFilePath(buffer), "get");
+            Check.Equal(new string('p', 259), Str(buffer, 0, 260), "cut to 259");
             Check.Equal(0, Native.Kestrova_SetDataFilePath(""), "string: set empty");
             buffer[0] = 0x7F;
             Check.Equal(Native.StatusNotFound, Native.Kestrova_GetDataFilePath(buffer), "empty path");

@@ -8,6 +8,8 @@ using System.Collections.Generic;
 using System.IO;
 using System.Runtime.InteropServices;
 
+using Xunit;
+
 namespace Kestrova.Tests
 {
     public static class Probe
@@ -75,7 +77,7 @@ namespace Kestrova.Tests
         }
     }
 
-    public static class LayoutTests
+    public class LayoutTests
     {
         static void CheckLayout(Type type, int size)
         {
@@ -101,13 +103,13 @@ namespace Kestrova.Tests
             }
         }
 
-        [Test]
+        [Fact]
         public static void ServerParamHasTheHeadersSizeWithEveryFieldAtItsOffset()
         {
             CheckLayout(typeof(ServerParam), ServerParam.Size);
         }
 
-        [Test]
+        [Fact]
         public static void SysInfoHasTheHeadersSizeWithEveryFieldAtItsOffset()
         {
             CheckLayout(typeof(SysInfo), SysInfo.Size);
@@ -117,7 +119,7 @@ namespace Kestrova.Tests
             Check.Equal(s.Width("PTZEnabled"), Native.SysInfoChannels * 4, "PTZEnabled");
         }
 
-        [Test]
+        [Fact]
         public static void ConstantsAreTheHeaders()
         {
             Check.Equal(Probe.Constant("KESTROVA_VERSION_MAJOR"), Native.VersionMajor, "VersionMajor");
@@ -129,14 +131,14 @@ namespace Kestrova.Tests
             Check.Equal(Probe.Constant("KESTROVA_DATA_FILE_PATH_SIZE"), Native.DataFilePathSize, "DataFilePathSize");
         }
 
-        [Test]
+        [Fact]
         public static void CreatedRecordsMarshalToClearedBytesOfTheirSize()
         {
             Check.Bytes(new byte[ServerParam.Size], Records.ToBytes(ServerParam.Create()), "ServerParam.Create()");
             Check.Bytes(new byte[SysInfo.Size], Records.ToBytes(SysInfo.Create()), "SysInfo.Create()");
         }
 
-        [Test]
+        [Fact]
         public static void EveryFieldLandsAtItsOffsetWhenMarshalled()
         {
             // A value at the last byte or element of fields, then read back at

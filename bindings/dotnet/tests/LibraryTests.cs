@@ -3,20 +3,22 @@
 using System;
 using System.Text;
 
+using Xunit;
+
 namespace Kestrova.Tests
 {
-    public static class LibraryTests
+    public class LibraryTests
     {
         static readonly KestrovaLibrary Lib = new KestrovaLibrary();
 
-        [Test]
+        [Fact]
         public static void Version()
         {
             Check.Equal(new Version(Native.VersionMajor, Native.VersionMinor, Native.VersionPatch, Native.VersionBuild),
                         Lib.GetVersion(), "version");
         }
 
-        [Test]
+        [Fact]
         public static void FriendlyNames()
         {
             string[,] cases =
@@ -42,7 +44,7 @@ namespace Kestrova.Tests
             Check.Equal("QN5463-\u00c4BCD", latin1.GetFriendlyName("QN5463-\u00c4BCDE"), "Latin-1");
         }
 
-        [Test]
+        [Fact]
         public static void TryGetParamForServer()
         {
             DeviceParameters p;
@@ -62,7 +64,7 @@ namespace Kestrova.Tests
             Check.That(p == null, "no parameters for an unsupported device");
         }
 
-        [Test]
+        [Fact]
         public static void TryGetParamForServerByFriendlyName()
         {
             DeviceParameters p;
@@ -75,7 +77,7 @@ namespace Kestrova.Tests
                 Check.That(!Lib.TryGetParamForServerByFriendlyName(family, out p), family);
         }
 
-        [Test]
+        [Fact]
         public static void GetSupportedModels()
         {
             string[] names = Lib.GetSupportedModels();
@@ -97,7 +99,7 @@ namespace Kestrova.Tests
             }
         }
 
-        [Test]
+        [Fact]
         public static void GetSupportedModelsReleasesTheListWhateverHappens()
         {
             var released = new System.Collections.Generic.List<IntPtr>();
@@ -141,7 +143,7 @@ namespace Kestrova.Tests
             }
         }
 
-        [Test]
+        [Fact]
         public static void FailureStatusesBecomeExceptions()
         {
             WithEnumerateStatus(Native.StatusOutOfMemory, () =>
@@ -154,7 +156,7 @@ namespace Kestrova.Tests
             });
         }
 
-        [Test]
+        [Fact]
         public static void BadArgumentsThrow()
         {
             DeviceParameters p;
@@ -190,7 +192,7 @@ namespace Kestrova.Tests
             "RTSPAccessName=live.sdp?stream=a\r\nCameraNumber=4\r\nVideoCodec=JPEG, H263\r\nAudioCodec=G722,MPEG4\r\n" +
             "StreamingProtocol=SG_JPEG_HTTP,MP_MJPEG_HTTP,3000_AV_TCP\r\n";
 
-        [Test]
+        [Fact]
         public static void ParseSysInfo()
         {
             SystemInformation info = Lib.ParseSysInfo(Encoding.ASCII.GetBytes(Sample));
@@ -216,7 +218,7 @@ namespace Kestrova.Tests
             Check.Equal(info.Model, Lib.ParseSysInfo(Sample).Model, "string form");
         }
 
-        [Test]
+        [Fact]
         public static void FullWidthTextsReadTheirWholeWidth()
         {
             string preset = new string('P', 32), access = new string('a', 256);
@@ -228,7 +230,7 @@ namespace Kestrova.Tests
             Check.Equal(access, info.RTSPAccessName, "RTSPAccessName");
         }
 
-        [Test]
+        [Fact]
         public static void EveryFlagNameSetsItsBit()
         {
             foreach (StreamingProtocol bit in Enum.GetValues(typeof(StreamingProtocol)))
@@ -246,7 +248,7 @@ namespace Kestrova.Tests
                     Check.Equal(bit, Lib.ParseSysInfo("AudioCodec=" + bit).AudioCodec, bit.ToString());
         }
 
-        [Test]
+        [Fact]
         public static void CapVersionGivesMajorAndMinor()
         {
             SystemInformation info = Lib.ParseSysInfo("CapVersion=0103");
@@ -258,7 +260,7 @@ namespace Kestrova.Tests
             Check.That(unset.CapVersionMajor == null && unset.CapVersionMinor == null, "no major or minor when not sent");
         }
 
-        [Test]
+        [Fact]
         public static void FlagNamesInTheDevicesSpelling()
         {
             SystemInformation info = Lib.ParseSysInfo(
@@ -284,7 +286,7 @@ namespace Kestrova.Tests
             Check.That(!DeviceFlags.TryFromDeviceName("jpeg", out none) && none == VideoCodec.None, "case matters");
         }
 
-        [Test]
+        [Fact]
         public static void RawIsACopyOfTheRecord()
         {
             SystemInformation info = Lib.ParseSysInfo("Model=QN5463\nPTZEnabled0=1");
@@ -303,7 +305,7 @@ namespace Kestrova.Tests
             Check.Equal(2, p.Raw.FamilyValue[2], "ServerParam.FamilyValue after a change to a copy");
         }
 
-        [Test]
+        [Fact]
         public static void DataFilePathCallsFromThreadsNeverSeeAHalfSetPath()
         {
             // One thread sets two paths in turn while three read; without the
@@ -340,13 +342,22 @@ namespace Kestrova.Tests
             Check.That(!torn.TryPeek(out first), torn.Count + " of " + 3 * Rounds + " reads were torn, as " + first);
         }
 
-        [Test]
+        [Fact]
         public static void DataFilePath()
         {
             Lib.SetDataFilePath("/var/lib/host/devices.dat");
             Check.Equal("/var/lib/host/devices.dat", Lib.GetDataFilePath(), "stored");
-            Lib.SetDataFilePath(new string('p', 300));
-            Check.Equal(new string('p', 259), Lib.GetDataFilePath(), "cut to 259");
+            Lib.SetDataFilePath(new string('p', 259));
+            Check.Equal(new string('p', 259), Lib.GetDataFilePath(), "259 bytes");
+            // A byte more, also as a last character of two UTF-8 bytes, is refused
+            // rather than cut, and the stored path stays.
+            foreach (string longer in new[] { new string('p', 260), new string('p', 258) + "\u00e9" })
+            {
+                var e = Check.Throws<ArgumentException>(() => Lib.SetDataFilePath(longer), "260 bytes");
+                Check.Equal("path", e.ParamName, "ParamName");
+                Check.That(e.Message.StartsWith("the path is 260 bytes, and the library keeps at most 259", StringComparison.Ordinal), e.Message);
+                Check.Equal(new string('p', 259), Lib.GetDataFilePath(), "kept");
+            }
             Lib.SetDataFilePath("/donn\u00e9es");
             Check.Equal("/donn\u00e9es", Lib.GetDataFilePath(), "UTF-8");
             Lib.SetDataFilePath("");
@@ -355,12 +366,12 @@ namespace Kestrova.Tests
     }
 
     // No library object is made before the test: with a stand-in, making one throws.
-    public static class StandInTests
+    public class StandInTests
     {
         // The stage runs these tests once more for each stand-in library, which
-        // reports the version in KESTROVA_STAND_IN_VERSION and which a dllmap
-        // puts in place of the real one; without it, the real library passes.
-        [Test]
+        // reports the version in KESTROVA_STAND_IN_VERSION and which the loader
+        // finds in place of the real one; without it, the real library passes.
+        [Fact]
         public static void AnotherMajorOrMinorVersionIsRefused()
         {
             string standIn = Environment.GetEnvironmentVariable("KESTROVA_STAND_IN_VERSION");

@@ -232,13 +232,18 @@ def set_data_file_path(
     path: Union[Text, "os.PathLike[str]", "os.PathLike[bytes]"], *, encoding: str = DEFAULT_ENCODING
 ) -> None:
     """Stores a data-file path for the host, which ``data_file_path()``
-    returns. The library never opens it; a path of more than 259 bytes is
-    stored cut to its first 259, as the library does. Safe from any
-    thread: the package serialises the path calls (the library itself
-    must never see a set overlap another path call)."""
+    returns. The library never opens it, and keeps at most 259 bytes: a
+    longer path (in ``encoding``) raises ``ValueError`` and leaves the
+    stored one as it was, where the library would cut it without a word.
+    Safe from any thread: the package serialises the path calls (the
+    library itself must never see a set overlap another path call)."""
     if isinstance(path, os.PathLike):
         path = os.fspath(path)
     data = _text_arg(path, encoding, "path")
+    if len(data) > native.DATA_FILE_PATH_SIZE - 1:
+        raise ValueError(
+            f"path: {len(data)} bytes, and the library keeps at most {native.DATA_FILE_PATH_SIZE - 1}"
+        )
     with _data_file_path_lock:
         status = _lib.Kestrova_SetDataFilePath(data)
     if status != _OK:

@@ -298,8 +298,14 @@ def test_data_file_path(tmp_path):
     assert kestrova.data_file_path() == str(tmp_path)
     kestrova.set_data_file_path(b"C:\\Program Files\\Host\\d.dat")
     assert kestrova.data_file_path() == "C:\\Program Files\\Host\\d.dat"
-    kestrova.set_data_file_path("p" * 300)
+    kestrova.set_data_file_path("p" * 259)
     assert kestrova.data_file_path() == "p" * 259
+    # One byte more, as text or bytes, or a character of two bytes at the
+    # end, is refused, and the stored path stays.
+    for longer in ("p" * 260, b"p" * 260, "p" * 258 + "\u00e9"):
+        with pytest.raises(ValueError, match="260 bytes, and the library keeps at most 259"):
+            kestrova.set_data_file_path(longer)
+        assert kestrova.data_file_path() == "p" * 259
     kestrova.set_data_file_path("short")
     assert kestrova.data_file_path() == "short"
     kestrova.set_data_file_path("")

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The package used as a .NET developer uses it, each time in a new project
+# in a folder of its own, with nothing else of kestrova on the machine:
+#
+#   consumers.sh PACKAGE_FOLDER WORK_FOLDER
+#
+# PACKAGE_FOLDER holds Kestrova.V.nupkg (V is the header's version). In
+# WORK_FOLDER, with a NuGet package folder of its own (so that no package
+# of an earlier run is taken for this one):
+#   net      dotnet new console; dotnet add package; the README's host
+#            program as Program.cs; dotnet run prints its line
+#   aot      the same project published with PublishAot for linux-x64: the
+#            executable runs with libkestrova.so beside it, and nowhere else
+#   net462   a .NET Framework 4.6.2 console project, built with dotnet build
+#            against the package, run under mono with the library that the
+#            package's targets copied; and the kestrova.dll those targets
+#            pick for x86, x64, AnyCPU and AnyCPU with Prefer32Bit
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+packages=$(cd "$1" && pwd)
+work=$2
+V=$(bash "$here/../../scripts/version.sh")
+export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
+unset KESTROVA_LIBRARY LD_LIBRARY_PATH
+rm -rf "$work"
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+export NUGET_PACKAGES=$work/nuget-packages
+fail() {
+  echo "consumers: $*" >&2
+  exit 1
+}
+nupkg=$packages/Kestrova.$V.nupkg
+[ -f "$nupkg" ] || fail "no $nupkg"
+
+# The README's host program, and the line it prints.
+host=$(awk '/^<!-- file: my-host\/Program.cs -->$/ { on = 1; next } on && /^```csharp$/ { next } on && /^```$/ { exit } on' "$here/README.md")
+[ -n "$host" ] || fail "bindings/dotnet/README.md has no my-host/Program.cs block"
+expected="QN81630001X: 1 camera(s), video at /cgi-bin/video.263"
+
+# new_project DIR [TEMPLATE ARGUMENT...]: a console project with the
+# package added from PACKAGE_FOLDER and the host program as Program.cs.
+new_project() {
+  local dir=$1
+  shift
+  dotnet new console -o "$dir" "$@" >"$dir.log" 2>&1 || { cat "$dir.log" >&2; fail "dotnet new console failed"; }
+  printf '%s\n' "$host" >"$dir/Program.cs"
+  (cd "$dir" && dotnet add package Kestrova --version "$V" --source "$packages") >>"$dir.log" 2>&1 ||
+    { cat "$dir.log" >&2; fail "dotnet add package Kestrova --version $V failed"; }
+}
+
+echo "--- .NET: dotnet new console, dotnet add package, dotnet run"
+app=$work/net/my-host
+mkdir -p "$work/net"
+new_project "$app"
+got=$(cd "$app" && dotnet run 2>&1) || { echo "$got" >&2; fail "dotnet run failed"; }
+[ "$got" = "$expected" ] || fail "dotnet run printed:"$'\n'"$got"
+echo "$got"
+
+echo "--- Native AOT: dotnet publish -r linux-x64 -p:PublishAot=true"
+(cd "$app" && dotnet publish -r linux-x64 -p:PublishAot=true -o "$work/aot" >"$work/aot.log" 2>&1) ||
+  { cat "$work/aot.log" >&2; fail "the Native AOT publish failed"; }
+# The binding gives the trimmer and the AOT compiler nothing to warn of.
+if grep -E 'warning (IL[0-9]{4}|CS[0-9]{4})' "$work/aot.log"; then fail "the Native AOT publish warns"; fi
+file -b "$work/aot/my-host" | grep -q ELF || fail "the publish wrote no native executable"
+[ ! -e "$work/aot/Kestrova.Net.dll" ] || fail "the AOT folder holds Kestrova.Net.dll"
+[ -f "$work/aot/libkestrova.so" ] || fail "the publish left out libkestrova.so: $(ls "$work/aot")"
+got=$(cd / && "$work/aot/my-host" 2>&1) || { echo "$got" >&2; fail "the AOT executable failed"; }
+[ "$got" = "$expected" ] || fail "the AOT executable printed:"$'\n'"$got"
+echo "$got"
+# The library must stand beside the executable: without it, the load fails.
+mv "$work/aot/libkestrova.so" "$work/libkestrova.so.aside"
+if out=$(cd / && "$work/aot/my-host" 2>&1); then fail "the AOT executable ran without libkestrova.so"; fi
+grep -q "DllNotFoundException" <<<"$out" || fail "without libkestrova.so the AOT executable says:"$'\n'"$out"
+mv "$work/libkestrova.so.aside" "$work/aot/libkestrova.so"
+echo "without libkestrova.so beside it: DllNotFoundException"
+
+echo "--- .NET Framework: a net462 project, dotnet build, mono"
+fx=$work/net462/my-host
+mkdir -p "$work/net462"
+dotnet new console -o "$fx" >"$fx.log" 2>&1 || { cat "$fx.log" >&2; fail "dotnet new console failed"; }
+# The template's C# of today gives way to C# 7.3, .NET Framework's.
+cat >"$fx/my-host.csproj" <<'PROJECT'
+<Project Sdk="Microsoft.NET.Sdk">
+  <PropertyGroup>
+    <OutputType>Exe</OutputType>
+    <TargetFramework>net462</TargetFramework>
+  </PropertyGroup>
+</Project>
+PROJECT
+printf '%s\n' "$host" >"$fx/Program.cs"
+# The reference assemblies come from the configured feed, before the
+# package is added from its folder alone.
+(cd "$fx" && dotnet restore) >>"$fx.log" 2>&1 || { cat "$fx.log" >&2; fail "restoring the net462 project failed"; }
+(cd "$fx" && dotnet add package Kestrova --version "$V" --source "$packages") >>"$fx.log" 2>&1 ||
+  { cat "$fx.log" >&2; fail "dotnet add package to the net462 project failed"; }
+(cd "$fx" && dotnet build -o "$work/net462/bin" >>"$fx.log" 2>&1) || { cat "$fx.log" >&2; fail "the net462 build failed"; }
+unpacked=$work/unpacked
+mkdir -p "$unpacked"
+(cd "$unpacked" && unzip -q "$nupkg")
+cmp -s "$unpacked/lib/net462/Kestrova.Net.dll" "$work/net462/bin/Kestrova.Net.dll" ||
+  fail "the net462 build did not take the package's lib/net462/Kestrova.Net.dll"
+got=$(cd / && mono "$work/net462/bin/my-host.exe" 2>&1) || { echo "$got" >&2; fail "mono my-host.exe failed"; }
+[ "$got" = "$expected" ] || fail "mono my-host.exe printed:"$'\n'"$got"
+echo "$got"
+# The kestrova.dll the targets put beside the program, by platform.
+for case in "x86::win-x86" "x64::win-x64" "AnyCPU::win-x64" "AnyCPU:true:win-x86"; do
+  IFS=: read -r platform prefer rid <<<"$case"
+  bin=$work/net462/bin-$platform${prefer:+-32}
+  (cd "$fx" && dotnet build -o "$bin" -p:PlatformTarget="$platform" ${prefer:+-p:Prefer32Bit=true} >>"$fx.log" 2>&1) ||
+    { cat "$fx.log" >&2; fail "the net462 build for $platform failed"; }
+  cmp -s "$bin/kestrova.dll" "$unpacked/runtimes/$rid/native/kestrova.dll" ||
+    fail "PlatformTarget $platform${prefer:+ with Prefer32Bit}: kestrova.dll is not $rid's"
+  echo "PlatformTarget $platform${prefer:+ with Prefer32Bit}: $rid/native/kestrova.dll"
+done

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+// The two records of kestrova.h as the library lays them out: fixed-size
+// buffers in place of ServerParam's and SysInfo's arrays, so that a record
+// goes to the library as it is, with nothing marshalled, and the binding
+// reads its texts where the library wrote them.
+using System;
+using System.Runtime.InteropServices;
+
+namespace Kestrova
+{
+    [StructLayout(LayoutKind.Sequential, Pack = 4)]
+    internal unsafe struct ServerParamNative
+    {
+        internal fixed byte Name[40];
+        internal int CameraNumber;
+        internal int UartNumber;
+        internal int DINumber;
+        internal int DONumber;
+        internal int VideoCodec;
+        internal int AudioCodec;
+        internal fixed byte VideoPath[40];
+        internal fixed byte DownstreamPath[40];
+        internal fixed byte UpstreamPath[40];
+        internal fixed byte QuadPath[40];
+        internal fixed byte CameraControlPath[40];
+        internal fixed byte RecallPath[40];
+        internal fixed byte PresetPath[40];
+        internal fixed byte GetDIPath[40];
+        internal fixed byte SetDOPath[40];
+        internal fixed byte SendDataPath[40];
+        internal int FamilyCode;
+        internal fixed byte FamilyText[12];
+        internal fixed int FamilyValue[4];
+
+        // The record of arrays, each array copied from this record. A
+        // missing array counts as zeros going in, and is made coming back.
+        internal static ServerParamNative From(in ServerParam managed)
+        {
+            var record = default(ServerParamNative);
+            Copy(managed.Name, record.Name, 40);
+            record.CameraNumber = managed.CameraNumber;
+            record.UartNumber = managed.UartNumber;
+            record.DINumber = managed.DINumber;
+            record.DONumber = managed.DONumber;
+            record.VideoCodec = managed.VideoCodec;
+            record.AudioCodec = managed.AudioCodec;
+            Copy(managed.VideoPath, record.VideoPath, 40);
+            Copy(managed.DownstreamPath, record.DownstreamPath, 40);
+            Copy(managed.UpstreamPath, record.UpstreamPath, 40);
+            Copy(managed.QuadPath, record.QuadPath, 40);
+            Copy(managed.CameraControlPath, record.CameraControlPath, 40);
+            Copy(managed.RecallPath, record.RecallPath, 40);
+            Copy(managed.PresetPath, record.PresetPath, 40);
+            Copy(managed.GetDIPath, record.GetDIPath, 40);
+            Copy(managed.SetDOPath, record.SetDOPath, 40);
+            Copy(managed.SendDataPath, record.SendDataPath, 40);
+            record.FamilyCode = managed.FamilyCode;
+            Copy(managed.FamilyText, record.FamilyText, 12);
+            if (managed.FamilyValue != null)
+                Marshal.Copy(managed.FamilyValue, 0, (IntPtr)record.FamilyValue, Math.Min(4, managed.FamilyValue.Length));
+            return record;
+        }
+
+        internal void CopyTo(ref ServerParam managed)
+        {
+            fixed (ServerParamNative* self = &this)
+                Fill(self, ref managed);
+        }
+
+        private static void Fill(ServerParamNative* r, ref ServerParam managed)
+        {
+            Back(r->Name, ref managed.Name, 40);
+            managed.CameraNumber = r->CameraNumber;
+            managed.UartNumber = r->UartNumber;
+            managed.DINumber = r->DINumber;
+            managed.DONumber = r->DONumber;
+            managed.VideoCodec = r->VideoCodec;
+            managed.AudioCodec = r->AudioCodec;
+            Back(r->VideoPath, ref managed.VideoPath, 40);
+            Back(r->DownstreamPath, ref managed.DownstreamPath, 40);
+            Back(r->UpstreamPath, ref managed.UpstreamPath, 40);
+            Back(r->QuadPath, ref managed.QuadPath, 40);
+            Back(r->CameraControlPath, ref managed.CameraControlPath, 40);
+            Back(r->RecallPath, ref managed.RecallPath, 40);
+            Back(r->PresetPath, ref managed.PresetPath, 40);
+            Back(r->GetDIPath, ref managed.GetDIPath, 40);
+            Back(r->SetDOPath, ref managed.SetDOPath, 40);
+            Back(r->SendDataPath, ref managed.SendDataPath, 40);
+            managed.FamilyCode = r->FamilyCode;
+            Back(r->FamilyText, ref managed.FamilyText, 12);
+            if (managed.FamilyValue == null || managed.FamilyValue.Length != 4)
+                managed.FamilyValue = new int[4];
+            Marshal.Copy((IntPtr)r->FamilyValue, managed.FamilyValue, 0, 4);
+        }
+
+        internal ServerParam ToManaged()
+        {
+            var managed = default(ServerParam);
+            CopyTo(ref managed);
+            return managed;
+        }
+
+        internal static void Copy(byte[]? from, byte* to, int width)
+        {
+            if (from != null)
+                Marshal.Copy(from, 0, (IntPtr)to, Math.Min(width, from.Length));
+        }
+
+        internal static void Back(byte* from, ref byte[] to, int width)
+        {
+            if (to == null || to.Length != width)
+                to = new byte[width];
+            Marshal.Copy((IntPtr)from, to, 0, width);
+        }
+    }
+
+    [StructLayout(LayoutKind.Sequential, Pack = 4)]
+    internal unsafe struct SysInfoNative
+    {
+        internal fixed byte Model[41];
+        internal fixed byte HostName[33];
+        internal fixed byte Location[16 * 33];
+        internal fixed byte Preset[16 * 20 * 32];
+        internal fixed byte RTSPAccessName[256];
+        internal fixed byte Reserved[2];
+        internal fixed int PTZEnabled[16];
+        internal int CapVersion;
+        internal int Event;
+        internal int RTSPPort;
+        internal int CameraNumber;
+        internal int UartNumber;
+        internal int DINumber;
+        internal int DONumber;
+        internal int VideoCodec;
+        internal int AudioCodec;
+        internal int MotionDetectionMethod;
+        internal int StreamingProtocol;
+
+        internal static SysInfoNative From(in SysInfo managed)
+        {
+            var record = default(SysInfoNative);
+            ServerParamNative.Copy(managed.Model, record.Model, 41);
+            ServerParamNative.Copy(managed.HostName, record.HostName, 33);
+            ServerParamNative.Copy(managed.Location, record.Location, 16 * 33);
+            ServerParamNative.Copy(managed.Preset, record.Preset, 16 * 20 * 32);
+            ServerParamNative.Copy(managed.RTSPAccessName, record.RTSPAccessName, 256);
+            ServerParamNative.Copy(managed.Reserved, record.Reserved, 2);
+            if (managed.PTZEnabled != null)
+                Marshal.Copy(managed.PTZEnabled, 0, (IntPtr)record.PTZEnabled, Math.Min(16, managed.PTZEnabled.Length));
+            record.CapVersion = managed.CapVersion;
+            record.Event = managed.Event;
+            record.RTSPPort = managed.RTSPPort;
+            record.CameraNumber = managed.CameraNumber;
+            record.UartNumber = managed.UartNumber;
+            record.DINumber = managed.DINumber;
+            record.DONumber = managed.DONumber;
+            record.VideoCodec = managed.VideoCodec;
+            record.AudioCodec = managed.AudioCodec;
+            record.MotionDetectionMethod = managed.MotionDetectionMethod;
+            record.StreamingProtocol = managed.StreamingProtocol;
+            return record;
+        }
+
+        internal void CopyTo(ref SysInfo managed)
+        {
+            fixed (SysInfoNative* self = &this)
+                Fill(self, ref managed);
+        }
+
+        private static void Fill(SysInfoNative* r, ref SysInfo managed)
+        {
+            ServerParamNative.Back(r->Model, ref managed.Model, 41);
+            ServerParamNative.Back(r->HostName, ref managed.HostName, 33);
+            ServerParamNative.Back(r->Location, ref managed.Location, 16 * 33);
+            ServerParamNative.Back(r->Preset, ref managed.Preset, 16 * 20 * 32);
+            ServerParamNative.Back(r->RTSPAccessName, ref managed.RTSPAccessName, 256);
+            ServerParamNative.Back(r->Reserved, ref managed.Reserved, 2);
+            if (managed.PTZEnabled == null || managed.PTZEnabled.Length != 16)
+                managed.PTZEnabled = new int[16];
+            Marshal.Copy((IntPtr)r->PTZEnabled, managed.PTZEnabled, 0, 16);
+            managed.CapVersion = r->CapVersion;
+            managed.Event = r->Event;
+            managed.RTSPPort = r->RTSPPort;
+            managed.CameraNumber = r->CameraNumber;
+            managed.UartNumber = r->UartNumber;
+            managed.DINumber = r->DINumber;
+            managed.DONumber = r->DONumber;
+            managed.VideoCodec = r->VideoCodec;
+            managed.AudioCodec = r->AudioCodec;
+            managed.MotionDetectionMethod = r->MotionDetectionMethod;
+            managed.StreamingProtocol = r->StreamingProtocol;
+        }
+
+        internal SysInfo ToManaged()
+        {
+            var managed = default(SysInfo);
+            CopyTo(ref managed);
+            return managed;
+        }
+    }
+}
