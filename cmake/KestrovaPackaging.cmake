@@ -132,10 +132,15 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     install(FILES "${_debian}/copyright" "${_debian}/changelog.Debian.gz"
             DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/${_package}" COMPONENT ${_component})
   endwhile()
-  # The one lintian tag the packages carry knowingly, with its reason.
+  # The lintian tags the packages carry knowingly, each with its reason.
   install(FILES "${CMAKE_CURRENT_LIST_DIR}/debian/libkestrova${_so}.lintian-overrides"
           DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
           RENAME "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME}" COMPONENT Runtime)
+  if(TARGET kestrova_cli)
+    install(FILES "${CMAKE_CURRENT_LIST_DIR}/debian/kestrova-tools.lintian-overrides"
+            DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
+            RENAME "${CPACK_DEBIAN_TOOLS_PACKAGE_NAME}" COMPONENT Tools)
+  endif()
 endif()
 
 include(CPack)

@@ -155,8 +155,8 @@ step "lintian"
 #   initial-upload-closes-no-bugs  the first revision of a package entering
 #       Debian's own archive closes the bug that announced it; these
 #       packages are built outside the archive and have no such bug.
-# The runtime package overrides one tag itself, with its reason
-# (cmake/debian/libkestrova4.lintian-overrides).
+# The runtime and tools packages each override one tag themselves, with its
+# reason (cmake/debian/*.lintian-overrides).
 accepted_warnings="initial-upload-closes-no-bugs"
 debs=()
 for p in "${packages[@]}"; do debs+=("$(deb "$p")"); done
@@ -165,11 +165,17 @@ lintian --display-info --show-overrides "${debs[@]}" 2>&1 |
 # One line a tag and package: the level, the package, the tag, how often.
 awk '/^[EWIO]: / { n[$1 " " $2 " " $3]++ } END { for (k in n) print "  " k, "(" n[k] ")" }' \
   "$out/lintian.txt" | sort
+# Nor any hardening tag, at any level: the binaries are built hardened
+# (cmake/KestrovaHardening.cmake). The one the tools package overrides, with
+# its reason (cmake/debian/kestrova-tools.lintian-overrides), is lintian's
+# count of functions, not a missing flag.
 unexpected=$(awk -v ok=" $accepted_warnings " '
-  /^E: / || (/^W: / && index(ok, " " $3 " ") == 0)' "$out/lintian.txt")
+  /^E: / || (/^W: / && index(ok, " " $3 " ") == 0) || (/^[EWI]: / && $3 ~ /^hardening-/)' "$out/lintian.txt")
 [ -z "$unexpected" ] || fail "lintian:"$'\n'"$unexpected"
 grep -q '^O: libkestrova4: maintscript-calls-ldconfig' "$out/lintian.txt" ||
   fail "lintian no longer sees the ldconfig call that libkestrova4 overrides; drop the override"
+grep -q '^O: kestrova-tools: hardening-no-fortify-functions' "$out/lintian.txt" ||
+  fail "lintian no longer counts the tool as unfortified; drop the override of kestrova-tools"
 for p in "${packages[@]}"; do
   dpkg-deb --fsys-tarfile "$(deb "$p")" | tar -xO "./usr/share/doc/$p/copyright" |
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
