@@ -49,6 +49,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE "${KESTROVA_PACKAGE_RELEASE}")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build's packages are of the target's architecture (CPack would
+# take the build machine's); dpkg-shlibdeps then reads the runtimes of that
+# architecture, which the machine has installed beside its own (multiarch),
+# with DEB_HOST_ARCH set to it in cpack's environment.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  else()
+    message(FATAL_ERROR "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+endif()
 # The tool's own dependency on the library is written below; this lets
 # dpkg-shlibdeps find the library in the build tree for the rest.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${PROJECT_BINARY_DIR}")
@@ -62,7 +73,15 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # dpkg runs ldconfig once after all packages of a run are unpacked; the
 # ldconfig call CPack also writes into postinst and postrm is redundant
 # but harmless.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/triggers")
+# A symbols file (debian/libkestrova4.symbols, installed as the control
+# file symbols): each of the nine exports with the first version that has
+# it, from which dpkg-shlibdeps writes a host package's dependency. The
+# packaging stage holds it to the library's exports with dpkg-gensymbols; a
+# new export is a new line with the version that brings it.
+configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/libkestrova${_so}.symbols"
+               "${PROJECT_BINARY_DIR}/package/debian-control/symbols" COPYONLY)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/triggers"
+    "${PROJECT_BINARY_DIR}/package/debian-control/symbols")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
     "video device capability tables and system-information parser\n\
 A networked video device's identification string gives its friendly name\n\

@@ -23,7 +23,10 @@
 #                       the Python binding with the library inside
 #   Kestrova.V.nupkg    the .NET binding with the library of each runtime
 #   kestrova-V-web.zip  the browser page, which works offline from a folder
-#   the Debian packages libkestrova4, libkestrova-dev, kestrova-tools
+#   the Debian packages libkestrova4, libkestrova-dev, kestrova-tools, for
+#                       amd64 and arm64
+#   apt/                a Debian repository of those packages (dists/stable,
+#                       pool/main), InRelease signed with --sign KEYID
 #   SHA256SUMS          every other file, as sha256sum writes them
 #   SHA256SUMS.asc      with --sign KEYID: GnuPG's detached, armored
 #                       signature of SHA256SUMS by that key
@@ -69,7 +72,7 @@ step() { echo "--- $*"; }
 
 # The tools of every artefact, from the package lists of scripts/packages/.
 missing=()
-for tool in cmake cpack dpkg-deb dpkg-shlibdeps objdump objcopy readelf tar gzip aarch64-linux-gnu-g++ \
+for tool in cmake cpack dpkg-deb dpkg-shlibdeps apt-ftparchive objdump objcopy readelf tar gzip aarch64-linux-gnu-g++ \
             x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix mcs emcc; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
@@ -158,8 +161,7 @@ install_tree() {
   mkdir -p "$debug"
   case "$name" in
     linux-x86_64) split_debug "" "$tree/bin/kestrova" "$debug" ;;
-    linux-aarch64) split_debug aarch64-linux-gnu- "$tree/bin/kestrova" "$debug"
-                   split_debug aarch64-linux-gnu- "$tree/lib/libkestrova.so.$soversion" "$debug" ;;
+    linux-aarch64) split_debug aarch64-linux-gnu- "$tree/bin/kestrova" "$debug" ;;
     windows-x64) for f in kestrova.dll kestrova.exe; do split_debug x86_64-w64-mingw32- "$tree/bin/$f" "$debug"; done ;;
     windows-x86) for f in kestrova.dll kestrova.exe; do split_debug i686-w64-mingw32- "$tree/bin/$f" "$debug"; done ;;
   esac
@@ -209,12 +211,25 @@ build_all() {
   bash scripts/web-zip.sh "$work/web-page" >"$work/web-page.log" 2>&1 ||
     { cat "$work/web-page.log" >&2; fail "building the browser page failed"; }
   # The Debian packages, as the packaging stage builds them: a tree for
-  # /usr, whose tools package also installs the page in share/kestrova/web.
+  # /usr, whose tools package also installs the page in share/kestrova/web;
+  # for arm64 from the cross build, in Debian's multiarch folder.
   build deb native -DCMAKE_INSTALL_PREFIX=/usr "-DKESTROVA_WEB_DIR=$work/web-page"
+  build deb-arm64 aarch64 -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=lib/aarch64-linux-gnu \
+    "-DKESTROVA_WEB_DIR=$work/web-page"
   for name in linux-x86_64 linux-aarch64 windows-x64 windows-x86; do install_tree "$name"; done
-  step "cpack (Debian packages)"
+  step "cpack (Debian packages, amd64 and arm64)"
   cpack -G DEB --config "$work/deb/CPackConfig.cmake" -B "$work/deb/packages" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+  DEB_HOST_ARCH=arm64 cpack -G DEB --config "$work/deb-arm64/CPackConfig.cmake" -B "$work/deb-arm64/packages" \
+    >"$work/cpack-arm64.log" 2>&1 || { cat "$work/cpack-arm64.log" >&2; fail "cpack (arm64) failed"; }
+}
+# deb_tree NAME: the Debian build tree of a platform.
+deb_tree() {
+  case "$1" in linux-x86_64) echo "$work/deb" ;; linux-aarch64) echo "$work/deb-arm64" ;; esac
+}
+# deb_arch NAME: the Debian architecture of a platform.
+deb_arch() {
+  case "$1" in linux-x86_64) echo amd64 ;; linux-aarch64) echo arm64 ;; esac
 }
 
 # --- Shared pieces ------------------------------------------------------------
@@ -230,20 +245,24 @@ native_library() {
 }
 collect_native_libraries() {
   mkdir -p "$work/native"
-  # On x86_64 Linux the library is the Debian runtime package's (stripped,
-  # its debug information in the -dbgsym package), so that a host gets the
-  # same bytes from the package, the tarball, the wheel and the NuGet package.
-  local deb
-  deb=$(ls "$work"/deb/packages/libkestrova${major}_"$V"-*_amd64.deb)
-  mkdir -p "$work/deb-runtime"
-  dpkg-deb -x "$deb" "$work/deb-runtime"
-  cp "$(find "$work/deb-runtime" -name "libkestrova.so.$soversion")" "$(native_library linux-x86_64)"
-  # Its debug file is the -dbgsym package's, by the same build id.
-  mkdir -p "$work/deb-dbgsym"
-  dpkg-deb -x "$(ls "$work"/deb/packages/libkestrova${major}-dbgsym_"$V"-*_amd64.ddeb)" "$work/deb-dbgsym"
-  mkdir -p "$work/linux-x86_64-debug/.build-id"
-  cp -a "$work/deb-dbgsym/usr/lib/debug/.build-id/." "$work/linux-x86_64-debug/.build-id/"
-  cp "$work/linux-aarch64-install/lib/libkestrova.so.$soversion" "$(native_library linux-aarch64)"
+  # On Linux the library is the Debian runtime package's (stripped, its
+  # debug information in the -dbgsym package), so that a host gets the same
+  # bytes from the package, the tarball, the wheel and the NuGet package.
+  # The debug files of the packages' binaries (this library and the tools
+  # package's kestrova) are their -dbgsym packages', by the same build ids.
+  local platform arch unpacked ddeb
+  for platform in linux-x86_64 linux-aarch64; do
+    arch=$(deb_arch "$platform")
+    unpacked=$work/deb-unpacked-$arch
+    rm -rf "$unpacked"
+    mkdir -p "$unpacked/runtime" "$unpacked/dbgsym" "$work/$platform-debug/.build-id"
+    dpkg-deb -x "$(ls "$(deb_tree "$platform")"/packages/libkestrova${major}_"$V"-*_"$arch".deb)" "$unpacked/runtime"
+    cp "$(find "$unpacked/runtime" -name "libkestrova.so.$soversion")" "$(native_library "$platform")"
+    for ddeb in "$(deb_tree "$platform")"/packages/*-dbgsym_"$V"-*_"$arch".ddeb; do
+      dpkg-deb -x "$ddeb" "$unpacked/dbgsym"
+    done
+    cp -a "$unpacked/dbgsym/usr/lib/debug/.build-id/." "$work/$platform-debug/.build-id/"
+  done
   cp "$work/windows-x64-install/bin/kestrova.dll" "$(native_library windows-x64)"
   cp "$work/windows-x86-install/bin/kestrova.dll" "$(native_library windows-x86)"
 }
@@ -384,10 +403,42 @@ artefact_nuget() {
 }
 
 artefact_debian() {
-  local p
-  for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
-    cp "$work/deb/packages/${p}_$V-"*"_amd64.deb" "$out/"
+  local p platform
+  for platform in linux-x86_64 linux-aarch64; do
+    for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
+      cp "$(deb_tree "$platform")/packages/${p}_$V-"*"_$(deb_arch "$platform").deb" "$out/"
+    done
   done
+}
+
+# apt/: a Debian repository of the packages of both architectures, which
+# apt-get installs from and upgrades with (one suite, stable, and one
+# component, main), its index signed with the key of --sign as InRelease
+# (and Release.gpg, for older clients).
+artefact_apt() {
+  step "apt repository"
+  local repo=$out/apt arch dist
+  dist=$repo/dists/stable
+  rm -rf "$repo"
+  mkdir -p "$repo/pool/main"
+  cp "$out"/*.deb "$repo/pool/main/"
+  for arch in amd64 arm64; do
+    mkdir -p "$dist/main/binary-$arch"
+    (cd "$repo" && apt-ftparchive --arch "$arch" packages pool) >"$dist/main/binary-$arch/Packages"
+    gzip -9n -k "$dist/main/binary-$arch/Packages"
+  done
+  # The index's date is the commit's, not the hour the release was made.
+  apt-ftparchive -o APT::FTPArchive::Release::Origin=kestrova -o APT::FTPArchive::Release::Label=kestrova \
+    -o APT::FTPArchive::Release::Suite=stable -o APT::FTPArchive::Release::Codename=stable \
+    -o APT::FTPArchive::Release::Architectures="amd64 arm64" -o APT::FTPArchive::Release::Components=main \
+    -o APT::FTPArchive::Release::Date="$(date -u -d "@$SOURCE_DATE_EPOCH" -R)" \
+    release "$dist" >"$work/Release"
+  mv "$work/Release" "$dist/Release"
+  if [ -n "$sign_key" ]; then
+    gpg --batch --yes --local-user "$sign_key" --clearsign --output "$dist/InRelease" "$dist/Release" &&
+      gpg --batch --yes --local-user "$sign_key" --armor --detach-sign --output "$dist/Release.gpg" "$dist/Release" ||
+      fail "GnuPG could not sign the apt repository with the key $sign_key"
+  fi
 }
 
 # The page that build_all made, which the tools package also carries, with
@@ -420,7 +471,7 @@ artefact_signature() {
 # SHA256SUMS comes after every file it lists, and its signature after it.
 # Another artefact is a function artefact_NAME that writes its file into
 # $out, and its NAME here before checksums.
-ARTEFACTS="debian tarballs zips debug wheels nuget web source checksums signature"
+ARTEFACTS="debian apt tarballs zips debug wheels nuget web source checksums signature"
 
 build_all
 collect_native_libraries

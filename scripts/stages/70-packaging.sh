@@ -147,6 +147,28 @@ dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./shlibs | grep -qx "lib
   fail "libkestrova4 has no shlibs entry"
 dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./triggers | grep -qx "activate-noawait ldconfig" ||
   fail "libkestrova4 has no ldconfig trigger"
+# The symbols file names the nine exports, no more and no fewer:
+# dpkg-gensymbols at its strictest (-c4) compares it with the packaged
+# library's dynamic symbols. A copy without one export must fail it.
+# symbols_match SYMBOLS: SYMBOLS is the packaged library's symbols file.
+symbols_match() {
+  dpkg-gensymbols -c4 -plibkestrova4 -v"$version-1" -P"$out/runtime-root" -e"$out/runtime-root/usr/lib/$multiarch/libkestrova.so.4.2.0" \
+    -I"$1" -O"$out/symbols-generated" >"$out/gensymbols.log" 2>&1
+}
+rm -rf "$out/runtime-root"
+dpkg-deb -R "$(deb libkestrova4)" "$out/runtime-root"
+[ -f "$out/runtime-root/DEBIAN/symbols" ] || fail "libkestrova4 has no symbols file"
+[ "$(grep -c '^ Kestrova_[A-Za-z]*@Base ' "$out/runtime-root/DEBIAN/symbols")" = 9 ] ||
+  fail "the symbols file does not name nine exports"
+symbols_match "$out/runtime-root/DEBIAN/symbols" ||
+  { cat "$out/gensymbols.log" >&2; fail "the symbols file does not match the library's exports"; }
+grep -v '^ Kestrova_GetVersionInfo@' "$out/runtime-root/DEBIAN/symbols" >"$out/symbols-missing-one"
+if symbols_match "$out/symbols-missing-one"; then
+  fail "dpkg-gensymbols passed a symbols file without Kestrova_GetVersionInfo"
+fi
+grep -q '+ *Kestrova_GetVersionInfo@Base' "$out/gensymbols.log" ||
+  { cat "$out/gensymbols.log" >&2; fail "dpkg-gensymbols failed without naming the missing export"; }
+echo "symbols file: the nine exports, as dpkg-gensymbols -c4 reads the library; one left out fails it"
 dpkg-deb -f "$(deb libkestrova-dev)" Depends | grep -qF "libkestrova4 (= ${version}-1)" ||
   fail "libkestrova-dev does not depend on its own libkestrova4"
 

@@ -20,6 +20,7 @@ out=$(cd "$out" && pwd)
 unset KESTROVA_LIBRARY LD_LIBRARY_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH
 
 step() { echo "--- $*"; }
+run_aarch64=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 fail() {
   echo "release stage: $*" >&2
   exit 1
@@ -60,7 +61,7 @@ cleanup() {
 trap cleanup EXIT
 gpg --batch --quiet --passphrase '' --quick-gen-key 'kestrova release test <release-test@kestrova.invalid>' \
   ed25519 sign 1d 2>"$out/gpg-key.log" || { cat "$out/gpg-key.log" >&2; fail "could not make a signing key"; }
-key=$(gpg --list-keys --with-colons | awk -F: '$1 == "fpr" {print $10; exit}')
+key=$(gpg --list-keys --with-colons 2>/dev/null | awk -F: '$1 == "fpr" {print $10; exit}')
 gpg --export "$key" >"$out/release-key.gpg"
 step "scripts/release.sh --sign $key"
 start=$SECONDS
@@ -100,7 +101,11 @@ kestrova-$V-windows-x86.zip
 kestrova-$V-web.zip
 kestrova-tools_$V-1_amd64.deb
 libkestrova-dev_$V-1_amd64.deb
-libkestrova${major}_$V-1_amd64.deb"
+libkestrova${major}_$V-1_amd64.deb
+kestrova-tools_$V-1_arm64.deb
+libkestrova-dev_$V-1_arm64.deb
+libkestrova${major}_$V-1_arm64.deb
+apt"
 actual=$(cd "$rel" && ls | sort)
 [ "$actual" = "$(sort <<<"$expected")" ] ||
   fail "out/release holds"$'\n'"$actual"$'\n'"not"$'\n'"$expected"
@@ -192,6 +197,7 @@ same linux-x86_64 "$unpacked/kestrova-$V-linux-x86_64/lib/$so" \
   "$unpacked/kestrova-$V-py3-none-$tag_x86_64.whl/kestrova/libkestrova.so.$major" \
   "$nupkg/runtimes/linux-x64/native/libkestrova.so"
 same linux-aarch64 "$unpacked/kestrova-$V-linux-aarch64/lib/$so" \
+  "$unpacked/libkestrova${major}_$V-1_arm64.deb/usr/lib/aarch64-linux-gnu/$so" \
   "$unpacked/kestrova-$V-py3-none-$tag_aarch64.whl/kestrova/libkestrova.so.$major" \
   "$nupkg/runtimes/linux-arm64/native/libkestrova.so"
 same windows-x64 "$unpacked/kestrova-$V-windows-x64/bin/kestrova.dll" \
@@ -652,9 +658,25 @@ mcs -nologo -warnaserror+ -r:"$app/Kestrova.Net.dll" -out:"$app/Smoke.exe" bindi
 # --- The Debian packages ------------------------------------------------------
 step "Debian packages: names, versions and files, unpacked (not installed)"
 arch=$(dpkg --print-architecture)
-for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
-  [ "$(dpkg-deb -f "$rel/${p}_$V-1_$arch.deb" Package Version)" = "Package: $p"$'\n'"Version: $V-1" ] ||
-    fail "${p}_$V-1_$arch.deb is not package $p, version $V-1"
+for a in amd64 arm64; do
+  for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
+    [ "$(dpkg-deb -f "$rel/${p}_$V-1_$a.deb" Package Version Architecture)" = \
+      "Package: $p"$'\n'"Version: $V-1"$'\n'"Architecture: $a" ] ||
+      fail "${p}_$V-1_$a.deb is not package $p, version $V-1, of $a"
+  done
+done
+grep -q 'ARM aarch64' <<<"$(file -b "$unpacked/kestrova-tools_$V-1_arm64.deb/usr/bin/kestrova")" ||
+  fail "the arm64 tools package's kestrova is not a 64-bit ARM program"
+[ "$("${run_aarch64[@]}" -E LD_LIBRARY_PATH="$unpacked/libkestrova${major}_$V-1_arm64.deb/usr/lib/aarch64-linux-gnu" \
+      "$unpacked/kestrova-tools_$V-1_arm64.deb/usr/bin/kestrova" --version)" = "kestrova $V" ] ||
+  fail "the arm64 packaged tool does not run against the arm64 packaged library"
+# The symbols file of each runtime package, as the packaging stage holds
+# its own build's.
+for a in amd64 arm64; do
+  dpkg-deb --ctrl-tarfile "$rel/libkestrova${major}_$V-1_$a.deb" | tar -xO ./symbols >"$out/symbols-$a"
+  grep -qx "libkestrova.so.$major libkestrova$major #MINVER#" "$out/symbols-$a" &&
+    [ "$(grep -c '^ Kestrova_[A-Za-z]*@Base ' "$out/symbols-$a")" = 9 ] ||
+    fail "libkestrova${major}_$V-1_$a.deb has no symbols file of the nine exports"
 done
 # lintian as the packaging stage holds its own build to it: no error, no
 # warning but the one it accepts, for the reason given there.
@@ -662,7 +684,68 @@ lintian --display-info "$rel"/*.deb 2>&1 | grep -v '^running with root privilege
 unexpected=$(awk '/^E: / || (/^W: / && $3 != "initial-upload-closes-no-bugs") || $3 ~ /^hardening-/' "$out/lintian.txt")
 [ -z "$unexpected" ] || fail "lintian:"$'\n'"$unexpected"
 debroot=$out/deb-root
-for p in "$rel"/*.deb; do dpkg-deb -x "$p" "$debroot"; done
+for p in "$rel"/*_"$arch".deb; do dpkg-deb -x "$p" "$debroot"; done
+# --- The apt repository -------------------------------------------------------
+# apt reads it through its own options alone (-o Dir::Etc::...): the
+# repository as the one source, the release key as its one trusted key,
+# lists and caches of the stage's own. It installs kestrova-tools from it in
+# CI; elsewhere it fetches the packages of both architectures, which must
+# be the release's files.
+step "apt/: a file: source signed-by the release key"
+apt_home=$out/apt-client
+rm -rf "$apt_home"
+mkdir -p "$apt_home"/{etc/sources.list.d,etc/preferences.d,lists/partial,cache/archives/partial,downloads}
+# apt_for REPO: apt's options for a sources list of REPO alone.
+apt_for() {
+  echo "deb [arch=amd64,arm64 signed-by=$out/release-key.gpg] file:$1 stable main" >"$apt_home/etc/sources.list"
+  apt_options=(-o Dir::Etc::SourceList="$apt_home/etc/sources.list" -o Dir::Etc::SourceParts="$apt_home/etc/sources.list.d"
+               -o Dir::Etc::Preferences="$apt_home/etc/preferences" -o Dir::Etc::PreferencesParts="$apt_home/etc/preferences.d"
+               -o Dir::State::Lists="$apt_home/lists" -o Dir::Cache="$apt_home/cache"
+               -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Sandbox::User=root)
+}
+apt_for "$rel/apt"
+apt-get "${apt_options[@]}" -q update >"$out/apt-update.log" 2>&1 || { cat "$out/apt-update.log" >&2; fail "apt-get update from apt/ failed"; }
+! grep -q '^[WE]:' "$out/apt-update.log" || { cat "$out/apt-update.log" >&2; fail "apt-get update from apt/ warned"; }
+for a in amd64 arm64; do
+  candidate=$(apt-cache "${apt_options[@]}" policy "kestrova-tools:$a" | sed -n 's/^ *Candidate: //p')
+  [ "$candidate" = "$V-1" ] || fail "apt offers kestrova-tools:$a $candidate, not $V-1"
+done
+(cd "$apt_home/downloads" && apt-get "${apt_options[@]}" -q download \
+   "kestrova-tools:amd64" "libkestrova$major:amd64" "kestrova-tools:arm64" "libkestrova$major:arm64") \
+  >"$out/apt-download.log" 2>&1 || { cat "$out/apt-download.log" >&2; fail "apt-get download from apt/ failed"; }
+for f in "$apt_home"/downloads/*.deb; do
+  cmp -s "$f" "$rel/$(basename "$f")" || fail "apt fetched $(basename "$f"), which is not the release's"
+done
+echo "apt: kestrova-tools $V-1 for amd64 and arm64; fetched $(ls "$apt_home/downloads" | wc -l) packages, the release's files"
+# A repository whose index was changed after it was signed is refused.
+cp -a "$rel/apt" "$out/apt-tampered"
+sed -i 's/^Label: kestrova$/Label: kestrovb/' "$out/apt-tampered/dists/stable/InRelease"
+apt_for "$out/apt-tampered"
+rm -rf "$apt_home/lists"
+mkdir -p "$apt_home/lists/partial"
+if apt-get "${apt_options[@]}" -q update >"$out/apt-tampered.log" 2>&1 && ! grep -q '^[WE]:' "$out/apt-tampered.log"; then
+  fail "apt took a repository whose InRelease was changed"
+fi
+grep -q 'signature' "$out/apt-tampered.log" || { cat "$out/apt-tampered.log" >&2; fail "apt refused the changed InRelease for another reason"; }
+echo "apt: a changed InRelease is refused ($(grep -m1 -o 'The following signatures were invalid[^:]*\|NO_PUBKEY\|BADSIG' "$out/apt-tampered.log" || grep -m1 signature "$out/apt-tampered.log"))"
+apt_for "$rel/apt"
+rm -rf "$apt_home/lists"
+mkdir -p "$apt_home/lists/partial"
+if [ "${CI:-}" = true ]; then
+  step "apt-get install kestrova-tools from apt/ (CI)"
+  apt-get "${apt_options[@]}" -q update >"$out/apt-update.log" 2>&1
+  remove_installed() { apt-get remove -y -q --purge kestrova-tools "libkestrova$major" >/dev/null 2>&1 || true; }
+  trap 'remove_installed; cleanup' EXIT
+  DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" install -y -q --no-install-recommends kestrova-tools \
+    >"$out/apt-install.log" 2>&1 || { cat "$out/apt-install.log" >&2; fail "apt-get install kestrova-tools from apt/ failed"; }
+  [ "$(/usr/bin/kestrova --version)" = "kestrova $V" ] || fail "the tool installed from apt/ says $(/usr/bin/kestrova --version)"
+  remove_installed
+  trap cleanup EXIT
+  ! dpkg-query -W kestrova-tools "libkestrova$major" >/dev/null 2>&1 || fail "the packages from apt/ are left installed"
+else
+  step "apt-get install kestrova-tools from apt/: only in CI (CI=true), which may change the machine"
+fi
+
 # The tools package carries the browser page, the same files as the ZIP's.
 step "the browser page: the ZIP's files, and the same in the tools package"
 webzip=$out/web-zip
@@ -684,7 +767,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 step "README \"Download and use\": its commands, in a folder of the downloads"
 downloads=$out/downloads
 mkdir -p "$downloads"
-cp "$rel"/* "$downloads/"
+cp -r "$rel"/* "$downloads/"
 awk '/^## Download and use$/ { on = 1 } on && /^## / && !/^## Download and use$/ { on = 0 } on' README.md |
   sed 's/^```shell-session$/```console/' >"$downloads/download-and-use.md"
 grep -q '^```console$' "$downloads/download-and-use.md" || fail "README.md has no \"Download and use\" examples"
@@ -702,12 +785,14 @@ start=$SECONDS
 bash "$second/scripts/release.sh" >"$out/release-second.log" 2>&1 ||
   { cat "$out/release-second.log" >&2; fail "the second release failed"; }
 echo "second release made in $((SECONDS - start)) s"
+# Every file, those of apt/ too; the signatures are the first release's only.
+signatures='^\(SHA256SUMS\.asc\|apt/dists/stable/InRelease\|apt/dists/stable/Release\.gpg\)$'
+files_of() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
 differ=()
-for f in "$rel"/*; do
-  [ "$f" != "$rel/SHA256SUMS.asc" ] || continue
-  cmp -s "$f" "$second/out/release/$(basename "$f")" || differ+=("$(basename "$f")")
+for f in $(files_of "$rel" | grep -v "$signatures"); do
+  cmp -s "$rel/$f" "$second/out/release/$f" || differ+=("$f")
 done
-[ "$(cd "$second/out/release" && ls)" = "$(cd "$rel" && ls | grep -vx SHA256SUMS.asc)" ] ||
+[ "$(files_of "$second/out/release")" = "$(files_of "$rel" | grep -v "$signatures")" ] ||
   fail "the second release has other files"
 grep -q '^release: unsigned: ' "$out/release-second.log" || fail "the release without --sign does not say that it is unsigned"
 if [ ${#differ[@]} -ne 0 ]; then
@@ -717,7 +802,7 @@ if [ ${#differ[@]} -ne 0 ]; then
   done
   fail "not reproducible: ${differ[*]}"
 fi
-echo "all $(ls "$second/out/release" | wc -l) files byte-identical (the first release's signature aside)"
+echo "all $(files_of "$second/out/release" | wc -l) files byte-identical (the first release's signatures aside)"
 
 step "a tree with uncommitted changes is refused, and its files named"
 echo "changed" >>"$second/README.md"
