@@ -134,7 +134,8 @@ verify() { # DIR: the signature of DIR/SHA256SUMS, then every file it lists
 }
 verify "$rel" || { cat "$out/gpgv.log" >&2; fail "the signed release does not verify"; }
 grep -q 'Good signature' "$out/gpgv.log" || fail "gpgv did not report a good signature"
-[ "$(awk '{print $2}' "$rel/SHA256SUMS" | sort)" = "$(grep -vx 'SHA256SUMS\(\.asc\)\{0,1\}' <<<"$actual")" ] ||
+# Every other file (apt/ is a folder, which its own signed index lists).
+[ "$(awk '{print $2}' "$rel/SHA256SUMS" | sort)" = "$(grep -vx 'SHA256SUMS\(\.asc\)\{0,1\}\|apt' <<<"$actual")" ] ||
   fail "SHA256SUMS does not list every other file"
 grep -q -- '-----BEGIN PGP SIGNATURE-----' "$rel/SHA256SUMS.asc" || fail "SHA256SUMS.asc is not armored"
 # A byte changed in any artefact, and a changed SHA256SUMS, each in a copy.
