@@ -18,6 +18,8 @@
 #                       the DWARF debug files of the DLL and the tool, which
 #                       each names by its .gnu_debuglink
 #   kestrova-V.tar.gz   the source: the commit's tracked tree (git archive)
+#   kestrova-V.cdx.json the bill of materials (CycloneDX): every file here
+#                       with its SHA-256, and the components inside each
 #   kestrova-V-py3-none-manylinux_2_NN_{x86_64,aarch64}.whl,
 #   kestrova-V-py3-none-{win_amd64,win32}.whl
 #                       the Python binding with the library inside
@@ -457,6 +459,14 @@ artefact_checksums() {
      xargs sha256sum >SHA256SUMS)
 }
 
+# kestrova-V.cdx.json: the bill of materials of every other file but the
+# checksums (scripts/release/sbom.py).
+artefact_sbom() {
+  step "bill of materials"
+  "$python" "$helpers/sbom.py" --release "$out" --version "$V" --work "$work" --wasm-build "$root/out/wasm" \
+    --output "$out/kestrova-$V.cdx.json" || fail "writing the bill of materials failed"
+}
+
 # SHA256SUMS.asc, with --sign KEYID.
 artefact_signature() {
   if [ -z "$sign_key" ]; then
@@ -471,7 +481,7 @@ artefact_signature() {
 # SHA256SUMS comes after every file it lists, and its signature after it.
 # Another artefact is a function artefact_NAME that writes its file into
 # $out, and its NAME here before checksums.
-ARTEFACTS="debian apt tarballs zips debug wheels nuget web source checksums signature"
+ARTEFACTS="debian apt tarballs zips debug wheels nuget web source sbom checksums signature"
 
 build_all
 collect_native_libraries

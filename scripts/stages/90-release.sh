@@ -86,6 +86,7 @@ expected="Kestrova.$V.nupkg
 SHA256SUMS
 SHA256SUMS.asc
 kestrova-$V.tar.gz
+kestrova-$V.cdx.json
 kestrova-$V-linux-aarch64-debug.tar.gz
 kestrova-$V-linux-x86_64-debug.tar.gz
 kestrova-$V-windows-x64-debug.zip
@@ -163,6 +164,66 @@ EOF
 done
 rm -rf "$tampered"
 echo "a changed byte fails sha256sum -c in each of the $(wc -l <"$rel/SHA256SUMS") files; a changed SHA256SUMS fails gpgv"
+
+# --- The bill of materials -------------------------------------------------
+# Validated by CycloneDX's own library (the version in its lock file), and
+# read as a security team would: each released file with its SHA-256, and
+# inside them the components.
+step "kestrova-$V.cdx.json: CycloneDX's validator, and the hashes of the files it lists"
+command -v npm >/dev/null || fail "npm is missing (Debian's npm package, or the one that comes with nodejs)"
+cdx=$out/cyclonedx
+mkdir -p "$cdx"
+cp scripts/release/sbom/package.json scripts/release/sbom/package-lock.json scripts/release/sbom/validate.js "$cdx/"
+(cd "$cdx" && npm ci --ignore-scripts --no-audit --no-fund) >"$out/npm-ci.log" 2>&1 ||
+  { cat "$out/npm-ci.log" >&2; fail "npm ci of the bill of materials' validator failed"; }
+echo "validator: @cyclonedx/cyclonedx-library $(node -p "require('$cdx/node_modules/@cyclonedx/cyclonedx-library/package.json').version")"
+bom=$rel/kestrova-$V.cdx.json
+# bom_matches FILE: FILE lists every file of SHA256SUMS but itself, each with
+# the file's SHA-256, and the components the release holds.
+bom_matches() {
+  "$python" - "$1" "$rel" "$V" <<'EOF'
+import hashlib, json, pathlib, sys
+bom, rel, version = json.load(open(sys.argv[1])), pathlib.Path(sys.argv[2]), sys.argv[3]
+listed = {line.split()[1] for line in (rel / "SHA256SUMS").read_text().splitlines()} - {f"kestrova-{version}.cdx.json"}
+files = {c["name"]: c for c in bom["components"] if c["type"] == "file"}
+assert set(files) == listed, sorted(set(files) ^ listed)
+for name, component in files.items():
+    want = hashlib.sha256((rel / name).read_bytes()).hexdigest()
+    got = [h["content"] for h in component["hashes"] if h["alg"] == "SHA-256"]
+    assert got == [want], f"{name}: SHA-256 {got} in the bill of materials, {want} of the file"
+inside = lambda name: {c["name"] for c in files[name].get("components", [])}
+nested = lambda name, part: {d["name"] for c in files[name]["components"] if c["name"] == part for d in c.get("components", [])}
+for platform in ("linux-x86_64", "linux-aarch64", "windows-x64", "windows-x86"):
+    archive = f"kestrova-{version}-{platform}." + ("tar.gz" if platform.startswith("linux") else "zip")
+    assert {"kestrova", "kestrova-tool"} <= inside(archive), (archive, inside(archive))
+    if platform.startswith("windows"):
+        assert {"libstdc++", "libgcc", "winpthreads"} <= nested(archive, "kestrova"), archive
+assert "kestrova-web" in inside(f"kestrova-{version}-web.zip")
+assert {"kestrova", "Kestrova.Net"} <= inside(f"Kestrova.{version}.nupkg")
+assert all("pkg:pypi/kestrova@" + version in {c.get("purl") for c in files[n]["components"]}
+           for n in files if n.endswith(".whl"))
+compilers = [t["name"] for t in bom["metadata"]["tools"]["components"]]
+assert bom["metadata"]["component"]["licenses"] == [{"license": {"id": "MIT"}}]
+print(f"{len(files)} files with their SHA-256; compilers: {', '.join(compilers)}")
+EOF
+}
+node "$cdx/validate.js" "$bom" || fail "CycloneDX's validator refuses kestrova-$V.cdx.json"
+bom_matches "$bom" || fail "kestrova-$V.cdx.json does not match the release"
+# Planted: a wrong hash is caught by the comparison, a malformed one by the
+# validator.
+"$python" - "$bom" "$out/bom-wrong-hash.json" "$out/bom-malformed.json" <<'EOF'
+import json, sys
+bom = json.load(open(sys.argv[1]))
+digest = bom["components"][0]["hashes"][0]
+digest["content"] = ("0" if digest["content"][0] != "0" else "1") + digest["content"][1:]
+json.dump(bom, open(sys.argv[2], "w"))
+digest["content"] = "not a hash"
+json.dump(bom, open(sys.argv[3], "w"))
+EOF
+if bom_matches "$out/bom-wrong-hash.json" >/dev/null 2>&1; then fail "a bill of materials with a wrong hash passed"; fi
+node "$cdx/validate.js" "$out/bom-wrong-hash.json" || fail "the validator refuses a document that differs only in a hash's digits"
+if node "$cdx/validate.js" "$out/bom-malformed.json" 2>/dev/null; then fail "the validator passed a hash that is no SHA-256"; fi
+echo "a wrong hash fails the comparison; a malformed one fails the validator"
 
 # Every artefact unpacked once, for the checks below.
 unpacked=$out/unpacked
@@ -556,7 +617,7 @@ for path in sorted(pathlib.Path(sys.argv[1]).glob("*.whl")):
 EOF
 
 step "wheels: their metadata, as pip and twine read it"
-twine check --strict "$rel"/*.whl
+twine --no-color check --strict "$rel"/*.whl
 "$python" - "$rel" <<'EOF'
 import email.parser, pathlib, sys, zipfile
 for path in sorted(pathlib.Path(sys.argv[1]).glob("*.whl")):
@@ -728,7 +789,7 @@ if apt-get "${apt_options[@]}" -q update >"$out/apt-tampered.log" 2>&1 && ! grep
   fail "apt took a repository whose InRelease was changed"
 fi
 grep -q 'signature' "$out/apt-tampered.log" || { cat "$out/apt-tampered.log" >&2; fail "apt refused the changed InRelease for another reason"; }
-echo "apt: a changed InRelease is refused ($(grep -m1 -o 'The following signatures were invalid[^:]*\|NO_PUBKEY\|BADSIG' "$out/apt-tampered.log" || grep -m1 signature "$out/apt-tampered.log"))"
+echo "apt: a changed InRelease is refused: $(grep -m1 signature "$out/apt-tampered.log")"
 apt_for "$rel/apt"
 rm -rf "$apt_home/lists"
 mkdir -p "$apt_home/lists/partial"
