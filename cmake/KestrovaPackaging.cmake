@@ -50,14 +50,27 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE "${KESTROVA_PACKAGE_RELEASE}")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # A cross build's packages are of the target's architecture (CPack would
-# take the build machine's); dpkg-shlibdeps then reads the runtimes of that
-# architecture, which the machine has installed beside its own (multiarch),
-# with DEB_HOST_ARCH set to it in cpack's environment.
+# take the build machine's). Their dependencies on the C and C++ runtimes
+# come from dpkg-shlibdeps run on the cross-built binaries against that
+# architecture's runtime packages, which CPack cannot do itself with the
+# machine's own dpkg: the build that makes them (scripts/release.sh) hands
+# them in as KESTROVA_DEB_RUNTIME_SHLIBS and KESTROVA_DEB_TOOLS_SHLIBS.
+set(KESTROVA_DEB_RUNTIME_SHLIBS "" CACHE STRING
+    "A cross build's libkestrova package: its dependencies, as dpkg-shlibdeps writes them")
+set(KESTROVA_DEB_TOOLS_SHLIBS "" CACHE STRING
+    "A cross build's tools package: its dependencies but the library, as dpkg-shlibdeps writes them")
+mark_as_advanced(KESTROVA_DEB_RUNTIME_SHLIBS KESTROVA_DEB_TOOLS_SHLIBS)
+set(_cross_deb OFF)
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(_cross_deb ON)
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
   else()
     message(FATAL_ERROR "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  if(KESTROVA_DEB_RUNTIME_SHLIBS)
+    set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${KESTROVA_DEB_RUNTIME_SHLIBS}")
   endif()
 endif()
 # The tool's own dependency on the library is written below; this lets
@@ -107,6 +120,9 @@ file (kestrova.pc).")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME "kestrova-tools")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libkestrova${_so} (= ${_deb_version})")
+if(_cross_deb AND KESTROVA_DEB_TOOLS_SHLIBS)
+  string(APPEND CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS ", ${KESTROVA_DEB_TOOLS_SHLIBS}")
+endif()
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION
     "video device capability tables - command-line tool\n\
 The kestrova command asks libkestrova${_so} what a video device is and how\n\
