@@ -49,6 +49,30 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE "${KESTROVA_PACKAGE_RELEASE}")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build's packages are of the target's architecture (CPack would
+# take the build machine's). Their dependencies on the C and C++ runtimes
+# come from dpkg-shlibdeps run on the cross-built binaries against that
+# architecture's runtime packages, which CPack cannot do itself with the
+# machine's own dpkg: the build that makes them (scripts/release.sh) hands
+# them in as KESTROVA_DEB_RUNTIME_SHLIBS and KESTROVA_DEB_TOOLS_SHLIBS.
+set(KESTROVA_DEB_RUNTIME_SHLIBS "" CACHE STRING
+    "A cross build's libkestrova package: its dependencies, as dpkg-shlibdeps writes them")
+set(KESTROVA_DEB_TOOLS_SHLIBS "" CACHE STRING
+    "A cross build's tools package: its dependencies but the library, as dpkg-shlibdeps writes them")
+mark_as_advanced(KESTROVA_DEB_RUNTIME_SHLIBS KESTROVA_DEB_TOOLS_SHLIBS)
+set(_cross_deb OFF)
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(_cross_deb ON)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  else()
+    message(FATAL_ERROR "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  if(KESTROVA_DEB_RUNTIME_SHLIBS)
+    set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${KESTROVA_DEB_RUNTIME_SHLIBS}")
+  endif()
+endif()
 # The tool's own dependency on the library is written below; this lets
 # dpkg-shlibdeps find the library in the build tree for the rest.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${PROJECT_BINARY_DIR}")
@@ -62,7 +86,15 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # dpkg runs ldconfig once after all packages of a run are unpacked; the
 # ldconfig call CPack also writes into postinst and postrm is redundant
 # but harmless.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/triggers")
+# A symbols file (debian/libkestrova4.symbols, installed as the control
+# file symbols): each of the nine exports with the first version that has
+# it, from which dpkg-shlibdeps writes a host package's dependency. The
+# packaging stage holds it to the library's exports with dpkg-gensymbols; a
+# new export is a new line with the version that brings it.
+configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/libkestrova${_so}.symbols"
+               "${PROJECT_BINARY_DIR}/package/debian-control/symbols" COPYONLY)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/triggers"
+    "${PROJECT_BINARY_DIR}/package/debian-control/symbols")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
     "video device capability tables and system-information parser\n\
 A networked video device's identification string gives its friendly name\n\
@@ -88,6 +120,9 @@ file (kestrova.pc).")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME "kestrova-tools")
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libkestrova${_so} (= ${_deb_version})")
+if(_cross_deb AND KESTROVA_DEB_TOOLS_SHLIBS)
+  string(APPEND CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS ", ${KESTROVA_DEB_TOOLS_SHLIBS}")
+endif()
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION
     "video device capability tables - command-line tool\n\
 The kestrova command asks libkestrova${_so} what a video device is and how\n\
@@ -132,10 +167,15 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     install(FILES "${_debian}/copyright" "${_debian}/changelog.Debian.gz"
             DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/${_package}" COMPONENT ${_component})
   endwhile()
-  # The one lintian tag the packages carry knowingly, with its reason.
+  # The lintian tags the packages carry knowingly, each with its reason.
   install(FILES "${CMAKE_CURRENT_LIST_DIR}/debian/libkestrova${_so}.lintian-overrides"
           DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
           RENAME "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME}" COMPONENT Runtime)
+  if(TARGET kestrova_cli)
+    install(FILES "${CMAKE_CURRENT_LIST_DIR}/debian/kestrova-tools.lintian-overrides"
+            DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
+            RENAME "${CPACK_DEBIAN_TOOLS_PACKAGE_NAME}" COMPONENT Tools)
+  endif()
 endif()
 
 include(CPack)

@@ -2,21 +2,36 @@
 # SPDX-License-Identifier: MIT
 # Makes a release: every file a host developer downloads, in out/release/.
 #
-#   bash scripts/release.sh [--allow-dirty]
+#   bash scripts/release.sh [--allow-dirty] [--sign KEYID]
 #
 # Writes, with V the header's version (KESTROVA_VERSION_* in
 # include/kestrova.h):
 #   kestrova-V-linux-x86_64.tar.gz, kestrova-V-linux-aarch64.tar.gz
-#                       relocatable install trees
+#                       relocatable install trees, with LICENSE, REQUIREMENTS
+#                       (the glibc each binary needs) and the docs
+#   kestrova-V-linux-{x86_64,aarch64}-debug.tar.gz
+#                       the debug files of their ELF files, by build id
+#                       (.build-id/xx/....debug)
 #   kestrova-V-windows-x64.zip, kestrova-V-windows-x86.zip
 #                       DLL, tool, header, MinGW and MSVC import libraries
+#   kestrova-V-windows-{x64,x86}-debug.zip
+#                       the DWARF debug files of the DLL and the tool, which
+#                       each names by its .gnu_debuglink
+#   kestrova-V.tar.gz   the source: the commit's tracked tree (git archive)
+#   kestrova-V.cdx.json the bill of materials (CycloneDX): every file here
+#                       with its SHA-256, and the components inside each
 #   kestrova-V-py3-none-manylinux_2_NN_{x86_64,aarch64}.whl,
 #   kestrova-V-py3-none-{win_amd64,win32}.whl
 #                       the Python binding with the library inside
 #   Kestrova.V.nupkg    the .NET binding with the library of each runtime
 #   kestrova-V-web.zip  the browser page, which works offline from a folder
-#   the Debian packages libkestrova4, libkestrova-dev, kestrova-tools
+#   the Debian packages libkestrova4, libkestrova-dev, kestrova-tools, for
+#                       amd64 and arm64
+#   apt/                a Debian repository of those packages (dists/stable,
+#                       pool/main), InRelease signed with --sign KEYID
 #   SHA256SUMS          every other file, as sha256sum writes them
+#   SHA256SUMS.asc      with --sign KEYID: GnuPG's detached, armored
+#                       signature of SHA256SUMS by that key
 #
 # The trees are built in out/release-build/ (made afresh); nothing outside
 # out/ is written. A release is made from a committed tree only: the command
@@ -35,13 +50,20 @@ python=/usr/bin/python3
 helpers=$root/scripts/release
 jobs=${JOBS:-4}
 
+usage="usage: bash scripts/release.sh [--allow-dirty] [--sign KEYID]"
 allow_dirty=0
-for arg in "$@"; do
-  case "$arg" in
+sign_key=
+while [ $# -gt 0 ]; do
+  case "$1" in
     --allow-dirty) allow_dirty=1 ;;
+    --sign)
+      [ $# -ge 2 ] && [ -n "$2" ] || { echo "release: --sign needs a GnuPG key ($usage)" >&2; exit 2; }
+      sign_key=$2
+      shift ;;
     -h | --help) sed -n '3,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "release: unknown argument '$arg' (usage: bash scripts/release.sh [--allow-dirty])" >&2; exit 2 ;;
+    *) echo "release: unknown argument '$1' ($usage)" >&2; exit 2 ;;
   esac
+  shift
 done
 
 fail() {
@@ -52,20 +74,36 @@ step() { echo "--- $*"; }
 
 # The tools of every artefact, from the package lists of scripts/packages/.
 missing=()
-for tool in cmake cpack dpkg-deb dpkg-shlibdeps objdump aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++-posix \
-            i686-w64-mingw32-g++-posix dotnet emcc; do
+for tool in cmake cpack dpkg-deb dpkg-shlibdeps apt-ftparchive objdump objcopy readelf tar gzip aarch64-linux-gnu-g++ \
+            x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix dotnet emcc; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 # kestrova.lib is written by llvm-dlltool, as the Windows build finds it.
 command -v llvm-dlltool-14 >/dev/null || command -v llvm-dlltool >/dev/null ||
   [ -x /usr/lib/llvm-14/bin/llvm-dlltool ] || missing+=(llvm-dlltool)
 "$python" -c 'import setuptools, wheel' 2>/dev/null || missing+=("python3-setuptools, python3-wheel")
+[ -z "$sign_key" ] || command -v gpg >/dev/null || missing+=(gpg)
 [ ${#missing[@]} -eq 0 ] ||
   fail "missing: ${missing[*]}; as root, 'bash scripts/setup.sh base cross windows bindings packaging release web' installs them (dotnet: the .NET SDK 8 or later, from Microsoft's packages)"
 
 # --- The tree and its version --------------------------------------------
-git rev-parse --verify -q HEAD >/dev/null || fail "$root is not a git checkout with a commit"
-changed=$(git status --porcelain --untracked-files=all | cut -c4-)
+# A git checkout, or the source archive unpacked: that has no history, and
+# takes the commit's time from the file that git archive wrote it into.
+from_git=0
+if git rev-parse --verify -q HEAD >/dev/null 2>&1 && [ "$(git rev-parse --show-toplevel)" = "$root" ]; then
+  from_git=1
+fi
+if [ "$from_git" = 1 ]; then
+  changed=$(git status --porcelain --untracked-files=all | cut -c4-)
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  made_from=$(git rev-parse --short HEAD)
+else
+  changed=
+  SOURCE_DATE_EPOCH=$(tail -n 1 scripts/release/source-date)
+  [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] ||
+    fail "$root is neither a git checkout nor an unpacked source archive (scripts/release/source-date holds no time)"
+  made_from="the source archive"
+fi
 if [ -n "$changed" ]; then
   if [ "$allow_dirty" = 0 ]; then
     fail "the tree has uncommitted changes; commit them, or pass --allow-dirty to try a release anyway:"$'\n'"$(sed 's/^/  /' <<<"$changed")"
@@ -77,7 +115,6 @@ V=$(bash scripts/version.sh) || fail "include/kestrova.h lacks its four version 
 IFS=. read -r major minor patch _ <<<"$V"
 soversion=$major.$minor.$patch
 
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
 # Every tool that writes a time (zip, the man page's gzip, tar) writes it
 # in UTC, whatever the machine's zone.
@@ -88,7 +125,7 @@ out=$root/out/release
 work=$root/out/release-build
 rm -rf "$out" "$work"
 mkdir -p "$out" "$work"
-echo "release: kestrova $V from $(git rev-parse --short HEAD), SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
+echo "release: kestrova $V from $made_from, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
 
 # --- Building ---------------------------------------------------------------
 # Paths of the source and build trees are mapped out of everything the
@@ -109,16 +146,53 @@ build() {
   {
     cmake --preset "$preset" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON \
-      -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=OFF \
+      -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=OFF -DKESTROVA_HARDEN=ON \
       "-DCMAKE_C_FLAGS=$map_flags" "-DCMAKE_CXX_FLAGS=$map_flags" "$@" &&
       cmake --build "$dir" -j"$jobs"
   } >"$log" 2>&1 || { cat "$log" >&2; fail "building $name failed"; }
 }
-# install NAME: the tree's install, stripped, in out/release-build/NAME-install.
+# install NAME: the tree's install in out/release-build/NAME-install, its
+# binaries stripped, their debug information in out/release-build/NAME-debug
+# (split_debug).
 install_tree() {
   local name=$1
-  cmake --install "$work/$name" --prefix "$work/$name-install" --strip >>"$work/$name.log" 2>&1 ||
+  cmake --install "$work/$name" --prefix "$work/$name-install" >>"$work/$name.log" 2>&1 ||
     { cat "$work/$name.log" >&2; fail "installing $name failed"; }
+  local tree=$work/$name-install debug=$work/$name-debug
+  rm -rf "$debug"
+  mkdir -p "$debug"
+  case "$name" in
+    linux-x86_64) split_debug "" "$tree/bin/kestrova" "$debug" ;;
+    linux-aarch64) split_debug aarch64-linux-gnu- "$tree/bin/kestrova" "$debug" ;;
+    windows-x64) for f in kestrova.dll kestrova.exe; do split_debug x86_64-w64-mingw32- "$tree/bin/$f" "$debug"; done ;;
+    windows-x86) for f in kestrova.dll kestrova.exe; do split_debug i686-w64-mingw32- "$tree/bin/$f" "$debug"; done ;;
+  esac
+}
+# split_debug PREFIX FILE DEBUG: strips FILE with the binutils of PREFIX and
+# keeps its debug information in DEBUG: an ELF file's as
+# .build-id/xx/yyyy.debug, where gdb looks it up by the file's build id; a
+# PE file's as bin/NAME.debug, which the stripped file names in its
+# .gnu_debuglink (PE has no build id that the GNU tools read).
+split_debug() {
+  local prefix=$1 file=$2 debug=$3 kept id
+  case "$file" in
+    *.dll | *.exe)
+      kept=$debug/bin/$(basename "$file").debug ;;
+    *)
+      id=$(readelf -n "$file" | sed -n 's/^[[:space:]]*Build ID: \([0-9a-f]*\)$/\1/p')
+      [ -n "$id" ] || fail "$file has no build id"
+      kept=$debug/.build-id/${id:0:2}/${id:2}.debug ;;
+  esac
+  mkdir -p "$(dirname "$kept")"
+  "${prefix}objcopy" --only-keep-debug "$file" "$kept"
+  chmod 0644 "$kept"
+  case "$file" in
+    *.so.*) "${prefix}strip" --strip-unneeded "$file" ;;
+    *) "${prefix}strip" --strip-all "$file" ;;
+  esac
+  case "$file" in
+    *.dll | *.exe) (cd "$(dirname "$kept")" && "${prefix}objcopy" --add-gnu-debuglink="$(basename "$kept")" "$file") ;;
+  esac
 }
 
 # The archives' trees: a lib/ directory (no multiarch folder), the tool's
@@ -139,12 +213,57 @@ build_all() {
   bash scripts/web-zip.sh "$work/web-page" >"$work/web-page.log" 2>&1 ||
     { cat "$work/web-page.log" >&2; fail "building the browser page failed"; }
   # The Debian packages, as the packaging stage builds them: a tree for
-  # /usr, whose tools package also installs the page in share/kestrova/web.
+  # /usr, whose tools package also installs the page in share/kestrova/web;
+  # for arm64 from the cross build, in Debian's multiarch folder.
   build deb native -DCMAKE_INSTALL_PREFIX=/usr "-DKESTROVA_WEB_DIR=$work/web-page"
+  build deb-arm64 aarch64 -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=lib/aarch64-linux-gnu \
+    "-DKESTROVA_WEB_DIR=$work/web-page"
   for name in linux-x86_64 linux-aarch64 windows-x64 windows-x86; do install_tree "$name"; done
-  step "cpack (Debian packages)"
+  step "cpack (Debian packages, amd64 and arm64)"
   cpack -G DEB --config "$work/deb/CPackConfig.cmake" -B "$work/deb/packages" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+  cross_shlibs arm64 "$work/deb-arm64"
+  cpack -G DEB --config "$work/deb-arm64/CPackConfig.cmake" -B "$work/deb-arm64/packages" \
+    >"$work/cpack-arm64.log" 2>&1 || { cat "$work/cpack-arm64.log" >&2; fail "cpack (arm64) failed"; }
+}
+# cross_shlibs ARCH TREE: the dependencies of a cross build's library and
+# tool on the C and C++ runtimes, written by dpkg-shlibdeps from the symbols
+# files of those runtimes' ARCH packages, which apt fetches (and does not
+# install) with lists and caches of its own; TREE is configured again with
+# them for cpack.
+cross_shlibs() {
+  local arch=$1 tree=$2 dir=$work/runtimes-$1 f runtime tools apt_options
+  step "the C and C++ runtimes' $arch packages, for the $arch packages' dependencies"
+  apt_options=(-o Dir::State::Lists="$dir/lists" -o Dir::Cache="$dir/cache" -o APT::Architectures::="$arch"
+               -o APT::Sandbox::User=root)
+  rm -rf "$dir"
+  mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial" "$dir/debs" "$dir/shlibdeps/debian"
+  { apt-get "${apt_options[@]}" -q update &&
+      (cd "$dir/debs" && apt-get "${apt_options[@]}" -q download "libc6:$arch" "libstdc++6:$arch" "libgcc-s1:$arch")
+  } >"$dir.log" 2>&1 || { cat "$dir.log" >&2; fail "apt could not fetch the $arch runtime packages"; }
+  for f in "$dir"/debs/*.deb; do dpkg-deb -R "$f" "$dir/$(dpkg-deb -f "$f" Package)"; done
+  echo "Source: kestrova" >"$dir/shlibdeps/debian/control"
+  # shlibdeps BINARY: its shlibs:Depends. The tool's own library belongs to
+  # no package yet; its dependency is the exact version, written apart.
+  shlibdeps() {
+    (cd "$dir/shlibdeps" && DEB_HOST_ARCH=$arch dpkg-shlibdeps -O --ignore-missing-info \
+       -S"$dir/libc6" -S"$dir/libstdc++6" -S"$dir/libgcc-s1" -l"$tree" "$1" 2>>"$dir.log") |
+      sed -n 's/^shlibs:Depends=//p'
+  }
+  runtime=$(shlibdeps "$tree/libkestrova.so.$soversion")
+  tools=$(shlibdeps "$tree/tools/kestrova")
+  grep -q '^libc6 (>= ' <<<"$runtime" && grep -q 'libc6 (>= ' <<<"$tools" ||
+    { cat "$dir.log" >&2; fail "dpkg-shlibdeps found no $arch C library for the packages"; }
+  cmake "$tree" "-DKESTROVA_DEB_RUNTIME_SHLIBS=$runtime" "-DKESTROVA_DEB_TOOLS_SHLIBS=$tools" >>"$dir.log" 2>&1 ||
+    { cat "$dir.log" >&2; fail "configuring $tree with the $arch dependencies failed"; }
+}
+# deb_tree NAME: the Debian build tree of a platform.
+deb_tree() {
+  case "$1" in linux-x86_64) echo "$work/deb" ;; linux-aarch64) echo "$work/deb-arm64" ;; esac
+}
+# deb_arch NAME: the Debian architecture of a platform.
+deb_arch() {
+  case "$1" in linux-x86_64) echo amd64 ;; linux-aarch64) echo arm64 ;; esac
 }
 
 # --- Shared pieces ------------------------------------------------------------
@@ -160,15 +279,24 @@ native_library() {
 }
 collect_native_libraries() {
   mkdir -p "$work/native"
-  # On x86_64 Linux the library is the Debian runtime package's (stripped,
-  # its debug information in the -dbgsym package), so that a host gets the
-  # same bytes from the package, the tarball, the wheel and the NuGet package.
-  local deb
-  deb=$(ls "$work"/deb/packages/libkestrova${major}_"$V"-*_amd64.deb)
-  mkdir -p "$work/deb-runtime"
-  dpkg-deb -x "$deb" "$work/deb-runtime"
-  cp "$(find "$work/deb-runtime" -name "libkestrova.so.$soversion")" "$(native_library linux-x86_64)"
-  cp "$work/linux-aarch64-install/lib/libkestrova.so.$soversion" "$(native_library linux-aarch64)"
+  # On Linux the library is the Debian runtime package's (stripped, its
+  # debug information in the -dbgsym package), so that a host gets the same
+  # bytes from the package, the tarball, the wheel and the NuGet package.
+  # The debug files of the packages' binaries (this library and the tools
+  # package's kestrova) are their -dbgsym packages', by the same build ids.
+  local platform arch unpacked ddeb
+  for platform in linux-x86_64 linux-aarch64; do
+    arch=$(deb_arch "$platform")
+    unpacked=$work/deb-unpacked-$arch
+    rm -rf "$unpacked"
+    mkdir -p "$unpacked/runtime" "$unpacked/dbgsym" "$work/$platform-debug/.build-id"
+    dpkg-deb -x "$(ls "$(deb_tree "$platform")"/packages/libkestrova${major}_"$V"-*_"$arch".deb)" "$unpacked/runtime"
+    cp "$(find "$unpacked/runtime" -name "libkestrova.so.$soversion")" "$(native_library "$platform")"
+    for ddeb in "$(deb_tree "$platform")"/packages/*-dbgsym_"$V"-*_"$arch".ddeb; do
+      dpkg-deb -x "$ddeb" "$unpacked/dbgsym"
+    done
+    cp -a "$unpacked/dbgsym/usr/lib/debug/.build-id/." "$work/$platform-debug/.build-id/"
+  done
   cp "$work/windows-x64-install/bin/kestrova.dll" "$(native_library windows-x64)"
   cp "$work/windows-x86-install/bin/kestrova.dll" "$(native_library windows-x86)"
 }
@@ -183,7 +311,10 @@ stage_tree() {
   cp -a "$work/$platform-install" "$dir"
   cp LICENSE "$dir/LICENSE"
   case "$platform" in
-    linux-*) cp "$(native_library "$platform")" "$dir/lib/libkestrova.so.$soversion" ;;
+    linux-*) cp "$(native_library "$platform")" "$dir/lib/libkestrova.so.$soversion"
+             mkdir -p "$dir/share/doc/kestrova"
+             cp docs/system-information.md docs/models.md "$dir/share/doc/kestrova/"
+             requirements "$dir" "${platform#linux-}" >"$dir/REQUIREMENTS" ;;
     windows-*) cp "$(native_library "$platform")" "$dir/bin/kestrova.dll" ;;
   esac
   # Nothing of the machine that built it.
@@ -193,14 +324,31 @@ stage_tree() {
   echo "$dir"
 }
 
+# glibc_needed FILE: the newest glibc that FILE imports a symbol version of,
+# 2.NN (the highest GLIBC_2.NN).
+glibc_needed() {
+  local needed
+  needed=$(objdump -T "$1" | grep -o 'GLIBC_2\.[0-9]*' | sed 's/GLIBC_//' | sort -t. -k2n | tail -1)
+  [ -n "$needed" ] || fail "$1 imports no GLIBC_ symbol version"
+  echo "$needed"
+}
+# requirements TREE ARCH: what the tree's binaries need of the machine.
+requirements() {
+  local tree=$1 arch=$2 f
+  echo "kestrova $V for $arch Linux needs, of the machine it runs on:"
+  for f in "lib/libkestrova.so.$soversion" bin/kestrova; do
+    printf '  %-26s glibc %s or later\n' "$f" "$(glibc_needed "$tree/$f")"
+  done
+}
+
 # glibc_floor LIBRARY ARCH: the manylinux level the library needs, 2_NN,
 # where 2.NN is the highest GLIBC_ symbol version it imports. No level lies
 # below the first glibc of the architecture (2.17 for aarch64, 2.5 for x86_64),
 # which no installer would accept.
 glibc_floor() {
   local needed lowest
-  needed=$(objdump -T "$1" | grep -o 'GLIBC_2\.[0-9]*' | sed 's/GLIBC_2\.//' | sort -n | tail -1)
-  [ -n "$needed" ] || fail "$1 imports no GLIBC_ symbol version"
+  needed=$(glibc_needed "$1")
+  needed=${needed#2.}
   case "$2" in aarch64) lowest=17 ;; *) lowest=5 ;; esac
   [ "$needed" -ge "$lowest" ] || needed=$lowest
   echo "2_$needed"
@@ -214,12 +362,45 @@ archive_trees() {
   shift 2
   for platform in "$@"; do
     dir=$(stage_tree "$platform")
-    "$python" "$helpers/archive.py" "$format" "$work/stage" "$(basename "$dir")" \
-      "$out/kestrova-$V-$platform.$extension"
+    archive "$format" "$work/stage" "$(basename "$dir")" "$out/kestrova-$V-$platform.$extension"
   done
+}
+# archive tar|zip PARENT TOP OUT: PARENT/TOP as a tarball, by GNU tar with
+# its reproducible options, or as a ZIP (archive.py): entries in name order,
+# owned by root, with the time SOURCE_DATE_EPOCH.
+archive() {
+  case "$1" in
+    tar) tar -C "$2" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
+           --mtime="@$SOURCE_DATE_EPOCH" --mode=u+rw,go=rX -cf - "$3" | gzip -9n >"$4" ;;
+    zip) "$python" "$helpers/archive.py" zip "$2" "$3" "$4" ;;
+  esac
 }
 artefact_tarballs() { archive_trees tar tar.gz linux-x86_64 linux-aarch64; }
 artefact_zips() { archive_trees zip zip windows-x64 windows-x86; }
+
+# The debug files of each platform, in one folder kestrova-V-PLATFORM-debug.
+artefact_debug() {
+  local platform top format extension
+  step "debug files"
+  for platform in linux-x86_64 linux-aarch64 windows-x64 windows-x86; do
+    top=kestrova-$V-$platform-debug
+    rm -rf "${work:?}/stage/$top"
+    cp -a "$work/$platform-debug" "$work/stage/$top"
+    case "$platform" in linux-*) format=tar extension=tar.gz ;; *) format=zip extension=zip ;; esac
+    archive "$format" "$work/stage" "$top" "$out/$top.$extension"
+  done
+}
+
+# The source: the commit's tracked files, in one folder kestrova-V, in git's
+# order with the commit's time.
+artefact_source() {
+  if [ "$from_git" = 0 ]; then
+    echo "release: no source archive: the tree is not a git checkout" >&2
+    return
+  fi
+  step "source archive"
+  git archive --format=tar --prefix="kestrova-$V/" HEAD | gzip -9n >"$out/kestrova-$V.tar.gz"
+}
 
 artefact_wheels() {
   local platform tag library
@@ -235,7 +416,7 @@ artefact_wheels() {
       windows-*) library=kestrova.dll ;;
     esac
     step "wheel $tag"
-    "$python" "$helpers/wheel.py" --source bindings/python --work "$work/wheel-$platform" \
+    "$python" "$helpers/wheel.py" --source bindings/python --license LICENSE --work "$work/wheel-$platform" \
       --version "$V" --tag "$tag" --library "$(native_library "$platform")" --name "$library" \
       --out "$out" >"$work/wheel-$platform.log" 2>&1 ||
       { cat "$work/wheel-$platform.log" >&2; fail "building the $tag wheel failed"; }
@@ -270,16 +451,53 @@ artefact_nuget() {
 }
 
 artefact_debian() {
-  local p
-  for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
-    cp "$work/deb/packages/${p}_$V-"*"_amd64.deb" "$out/"
+  local p platform
+  for platform in linux-x86_64 linux-aarch64; do
+    for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
+      cp "$(deb_tree "$platform")/packages/${p}_$V-"*"_$(deb_arch "$platform").deb" "$out/"
+    done
   done
 }
 
+# apt/: a Debian repository of the packages of both architectures, which
+# apt-get installs from and upgrades with (one suite, stable, and one
+# component, main), its index signed with the key of --sign as InRelease
+# (and Release.gpg, for older clients).
+artefact_apt() {
+  step "apt repository"
+  local repo=$out/apt arch dist
+  dist=$repo/dists/stable
+  rm -rf "$repo"
+  mkdir -p "$repo/pool/main"
+  cp "$out"/*.deb "$repo/pool/main/"
+  for arch in amd64 arm64; do
+    mkdir -p "$dist/main/binary-$arch"
+    (cd "$repo" && apt-ftparchive --arch "$arch" packages pool) >"$dist/main/binary-$arch/Packages"
+    gzip -9n -k "$dist/main/binary-$arch/Packages"
+  done
+  # The index's date is the commit's, not the hour the release was made.
+  apt-ftparchive -o APT::FTPArchive::Release::Origin=kestrova -o APT::FTPArchive::Release::Label=kestrova \
+    -o APT::FTPArchive::Release::Suite=stable -o APT::FTPArchive::Release::Codename=stable \
+    -o APT::FTPArchive::Release::Architectures="amd64 arm64" -o APT::FTPArchive::Release::Components=main \
+    -o APT::FTPArchive::Release::Date="$(date -u -d "@$SOURCE_DATE_EPOCH" -R)" \
+    release "$dist" >"$work/Release"
+  mv "$work/Release" "$dist/Release"
+  if [ -n "$sign_key" ]; then
+    gpg --batch --yes --local-user "$sign_key" --clearsign --output "$dist/InRelease" "$dist/Release" &&
+      gpg --batch --yes --local-user "$sign_key" --armor --detach-sign --output "$dist/Release.gpg" "$dist/Release" ||
+      fail "GnuPG could not sign the apt repository with the key $sign_key"
+  fi
+}
+
+# The page that build_all made, which the tools package also carries, with
+# the licence beside it.
 artefact_web() {
   step "browser page"
-  bash scripts/web-zip.sh "$out/kestrova-$V-web.zip" >"$work/web-zip.log" 2>&1 ||
-    { cat "$work/web-zip.log" >&2; fail "writing the browser page's ZIP failed"; }
+  local top=kestrova-$V-web
+  rm -rf "${work:?}/stage/$top"
+  cp -a "$work/web-page" "$work/stage/$top"
+  cp LICENSE "$work/stage/$top/LICENSE"
+  archive zip "$work/stage" "$top" "$out/$top.zip"
 }
 
 artefact_checksums() {
@@ -287,10 +505,29 @@ artefact_checksums() {
      xargs sha256sum >SHA256SUMS)
 }
 
-# SHA256SUMS comes last: it lists the others. Another artefact is a
-# function artefact_NAME that writes its file into $out, and its NAME here
-# before checksums.
-ARTEFACTS="debian tarballs zips wheels nuget web checksums"
+# kestrova-V.cdx.json: the bill of materials of every other file but the
+# checksums (scripts/release/sbom.py).
+artefact_sbom() {
+  step "bill of materials"
+  "$python" "$helpers/sbom.py" --release "$out" --version "$V" --work "$work" --wasm-build "$root/out/wasm" \
+    --output "$out/kestrova-$V.cdx.json" || fail "writing the bill of materials failed"
+}
+
+# SHA256SUMS.asc, with --sign KEYID.
+artefact_signature() {
+  if [ -z "$sign_key" ]; then
+    echo "release: unsigned: SHA256SUMS has no signature (bash scripts/release.sh --sign KEYID signs it)"
+    return
+  fi
+  step "signing SHA256SUMS with $sign_key"
+  gpg --batch --yes --local-user "$sign_key" --armor --detach-sign --output "$out/SHA256SUMS.asc" \
+    "$out/SHA256SUMS" || fail "GnuPG could not sign with the key $sign_key"
+}
+
+# SHA256SUMS comes after every file it lists, and its signature after it.
+# Another artefact is a function artefact_NAME that writes its file into
+# $out, and its NAME here before checksums.
+ARTEFACTS="debian apt tarballs zips debug wheels nuget web source sbom checksums signature"
 
 build_all
 collect_native_libraries

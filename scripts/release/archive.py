@@ -1,21 +1,17 @@
 # SPDX-License-Identifier: MIT
-"""Archives whose bytes depend on their files alone.
+"""ZIPs whose bytes depend on their files alone (the tarballs are GNU tar's,
+with its reproducible options: scripts/release.sh).
 
-    archive.py tar PARENT TOP OUT.tar.gz    PARENT/TOP as a gzipped tarball
     archive.py zip PARENT TOP OUT.zip       PARENT/TOP as a ZIP
     archive.py zip DIR . OUT.zip            DIR's contents, with no top folder
 
-Entries are in name order, owned by root (0/0), with the time
-SOURCE_DATE_EPOCH and the mode 0755 (directories and executables) or 0644.
-Symbolic links stay links in a tarball.
+Entries are in name order, with the time SOURCE_DATE_EPOCH and the mode
+0755 (executables) or 0644. A ZIP holds no symbolic link.
 """
 
-import gzip
-import io
 import os
 import stat
 import sys
-import tarfile
 import time
 import zipfile
 from typing import Iterator, List, Tuple
@@ -51,28 +47,6 @@ def mode_of(path: str) -> int:
     return 0o644
 
 
-def write_tar(parent: str, top: str, out: str) -> None:
-    when = epoch()
-    buffer = io.BytesIO()
-    with tarfile.open(fileobj=buffer, mode="w", format=tarfile.GNU_FORMAT) as tar:
-        for name, path in walk(parent, top):
-            info = tar.gettarinfo(path, arcname=name)
-            info.uid = info.gid = 0
-            info.uname = info.gname = "root"
-            info.mtime = when
-            if not info.issym():
-                info.mode = mode_of(path)
-            if info.isreg():
-                with open(path, "rb") as f:
-                    tar.addfile(info, f)
-            else:
-                tar.addfile(info)
-    # gzip's header holds a time and a file name: the fixed time, no name.
-    with open(out, "wb") as raw:
-        with gzip.GzipFile(filename="", mode="wb", fileobj=raw, compresslevel=9, mtime=when) as gz:
-            gz.write(buffer.getvalue())
-
-
 def write_zip(parent: str, top: str, out: str) -> None:
     # A ZIP's times are local calendar times without a zone; the release
     # writes them as UTC.
@@ -92,10 +66,10 @@ def write_zip(parent: str, top: str, out: str) -> None:
 
 
 def main(argv: List[str]) -> None:
-    if len(argv) != 5 or argv[1] not in ("tar", "zip"):
+    if len(argv) != 5 or argv[1] != "zip":
         sys.exit(__doc__)
-    kind, parent, top, out = argv[1:]
-    (write_tar if kind == "tar" else write_zip)(parent, top, out)
+    _kind, parent, top, out = argv[1:]
+    write_zip(parent, top, out)
 
 
 if __name__ == "__main__":

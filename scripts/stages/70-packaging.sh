@@ -147,6 +147,28 @@ dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./shlibs | grep -qx "lib
   fail "libkestrova4 has no shlibs entry"
 dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./triggers | grep -qx "activate-noawait ldconfig" ||
   fail "libkestrova4 has no ldconfig trigger"
+# The symbols file names the nine exports, no more and no fewer:
+# dpkg-gensymbols at its strictest (-c4) compares it with the packaged
+# library's dynamic symbols. A copy without one export must fail it.
+# symbols_match SYMBOLS: SYMBOLS is the packaged library's symbols file.
+symbols_match() {
+  dpkg-gensymbols -c4 -plibkestrova4 -v"$version-1" -P"$out/runtime-root" -e"$out/runtime-root/usr/lib/$multiarch/libkestrova.so.4.2.0" \
+    -I"$1" -O"$out/symbols-generated" >"$out/gensymbols.log" 2>&1
+}
+rm -rf "$out/runtime-root"
+dpkg-deb -R "$(deb libkestrova4)" "$out/runtime-root"
+[ -f "$out/runtime-root/DEBIAN/symbols" ] || fail "libkestrova4 has no symbols file"
+[ "$(grep -c '^ Kestrova_[A-Za-z]*@Base ' "$out/runtime-root/DEBIAN/symbols")" = 9 ] ||
+  fail "the symbols file does not name nine exports"
+symbols_match "$out/runtime-root/DEBIAN/symbols" ||
+  { cat "$out/gensymbols.log" >&2; fail "the symbols file does not match the library's exports"; }
+grep -v '^ Kestrova_GetVersionInfo@' "$out/runtime-root/DEBIAN/symbols" >"$out/symbols-missing-one"
+if symbols_match "$out/symbols-missing-one"; then
+  fail "dpkg-gensymbols passed a symbols file without Kestrova_GetVersionInfo"
+fi
+grep -q '+ *Kestrova_GetVersionInfo@Base' "$out/gensymbols.log" ||
+  { cat "$out/gensymbols.log" >&2; fail "dpkg-gensymbols failed without naming the missing export"; }
+echo "symbols file: the nine exports, as dpkg-gensymbols -c4 reads the library; one left out fails it"
 dpkg-deb -f "$(deb libkestrova-dev)" Depends | grep -qF "libkestrova4 (= ${version}-1)" ||
   fail "libkestrova-dev does not depend on its own libkestrova4"
 
@@ -155,8 +177,8 @@ step "lintian"
 #   initial-upload-closes-no-bugs  the first revision of a package entering
 #       Debian's own archive closes the bug that announced it; these
 #       packages are built outside the archive and have no such bug.
-# The runtime package overrides one tag itself, with its reason
-# (cmake/debian/libkestrova4.lintian-overrides).
+# The runtime and tools packages each override one tag themselves, with its
+# reason (cmake/debian/*.lintian-overrides).
 accepted_warnings="initial-upload-closes-no-bugs"
 debs=()
 for p in "${packages[@]}"; do debs+=("$(deb "$p")"); done
@@ -165,11 +187,17 @@ lintian --display-info --show-overrides "${debs[@]}" 2>&1 |
 # One line a tag and package: the level, the package, the tag, how often.
 awk '/^[EWIO]: / { n[$1 " " $2 " " $3]++ } END { for (k in n) print "  " k, "(" n[k] ")" }' \
   "$out/lintian.txt" | sort
+# Nor any hardening tag, at any level: the binaries are built hardened
+# (cmake/KestrovaHardening.cmake). The one the tools package overrides, with
+# its reason (cmake/debian/kestrova-tools.lintian-overrides), is lintian's
+# count of functions, not a missing flag.
 unexpected=$(awk -v ok=" $accepted_warnings " '
-  /^E: / || (/^W: / && index(ok, " " $3 " ") == 0)' "$out/lintian.txt")
+  /^E: / || (/^W: / && index(ok, " " $3 " ") == 0) || (/^[EWI]: / && $3 ~ /^hardening-/)' "$out/lintian.txt")
 [ -z "$unexpected" ] || fail "lintian:"$'\n'"$unexpected"
 grep -q '^O: libkestrova4: maintscript-calls-ldconfig' "$out/lintian.txt" ||
   fail "lintian no longer sees the ldconfig call that libkestrova4 overrides; drop the override"
+grep -q '^O: kestrova-tools: hardening-no-fortify-functions' "$out/lintian.txt" ||
+  fail "lintian no longer counts the tool as unfortified; drop the override of kestrova-tools"
 for p in "${packages[@]}"; do
   dpkg-deb --fsys-tarfile "$(deb "$p")" | tar -xO "./usr/share/doc/$p/copyright" |
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||

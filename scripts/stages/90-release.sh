@@ -3,9 +3,10 @@
 # The release: scripts/release.sh run on a clean clone, and each artefact
 # used as its user would, on a machine where nothing else of kestrova is
 # installed (temporary folders, virtual environments and a Wine prefix of
-# the stage's own; nothing is installed system-wide). A second clone at
-# another path makes the release again, and every file must be the same
-# bytes.
+# the stage's own; nothing is installed system-wide). The first release is
+# signed with a throwaway key. A second clone at another path makes the
+# release again, unsigned, and every file but the signature must be the
+# same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -19,6 +20,7 @@ out=$(cd "$out" && pwd)
 unset KESTROVA_LIBRARY LD_LIBRARY_PATH PKG_CONFIG_PATH CMAKE_PREFIX_PATH
 
 step() { echo "--- $*"; }
+run_aarch64=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 fail() {
   echo "release stage: $*" >&2
   exit 1
@@ -46,9 +48,24 @@ else
 fi
 status() { git -C "$first" status --porcelain --ignored --untracked-files=all; }
 before=$(status)
-step "scripts/release.sh"
+# The signing key: a throwaway one, in a GnuPG home of the stage's own (in
+# /tmp: its sockets' paths must stay short), with its agent stopped at the
+# end.
+GNUPGHOME=$(mktemp -d /tmp/kestrova-release-gnupg.XXXXXX)
+export GNUPGHOME
+cleanup() {
+  gpgconf --kill gpg-agent 2>/dev/null || true
+  rm -rf "$GNUPGHOME"
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+gpg --batch --quiet --passphrase '' --quick-gen-key 'kestrova release test <release-test@kestrova.invalid>' \
+  ed25519 sign 1d 2>"$out/gpg-key.log" || { cat "$out/gpg-key.log" >&2; fail "could not make a signing key"; }
+key=$(gpg --list-keys --with-colons 2>/dev/null | awk -F: '$1 == "fpr" {print $10; exit}')
+gpg --export "$key" >"$out/release-key.gpg"
+step "scripts/release.sh --sign $key"
 start=$SECONDS
-bash "$first/scripts/release.sh" >"$out/release-first.log" 2>&1 ||
+bash "$first/scripts/release.sh" --sign "$key" >"$out/release-first.log" 2>&1 ||
   { cat "$out/release-first.log" >&2; fail "the release command failed"; }
 echo "release made in $((SECONDS - start)) s"
 rel=$first/out/release
@@ -67,6 +84,13 @@ tag_x86_64=$(glibc_tag x86_64)
 tag_aarch64=$(glibc_tag aarch64)
 expected="Kestrova.$V.nupkg
 SHA256SUMS
+SHA256SUMS.asc
+kestrova-$V.tar.gz
+kestrova-$V.cdx.json
+kestrova-$V-linux-aarch64-debug.tar.gz
+kestrova-$V-linux-x86_64-debug.tar.gz
+kestrova-$V-windows-x64-debug.zip
+kestrova-$V-windows-x86-debug.zip
 kestrova-$V-linux-aarch64.tar.gz
 kestrova-$V-linux-x86_64.tar.gz
 kestrova-$V-py3-none-$tag_aarch64.whl
@@ -78,7 +102,11 @@ kestrova-$V-windows-x86.zip
 kestrova-$V-web.zip
 kestrova-tools_$V-1_amd64.deb
 libkestrova-dev_$V-1_amd64.deb
-libkestrova${major}_$V-1_amd64.deb"
+libkestrova${major}_$V-1_amd64.deb
+kestrova-tools_$V-1_arm64.deb
+libkestrova-dev_$V-1_arm64.deb
+libkestrova${major}_$V-1_arm64.deb
+apt"
 actual=$(cd "$rel" && ls | sort)
 [ "$actual" = "$(sort <<<"$expected")" ] ||
   fail "out/release holds"$'\n'"$actual"$'\n'"not"$'\n'"$expected"
@@ -95,15 +123,116 @@ for arch in x86_64 aarch64; do
   [ "$tag" = "manylinux_2_${nn}_$arch" ] || fail "the $arch wheel is tagged $tag; its library needs $needed"
   echo "$arch wheel: $tag (the library's highest symbol version: $needed)"
 done
-(cd "$rel" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
-[ "$(awk '{print $2}' "$rel/SHA256SUMS" | sort)" = "$(grep -vx SHA256SUMS <<<"$actual")" ] ||
-  fail "SHA256SUMS does not list every other file"
 (cd "$rel" && ls -l | awk 'NR > 1 {printf "  %8d  %s\n", $5, $NF}')
+
+# --- Signed ----------------------------------------------------------------
+# As a user checks a download: the signature with the release's public key
+# alone (gpgv, no keyring of the machine's), then the files by SHA256SUMS.
+step "SHA256SUMS.asc: a good signature by the key; every file as SHA256SUMS says"
+verify() { # DIR: the signature of DIR/SHA256SUMS, then every file it lists
+  gpgv --keyring "$out/release-key.gpg" "$1/SHA256SUMS.asc" "$1/SHA256SUMS" >"$out/gpgv.log" 2>&1 &&
+    (cd "$1" && sha256sum --quiet --strict -c SHA256SUMS) >>"$out/gpgv.log" 2>&1
+}
+verify "$rel" || { cat "$out/gpgv.log" >&2; fail "the signed release does not verify"; }
+grep -q 'Good signature' "$out/gpgv.log" || fail "gpgv did not report a good signature"
+# Every other file (apt/ is a folder, which its own signed index lists).
+[ "$(awk '{print $2}' "$rel/SHA256SUMS" | sort)" = "$(grep -vx 'SHA256SUMS\(\.asc\)\{0,1\}\|apt' <<<"$actual")" ] ||
+  fail "SHA256SUMS does not list every other file"
+grep -q -- '-----BEGIN PGP SIGNATURE-----' "$rel/SHA256SUMS.asc" || fail "SHA256SUMS.asc is not armored"
+# A byte changed in any artefact, and a changed SHA256SUMS, each in a copy.
+tampered=$out/tampered
+for f in $(awk '{print $2}' "$rel/SHA256SUMS") SHA256SUMS; do
+  rm -rf "$tampered"
+  cp -a "$rel" "$tampered"
+  # The byte in the middle of the file, its bits turned over.
+  "$python" - "$tampered/$f" <<'EOF'
+import sys
+with open(sys.argv[1], "r+b") as f:
+    data = bytearray(f.read())
+    data[len(data) // 2] ^= 0xFF
+    f.seek(0)
+    f.write(data)
+EOF
+  if verify "$tampered"; then
+    fail "a release whose $f has a changed byte verifies"
+  fi
+  if [ "$f" = SHA256SUMS ]; then
+    grep -q 'BAD signature' "$out/gpgv.log" || { cat "$out/gpgv.log" >&2; fail "a changed SHA256SUMS did not fail its signature"; }
+  else
+    grep -qF "$f: FAILED" "$out/gpgv.log" || { cat "$out/gpgv.log" >&2; fail "a changed $f did not fail sha256sum -c"; }
+  fi
+done
+rm -rf "$tampered"
+echo "a changed byte fails sha256sum -c in each of the $(wc -l <"$rel/SHA256SUMS") files; a changed SHA256SUMS fails gpgv"
+
+# --- The bill of materials -------------------------------------------------
+# Validated by CycloneDX's own library (the version in its lock file), and
+# read as a security team would: each released file with its SHA-256, and
+# inside them the components.
+step "kestrova-$V.cdx.json: CycloneDX's validator, and the hashes of the files it lists"
+command -v npm >/dev/null || fail "npm is missing (Debian's npm package, or the one that comes with nodejs)"
+cdx=$out/cyclonedx
+mkdir -p "$cdx"
+cp scripts/release/sbom/package.json scripts/release/sbom/package-lock.json scripts/release/sbom/validate.js "$cdx/"
+(cd "$cdx" && npm ci --ignore-scripts --no-audit --no-fund) >"$out/npm-ci.log" 2>&1 ||
+  { cat "$out/npm-ci.log" >&2; fail "npm ci of the bill of materials' validator failed"; }
+echo "validator: @cyclonedx/cyclonedx-library $(node -p "require('$cdx/node_modules/@cyclonedx/cyclonedx-library/package.json').version")"
+bom=$rel/kestrova-$V.cdx.json
+# bom_matches FILE: FILE lists every file of SHA256SUMS but itself, each with
+# the file's SHA-256, and the components the release holds.
+bom_matches() {
+  "$python" - "$1" "$rel" "$V" <<'EOF'
+import hashlib, json, pathlib, sys
+bom, rel, version = json.load(open(sys.argv[1])), pathlib.Path(sys.argv[2]), sys.argv[3]
+listed = {line.split()[1] for line in (rel / "SHA256SUMS").read_text().splitlines()} - {f"kestrova-{version}.cdx.json"}
+files = {c["name"]: c for c in bom["components"] if c["type"] == "file"}
+assert set(files) == listed, sorted(set(files) ^ listed)
+for name, component in files.items():
+    want = hashlib.sha256((rel / name).read_bytes()).hexdigest()
+    got = [h["content"] for h in component["hashes"] if h["alg"] == "SHA-256"]
+    assert got == [want], f"{name}: SHA-256 {got} in the bill of materials, {want} of the file"
+inside = lambda name: {c["name"] for c in files[name].get("components", [])}
+nested = lambda name, part: {d["name"] for c in files[name]["components"] if c["name"] == part for d in c.get("components", [])}
+for platform in ("linux-x86_64", "linux-aarch64", "windows-x64", "windows-x86"):
+    archive = f"kestrova-{version}-{platform}." + ("tar.gz" if platform.startswith("linux") else "zip")
+    assert {"kestrova", "kestrova-tool"} <= inside(archive), (archive, inside(archive))
+    if platform.startswith("windows"):
+        assert {"libstdc++", "libgcc", "winpthreads"} <= nested(archive, "kestrova"), archive
+assert "kestrova-web" in inside(f"kestrova-{version}-web.zip")
+assert {"kestrova", "Kestrova.Net"} <= inside(f"Kestrova.{version}.nupkg")
+assert all("pkg:pypi/kestrova@" + version in {c.get("purl") for c in files[n]["components"]}
+           for n in files if n.endswith(".whl"))
+compilers = [t["name"] for t in bom["metadata"]["tools"]["components"]]
+assert bom["metadata"]["component"]["licenses"] == [{"license": {"id": "MIT"}}]
+print(f"{len(files)} files with their SHA-256; compilers: {', '.join(compilers)}")
+EOF
+}
+node "$cdx/validate.js" "$bom" || fail "CycloneDX's validator refuses kestrova-$V.cdx.json"
+bom_matches "$bom" || fail "kestrova-$V.cdx.json does not match the release"
+# Planted: a wrong hash is caught by the comparison, a malformed one by the
+# validator.
+"$python" - "$bom" "$out/bom-wrong-hash.json" "$out/bom-malformed.json" <<'EOF'
+import json, sys
+bom = json.load(open(sys.argv[1]))
+digest = bom["components"][0]["hashes"][0]
+digest["content"] = ("0" if digest["content"][0] != "0" else "1") + digest["content"][1:]
+json.dump(bom, open(sys.argv[2], "w"))
+digest["content"] = "not a hash"
+json.dump(bom, open(sys.argv[3], "w"))
+EOF
+if bom_matches "$out/bom-wrong-hash.json" >/dev/null 2>&1; then fail "a bill of materials with a wrong hash passed"; fi
+node "$cdx/validate.js" "$out/bom-wrong-hash.json" || fail "the validator refuses a document that differs only in a hash's digits"
+if node "$cdx/validate.js" "$out/bom-malformed.json" 2>/dev/null; then fail "the validator passed a hash that is no SHA-256"; fi
+echo "a wrong hash fails the comparison; a malformed one fails the validator"
 
 # Every artefact unpacked once, for the checks below.
 unpacked=$out/unpacked
 mkdir -p "$unpacked"
-for f in "$rel"/*.tar.gz; do tar -C "$unpacked" -xzf "$f"; done
+for f in "$rel"/*.tar.gz; do
+  # The source archive is the tree itself, which names out/release-build
+  # in its scripts: it is unpacked apart, below.
+  [ "$f" = "$rel/kestrova-$V.tar.gz" ] || tar -C "$unpacked" -xzf "$f"
+done
 for f in "$rel"/*.zip; do unzip -q "$f" -d "$unpacked"; done
 for f in "$rel"/*.whl "$rel"/*.nupkg; do unzip -q "$f" -d "$unpacked/$(basename "$f")"; done
 for f in "$rel"/*.deb; do dpkg-deb -x "$f" "$unpacked/$(basename "$f")"; done
@@ -130,6 +259,7 @@ same linux-x86_64 "$unpacked/kestrova-$V-linux-x86_64/lib/$so" \
   "$unpacked/kestrova-$V-py3-none-$tag_x86_64.whl/kestrova/libkestrova.so.$major" \
   "$nupkg/runtimes/linux-x64/native/libkestrova.so"
 same linux-aarch64 "$unpacked/kestrova-$V-linux-aarch64/lib/$so" \
+  "$unpacked/libkestrova${major}_$V-1_arm64.deb/usr/lib/aarch64-linux-gnu/$so" \
   "$unpacked/kestrova-$V-py3-none-$tag_aarch64.whl/kestrova/libkestrova.so.$major" \
   "$nupkg/runtimes/linux-arm64/native/libkestrova.so"
 same windows-x64 "$unpacked/kestrova-$V-windows-x64/bin/kestrova.dll" \
@@ -142,6 +272,157 @@ grep -q 'ARM aarch64' <<<"$(file -b "$nupkg/runtimes/linux-arm64/native/libkestr
   fail "the linux-arm64 library is not a 64-bit ARM ELF file"
 grep -q 'Intel 80386' <<<"$(file -b "$nupkg/runtimes/win-x86/native/kestrova.dll")" ||
   fail "the win-x86 library is not a 32-bit DLL"
+
+# --- Hardened ----------------------------------------------------------------
+# Every ELF file of every artefact as Debian's hardening-check sees it, and
+# every PE file by the DllCharacteristics of its header.
+#   - The control-flow check of hardening-check reads the IBT and SHSTK
+#     marks of the ELF note, which the linker drops when any object lacks
+#     them, as Debian 12's C start files (crti.o, crtn.o) do; forcing the
+#     mark would claim for their _init what its code does not carry. That
+#     -fcf-protection (and -fstack-protector-strong) reached every
+#     compilation unit of the library and the tool is read from the debug
+#     files instead (the compilers record their options there).
+#   - A shared library is held to FORTIFY by its build options alone:
+#     hardening-check wants at least one checked call (__memcpy_chk, ...),
+#     and the library's copies have sizes that the compiler proves
+#     or buffers whose size it cannot see, so none is left for run time.
+#     The tool has checked calls and is held to them.
+# hardened_elf FILE DEBUGFILE ARCH: FILE passes; DEBUGFILE names its units' options.
+hardened_elf() {
+  local file=$1 debugfile=$2 arch=$3 options=(--nocfprotection) units flags unhardened
+  case "$file" in *.so*) options+=(--nofortify) ;; esac
+  hardening-check "${options[@]}" "$file" >"$out/hardening.log" 2>&1 ||
+    { cat "$out/hardening.log" >&2; return 1; }
+  flags=(-fstack-protector-strong)
+  [ "$arch" != x86_64 ] || flags+=(-fcf-protection)
+  units=$(readelf --debug-dump=info "$debugfile" 2>/dev/null | awk '
+    function value(line) { sub(/^[^:]*: /, "", line); sub(/^\([^)]*\): /, "", line); return line }
+    /DW_TAG_compile_unit/ { if (name != "") print name "\t" producer; unit = 1; name = ""; producer = ""; next }
+    /^ <1>/ { unit = 0 }
+    unit && /DW_AT_producer/ { producer = value($0) }
+    unit && /DW_AT_name/ { name = value($0) }
+    END { if (name != "") print name "\t" producer }' | grep -E '^\./(src|tools)/')
+  [ -n "$units" ] || { echo "$debugfile: no compilation unit of the library or the tool" >&2; return 1; }
+  for flag in "${flags[@]}"; do
+    unhardened=$(grep -vF -- " $flag" <<<"$units" | cut -f1)
+    [ -z "$unhardened" ] || { echo "$file: built without $flag:"$'\n'"$unhardened" >&2; return 1; }
+  done
+}
+# hardened_pe FILE: ASLR, DEP, and on x64 high-entropy ASLR.
+hardened_pe() {
+  local characteristics want=(DYNAMIC_BASE NX_COMPAT) flag
+  characteristics=$(x86_64-w64-mingw32-objdump -p "$1" | sed -n '/^DllCharacteristics/,/^[A-Z]/p')
+  grep -q 'PE32+' <<<"$(file -b "$1")" && want+=(HIGH_ENTROPY_VA)
+  for flag in "${want[@]}"; do
+    grep -qw "$flag" <<<"$characteristics" || { echo "$1: no $flag in DllCharacteristics" >&2; return 1; }
+  done
+}
+# debug_file ELF DIR: the file of DIR/.build-id named by ELF's build id.
+debug_file() {
+  local id
+  id=$(readelf -n "$1" | sed -n 's/^[[:space:]]*Build ID: \([0-9a-f]*\)$/\1/p')
+  echo "$2/.build-id/${id:0:2}/${id:2}.debug"
+}
+step "hardening: every ELF file by hardening-check and its debug file, every PE file by its header"
+checked=0
+while IFS= read -r -d '' f; do
+  case "$(file -b "$f")" in
+    ELF*) grep -q 'ARM aarch64' <<<"$(file -b "$f")" && arch=aarch64 || arch=x86_64
+          debug=$(debug_file "$f" "$unpacked/kestrova-$V-linux-$arch-debug")
+          [ -f "$debug" ] || fail "${f#"$unpacked"/} has no debug file in kestrova-$V-linux-$arch-debug.tar.gz"
+          hardened_elf "$f" "$debug" "$arch" || fail "${f#"$unpacked"/} is not hardened" ;;
+    PE32*) hardened_pe "$f" || fail "${f#"$unpacked"/} is not hardened" ;;
+    *) continue ;;
+  esac
+  checked=$((checked + 1))
+done < <(find "$unpacked" -type f ! -name '*.debug' -print0)
+echo "$checked binaries hardened"
+
+# The check itself: the library and the tool built without the hardening,
+# from the source archive, fail it.
+step "source archive: kestrova-$V.tar.gz"
+source_tree=$out/source/kestrova-$V
+mkdir -p "$out/source"
+tar -C "$out/source" -xzf "$rel/kestrova-$V.tar.gz"
+[ "$(git -C "$first" ls-files | sort)" = "$(cd "$source_tree" && find . -type f -o -type l | sed 's|^\./||' | sort)" ] ||
+  fail "the source archive does not hold exactly the commit's tracked files"
+[ ! -e "$source_tree/.git" ] || fail "the source archive holds .git"
+[ "$(tail -n 1 "$source_tree/scripts/release/source-date")" = "$(git -C "$first" log -1 --format=%ct)" ] ||
+  fail "the source archive's scripts/release/source-date does not hold the commit's time"
+# Unpacked where no git repository lies above it, it builds and passes its
+# native tests with the README's commands (its "Building" block, the jobs
+# capped at JOBS).
+step "source archive: the README's build commands in the unpacked tree"
+awk '/^## Building$/ { on = 1; next } on && /^```sh$/ { block = 1; next } block && /^```$/ { exit } block' \
+  "$source_tree/README.md" | sed "s/ -j\$/ -j$JOBS/; s/^ctest .*/& -j$JOBS/" >"$out/source-build.sh"
+grep -q '^ctest ' "$out/source-build.sh" || fail "the README's \"Building\" section has no ctest command"
+sed 's/^/  /' "$out/source-build.sh"
+(cd "$source_tree" && GIT_CEILING_DIRECTORIES=$out/source bash -e "$out/source-build.sh") >"$out/source-build.log" 2>&1 ||
+  { tail -40 "$out/source-build.log" >&2; fail "the source archive does not build and pass its tests"; }
+grep -E '^[0-9]+% tests passed' "$out/source-build.log"
+
+step "hardening check: an unhardened build fails it"
+cmake -S "$source_tree" -B "$out/unhardened" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_HARDEN=OFF \
+  -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=OFF >"$out/unhardened.log" 2>&1 &&
+  cmake --build "$out/unhardened" -j"$JOBS" >>"$out/unhardened.log" 2>&1 ||
+  { cat "$out/unhardened.log" >&2; fail "the unhardened build failed"; }
+for f in "$out/unhardened/libkestrova.so.$(sed -n 's/^#define KESTROVA_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' include/kestrova.h | paste -sd.)" \
+         "$out/unhardened/tools/kestrova"; do
+  if hardened_elf "$f" "$f" x86_64 2>"$out/unhardened-check.log"; then
+    fail "the hardening check passed $f, built without hardening"
+  fi
+  echo "unhardened ${f#"$out"/} fails:"
+  grep -E '^ [A-Za-z -]*: no' "$out/unhardened-check.log" | grep -v '(ignored)' | sed 's/^/  /'
+  grep -Eq '^ (Stack protected|Immediate binding): no' "$out/unhardened-check.log" ||
+    fail "the unhardened $f failed the check without naming the stack protector and immediate binding"
+done
+# A PE file linked without ASLR and DEP.
+x86_64-w64-mingw32-gcc-posix -I"$unpacked/kestrova-$V-windows-x64/include" -o "$out/unhardened.exe" \
+  tests/consumer/consumer.c -Wl,--disable-dynamicbase,--disable-nxcompat,--disable-high-entropy-va \
+  -L"$unpacked/kestrova-$V-windows-x64/lib" -lkestrova
+if hardened_pe "$out/unhardened.exe" 2>"$out/unhardened-pe.log"; then
+  fail "the hardening check passed an executable linked without ASLR and DEP"
+fi
+echo "unhardened.exe fails: $(cat "$out/unhardened-pe.log")"
+
+# --- Debug files ------------------------------------------------------------
+declare -A pe_tools=([windows-x64]=x86_64-w64-mingw32- [windows-x86]=i686-w64-mingw32-)
+step "debug files: gdb finds the released library's source lines by its build id"
+for arch in x86_64 aarch64; do
+  dbg=$unpacked/kestrova-$V-linux-$arch-debug
+  for f in "$unpacked/kestrova-$V-linux-$arch/bin/kestrova" "$unpacked/kestrova-$V-linux-$arch/lib/$so"; do
+    [ -f "$(debug_file "$f" "$dbg")" ] || fail "kestrova-$V-linux-$arch-debug.tar.gz has no debug file of ${f#"$unpacked"/}"
+  done
+done
+line=$(cd "$out" && gdb -batch -nx -iex "set debug-file-directory $unpacked/kestrova-$V-linux-x86_64-debug" \
+  -ex 'info line Kestrova_GetParamForServer' "$unpacked/kestrova-$V-linux-x86_64/lib/$so" 2>&1 | tail -1)
+grep -q '^Line [0-9]* of "\./src/api/exports\.cpp"' <<<"$line" ||
+  fail "gdb with the debug files says: $line"
+echo "gdb: $line"
+nodebug=$(cd "$out" && gdb -batch -nx -ex 'info line Kestrova_GetParamForServer' \
+  "$unpacked/kestrova-$V-linux-x86_64/lib/$so" 2>&1 | tail -1)
+grep -q 'No line number information' <<<"$nodebug" || fail "gdb without the debug files says: $nodebug"
+for platform in windows-x64 windows-x86; do
+  for f in kestrova.dll kestrova.exe; do
+    pe=$unpacked/kestrova-$V-$platform/bin/$f
+    kept=$unpacked/kestrova-$V-$platform-debug/bin/$f.debug
+    [ -f "$kept" ] || fail "kestrova-$V-$platform-debug.zip lacks bin/$f.debug"
+    # The .gnu_debuglink section: the debug file's name, padding, and the
+    # CRC-32 of that file, which gdb checks before it takes the file.
+    "${pe_tools[$platform]}objcopy" --dump-section .gnu_debuglink="$out/debuglink" "$pe" "$out/debuglink-discard" ||
+      fail "$platform: bin/$f has no .gnu_debuglink"
+    "$python" - "$out/debuglink" "$kept" "$f.debug" <<'EOF' || fail "$platform: bin/$f does not name its debug file"
+import struct, sys, zlib
+link = open(sys.argv[1], "rb").read()
+name = link.split(b"\0", 1)[0].decode()
+(crc,) = struct.unpack("<I", link[-4:])
+assert name == sys.argv[3], name
+assert crc == zlib.crc32(open(sys.argv[2], "rb").read()), "CRC"
+EOF
+    "${pe_tools[$platform]}objdump" -h "$kept" | grep -q '\.debug_info' || fail "$platform: bin/$f.debug has no DWARF"
+  done
+done
 
 # --- The tarballs ---------------------------------------------------------
 # one_top ARCHIVE NAME: every entry of the archive lies in the folder NAME.
@@ -165,9 +446,23 @@ for platform in linux-x86_64 linux-aarch64; do
   prefix=$t/moved
   for f in bin/kestrova "lib/$so" "lib/libkestrova.so.$major" lib/libkestrova.so include/kestrova.h \
            lib/cmake/kestrova/kestrovaConfig.cmake lib/cmake/kestrova/kestrovaConfigVersion.cmake \
-           lib/pkgconfig/kestrova.pc share/man/man1/kestrova.1.gz LICENSE; do
+           lib/pkgconfig/kestrova.pc share/man/man1/kestrova.1.gz LICENSE REQUIREMENTS \
+           share/doc/kestrova/system-information.md share/doc/kestrova/models.md; do
     [ -e "$prefix/$f" ] || fail "$top lacks $f"
   done
+  cmp -s "$prefix/share/doc/kestrova/models.md" docs/models.md || fail "$top: share/doc/kestrova/models.md is not docs/models.md"
+  # REQUIREMENTS names the glibc that each binary needs, as its symbol
+  # versions say, and so does the README's table.
+  for f in "lib/$so" bin/kestrova; do
+    needed=$(objdump -T "$prefix/$f" | grep -o 'GLIBC_2\.[0-9]*' | sed 's/GLIBC_//' | sort -t. -k2n | tail -1)
+    grep -Eq "^  $f +glibc $needed or later\$" "$prefix/REQUIREMENTS" ||
+      fail "$top: REQUIREMENTS does not say that $f needs glibc $needed:"$'\n'"$(cat "$prefix/REQUIREMENTS")"
+    what=library
+    [ "$f" = bin/kestrova ] && what=tool
+    grep -q "^| \`kestrova-$V-$platform.tar.gz\` |.*the $what needs glibc $needed" README.md ||
+      fail "README.md's download table does not say that the $platform $what needs glibc $needed"
+  done
+  echo "$top: $(sed -n '2,$p' "$prefix/REQUIREMENTS" | tr -s ' ' | paste -sd';')"
   [ "$(readlink "$prefix/lib/libkestrova.so.$major")" = "$so" ] || fail "$top: libkestrova.so.$major is not a link to $so"
   [ "$(readlink "$prefix/lib/libkestrova.so")" = "libkestrova.so.$major" ] || fail "$top: libkestrova.so is not a link"
   grep -qF 'Library runpath: [$ORIGIN/../lib]' <<<"$(readelf -d "$prefix/bin/kestrova")" ||
@@ -228,7 +523,6 @@ export WINEPREFIX=$out/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msht
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX"
 wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot -i >/dev/null 2>&1
 for platform in windows-x64 windows-x86; do
   top=kestrova-$V-$platform
@@ -322,6 +616,28 @@ for path in sorted(pathlib.Path(sys.argv[1]).glob("*.whl")):
         print(f"{path.name}: {len(rows)} files, RECORD right, {native[0]}")
 EOF
 
+step "wheels: their metadata, as pip and twine read it"
+twine --no-color check --strict "$rel"/*.whl
+"$python" - "$rel" <<'EOF'
+import email.parser, pathlib, sys, zipfile
+for path in sorted(pathlib.Path(sys.argv[1]).glob("*.whl")):
+    name, version = path.stem.split("-")[:2]
+    with zipfile.ZipFile(path) as wheel:
+        info = f"{name}-{version}.dist-info"
+        meta = email.parser.Parser().parsestr(wheel.read(f"{info}/METADATA").decode())
+        assert meta["License"] == "MIT", (path.name, meta["License"])
+        assert "License :: OSI Approved :: MIT License" in meta.get_all("Classifier"), path.name
+        assert meta["License-File"] == "LICENSE", (path.name, meta["License-File"])
+        assert wheel.read(f"{info}/LICENSE").startswith(b"MIT License"), path.name
+        assert meta["Author-email"] == "The kestrova authors <maintainers@kestrova.invalid>", meta["Author-email"]
+        body = meta.get_payload()
+        # The description is the one written for pip, not the source tree's
+        # README with its build commands.
+        assert "This wheel carries the native library" in body and "cmake" not in body, path.name
+        assert meta["Description-Content-Type"] == "text/markdown", path.name
+print("wheels: License MIT with LICENSE, the authors, the description for pip")
+EOF
+
 step "the x86_64 wheel in a fresh virtual environment, with no other kestrova on the machine"
 venv=$out/venv
 "$python" -m venv "$venv"
@@ -332,6 +648,9 @@ mkdir -p "$out/elsewhere"
 cp bindings/python/examples/smoke.py "$out/elsewhere/"
 (cd "$out/elsewhere" && "$venv/bin/python" smoke.py)
 site=$("$venv/bin/python" -c 'import sysconfig; print(sysconfig.get_paths()["platlib"])')
+shown=$("$venv/bin/pip" show kestrova)
+grep -qx 'License: MIT' <<<"$shown" && grep -qx 'Author-email: The kestrova authors <maintainers@kestrova.invalid>' <<<"$shown" ||
+  fail "pip show kestrova says:"$'\n'"$shown"
 loaded=$(cd "$out/elsewhere" && "$venv/bin/python" -c 'import kestrova.native as n; print(n.lib._name)')
 [ "$loaded" = "$site/kestrova/libkestrova.so.$major" ] || fail "the wheel's binding loaded $loaded, not its own library"
 # KESTROVA_LIBRARY still decides when it is set.
@@ -367,24 +686,102 @@ bash bindings/dotnet/consumers.sh "$rel" "$out/dotnet-consumers"
 # --- The Debian packages ------------------------------------------------------
 step "Debian packages: names, versions and files, unpacked (not installed)"
 arch=$(dpkg --print-architecture)
-for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
-  [ "$(dpkg-deb -f "$rel/${p}_$V-1_$arch.deb" Package Version)" = "Package: $p"$'\n'"Version: $V-1" ] ||
-    fail "${p}_$V-1_$arch.deb is not package $p, version $V-1"
+for a in amd64 arm64; do
+  for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
+    [ "$(dpkg-deb -f "$rel/${p}_$V-1_$a.deb" Package Version Architecture)" = \
+      "Package: $p"$'\n'"Version: $V-1"$'\n'"Architecture: $a" ] ||
+      fail "${p}_$V-1_$a.deb is not package $p, version $V-1, of $a"
+  done
+done
+grep -q 'ARM aarch64' <<<"$(file -b "$unpacked/kestrova-tools_$V-1_arm64.deb/usr/bin/kestrova")" ||
+  fail "the arm64 tools package's kestrova is not a 64-bit ARM program"
+[ "$("${run_aarch64[@]}" -E LD_LIBRARY_PATH="$unpacked/libkestrova${major}_$V-1_arm64.deb/usr/lib/aarch64-linux-gnu" \
+      "$unpacked/kestrova-tools_$V-1_arm64.deb/usr/bin/kestrova" --version)" = "kestrova $V" ] ||
+  fail "the arm64 packaged tool does not run against the arm64 packaged library"
+# The symbols file of each runtime package, as the packaging stage holds
+# its own build's.
+for a in amd64 arm64; do
+  dpkg-deb --ctrl-tarfile "$rel/libkestrova${major}_$V-1_$a.deb" | tar -xO ./symbols >"$out/symbols-$a"
+  grep -qx "libkestrova.so.$major libkestrova$major #MINVER#" "$out/symbols-$a" &&
+    [ "$(grep -c '^ Kestrova_[A-Za-z]*@Base ' "$out/symbols-$a")" = 9 ] ||
+    fail "libkestrova${major}_$V-1_$a.deb has no symbols file of the nine exports"
 done
 # lintian as the packaging stage holds its own build to it: no error, no
 # warning but the one it accepts, for the reason given there.
-lintian "$rel"/*.deb 2>&1 | grep -v '^running with root privileges' >"$out/lintian.txt" || true
-unexpected=$(awk '/^E: / || (/^W: / && $3 != "initial-upload-closes-no-bugs")' "$out/lintian.txt")
+lintian --display-info "$rel"/*.deb 2>&1 | grep -v '^running with root privileges' >"$out/lintian.txt" || true
+unexpected=$(awk '/^E: / || (/^W: / && $3 != "initial-upload-closes-no-bugs") || $3 ~ /^hardening-/' "$out/lintian.txt")
 [ -z "$unexpected" ] || fail "lintian:"$'\n'"$unexpected"
 debroot=$out/deb-root
-for p in "$rel"/*.deb; do dpkg-deb -x "$p" "$debroot"; done
+for p in "$rel"/*_"$arch".deb; do dpkg-deb -x "$p" "$debroot"; done
+# --- The apt repository -------------------------------------------------------
+# apt reads it through its own options alone (-o Dir::Etc::...): the
+# repository as the one source, the release key as its one trusted key,
+# lists and caches of the stage's own. It installs kestrova-tools from it in
+# CI; elsewhere it fetches the packages of both architectures, which must
+# be the release's files.
+step "apt/: a file: source signed-by the release key"
+apt_home=$out/apt-client
+rm -rf "$apt_home"
+mkdir -p "$apt_home"/{etc/sources.list.d,etc/preferences.d,lists/partial,cache/archives/partial,downloads}
+# apt_for REPO: apt's options for a sources list of REPO alone.
+apt_for() {
+  echo "deb [arch=amd64,arm64 signed-by=$out/release-key.gpg] file:$1 stable main" >"$apt_home/etc/sources.list"
+  apt_options=(-o Dir::Etc::SourceList="$apt_home/etc/sources.list" -o Dir::Etc::SourceParts="$apt_home/etc/sources.list.d"
+               -o Dir::Etc::Preferences="$apt_home/etc/preferences" -o Dir::Etc::PreferencesParts="$apt_home/etc/preferences.d"
+               -o Dir::State::Lists="$apt_home/lists" -o Dir::Cache="$apt_home/cache"
+               -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Sandbox::User=root)
+}
+apt_for "$rel/apt"
+apt-get "${apt_options[@]}" -q update >"$out/apt-update.log" 2>&1 || { cat "$out/apt-update.log" >&2; fail "apt-get update from apt/ failed"; }
+! grep -q '^[WE]:' "$out/apt-update.log" || { cat "$out/apt-update.log" >&2; fail "apt-get update from apt/ warned"; }
+for a in amd64 arm64; do
+  candidate=$(apt-cache "${apt_options[@]}" policy "kestrova-tools:$a" | sed -n 's/^ *Candidate: //p')
+  [ "$candidate" = "$V-1" ] || fail "apt offers kestrova-tools:$a $candidate, not $V-1"
+done
+(cd "$apt_home/downloads" && apt-get "${apt_options[@]}" -q download \
+   "kestrova-tools:amd64" "libkestrova$major:amd64" "kestrova-tools:arm64" "libkestrova$major:arm64") \
+  >"$out/apt-download.log" 2>&1 || { cat "$out/apt-download.log" >&2; fail "apt-get download from apt/ failed"; }
+for f in "$apt_home"/downloads/*.deb; do
+  cmp -s "$f" "$rel/$(basename "$f")" || fail "apt fetched $(basename "$f"), which is not the release's"
+done
+echo "apt: kestrova-tools $V-1 for amd64 and arm64; fetched $(ls "$apt_home/downloads" | wc -l) packages, the release's files"
+# A repository whose index was changed after it was signed is refused.
+cp -a "$rel/apt" "$out/apt-tampered"
+sed -i 's/^Label: kestrova$/Label: kestrovb/' "$out/apt-tampered/dists/stable/InRelease"
+apt_for "$out/apt-tampered"
+rm -rf "$apt_home/lists"
+mkdir -p "$apt_home/lists/partial"
+if apt-get "${apt_options[@]}" -q update >"$out/apt-tampered.log" 2>&1 && ! grep -q '^[WE]:' "$out/apt-tampered.log"; then
+  fail "apt took a repository whose InRelease was changed"
+fi
+grep -q 'signature' "$out/apt-tampered.log" || { cat "$out/apt-tampered.log" >&2; fail "apt refused the changed InRelease for another reason"; }
+echo "apt: a changed InRelease is refused: $(grep -m1 signature "$out/apt-tampered.log")"
+apt_for "$rel/apt"
+rm -rf "$apt_home/lists"
+mkdir -p "$apt_home/lists/partial"
+if [ "${CI:-}" = true ]; then
+  step "apt-get install kestrova-tools from apt/ (CI)"
+  apt-get "${apt_options[@]}" -q update >"$out/apt-update.log" 2>&1
+  remove_installed() { apt-get remove -y -q --purge kestrova-tools "libkestrova$major" >/dev/null 2>&1 || true; }
+  trap 'remove_installed; cleanup' EXIT
+  DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" install -y -q --no-install-recommends kestrova-tools \
+    >"$out/apt-install.log" 2>&1 || { cat "$out/apt-install.log" >&2; fail "apt-get install kestrova-tools from apt/ failed"; }
+  [ "$(/usr/bin/kestrova --version)" = "kestrova $V" ] || fail "the tool installed from apt/ says $(/usr/bin/kestrova --version)"
+  remove_installed
+  trap cleanup EXIT
+  ! dpkg-query -W kestrova-tools "libkestrova$major" >/dev/null 2>&1 || fail "the packages from apt/ are left installed"
+else
+  step "apt-get install kestrova-tools from apt/: only in CI (CI=true), which may change the machine"
+fi
+
 # The tools package carries the browser page, the same files as the ZIP's.
 step "the browser page: the ZIP's files, and the same in the tools package"
 webzip=$out/web-zip
 mkdir -p "$webzip"
 unzip -q "$rel/kestrova-$V-web.zip" -d "$webzip"
 [ -f "$webzip/kestrova-$V-web/index.html" ] || fail "kestrova-$V-web.zip holds no kestrova-$V-web/index.html"
-diff -r "$webzip/kestrova-$V-web" "$debroot/usr/share/kestrova/web" ||
+cmp -s "$webzip/kestrova-$V-web/LICENSE" LICENSE || fail "the web ZIP does not carry the LICENSE"
+diff -r -x LICENSE "$webzip/kestrova-$V-web" "$debroot/usr/share/kestrova/web" ||
   fail "the tools package's share/kestrova/web is not the web ZIP's page"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 [ "$(LD_LIBRARY_PATH=$debroot/usr/lib/$multiarch "$debroot/usr/bin/kestrova" --version)" = "kestrova $V" ] ||
@@ -398,7 +795,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 step "README \"Download and use\": its commands, in a folder of the downloads"
 downloads=$out/downloads
 mkdir -p "$downloads"
-cp "$rel"/* "$downloads/"
+cp -r "$rel"/* "$downloads/"
 awk '/^## Download and use$/ { on = 1 } on && /^## / && !/^## Download and use$/ { on = 0 } on' README.md |
   sed 's/^```shell-session$/```console/' >"$downloads/download-and-use.md"
 grep -q '^```console$' "$downloads/download-and-use.md" || fail "README.md has no \"Download and use\" examples"
@@ -416,11 +813,16 @@ start=$SECONDS
 bash "$second/scripts/release.sh" >"$out/release-second.log" 2>&1 ||
   { cat "$out/release-second.log" >&2; fail "the second release failed"; }
 echo "second release made in $((SECONDS - start)) s"
+# Every file, those of apt/ too; the signatures are the first release's only.
+signatures='^\(SHA256SUMS\.asc\|apt/dists/stable/InRelease\|apt/dists/stable/Release\.gpg\)$'
+files_of() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
 differ=()
-for f in "$rel"/*; do
-  cmp -s "$f" "$second/out/release/$(basename "$f")" || differ+=("$(basename "$f")")
+for f in $(files_of "$rel" | grep -v "$signatures"); do
+  cmp -s "$rel/$f" "$second/out/release/$f" || differ+=("$f")
 done
-[ "$(cd "$second/out/release" && ls)" = "$(cd "$rel" && ls)" ] || fail "the second release has other files"
+[ "$(files_of "$second/out/release")" = "$(files_of "$rel" | grep -v "$signatures")" ] ||
+  fail "the second release has other files"
+grep -q '^release: unsigned: ' "$out/release-second.log" || fail "the release without --sign does not say that it is unsigned"
 if [ ${#differ[@]} -ne 0 ]; then
   for f in "${differ[@]}"; do
     echo "$f differs:"
@@ -428,7 +830,7 @@ if [ ${#differ[@]} -ne 0 ]; then
   done
   fail "not reproducible: ${differ[*]}"
 fi
-echo "all $(ls "$rel" | wc -l) files byte-identical"
+echo "all $(files_of "$second/out/release" | wc -l) files byte-identical (the first release's signatures aside)"
 
 step "a tree with uncommitted changes is refused, and its files named"
 echo "changed" >>"$second/README.md"
