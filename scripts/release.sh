@@ -227,35 +227,25 @@ build_all() {
     >"$work/cpack-arm64.log" 2>&1 || { cat "$work/cpack-arm64.log" >&2; fail "cpack (arm64) failed"; }
 }
 # cross_shlibs ARCH TREE: the dependencies of a cross build's library and
-# tool on the C and C++ runtimes, written by dpkg-shlibdeps from the symbols
-# files of those runtimes' ARCH packages, which apt fetches (and does not
-# install) with lists and caches of its own; TREE is configured again with
-# them for cpack.
+# tool, with no runtime package of ARCH on this machine and nothing
+# fetched. The C library's version is the one that each binary's own
+# symbol versions ask for; the C++ runtime's and libgcc's are those that
+# dpkg-shlibdeps wrote for the amd64 tool, which the same compiler built
+# from the same sources. TREE is configured again with them for cpack.
 cross_shlibs() {
-  local arch=$1 tree=$2 dir=$work/runtimes-$1 f runtime tools apt_options
-  step "the C and C++ runtimes' $arch packages, for the $arch packages' dependencies"
-  apt_options=(-o Dir::State::Lists="$dir/lists" -o Dir::Cache="$dir/cache" -o APT::Architectures::="$arch"
-               -o APT::Sandbox::User=root)
-  rm -rf "$dir"
-  mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial" "$dir/debs" "$dir/shlibdeps/debian"
-  { apt-get "${apt_options[@]}" -q update &&
-      (cd "$dir/debs" && apt-get "${apt_options[@]}" -q download "libc6:$arch" "libstdc++6:$arch" "libgcc-s1:$arch")
-  } >"$dir.log" 2>&1 || { cat "$dir.log" >&2; fail "apt could not fetch the $arch runtime packages"; }
-  for f in "$dir"/debs/*.deb; do dpkg-deb -R "$f" "$dir/$(dpkg-deb -f "$f" Package)"; done
-  echo "Source: kestrova" >"$dir/shlibdeps/debian/control"
-  # shlibdeps BINARY: its shlibs:Depends. The tool's own library belongs to
-  # no package yet; its dependency is the exact version, written apart.
-  shlibdeps() {
-    (cd "$dir/shlibdeps" && DEB_HOST_ARCH=$arch dpkg-shlibdeps -O --ignore-missing-info \
-       -S"$dir/libc6" -S"$dir/libstdc++6" -S"$dir/libgcc-s1" -l"$tree" "$1" 2>>"$dir.log") |
-      sed -n 's/^shlibs:Depends=//p'
-  }
-  runtime=$(shlibdeps "$tree/libkestrova.so.$soversion")
-  tools=$(shlibdeps "$tree/tools/kestrova")
-  grep -q '^libc6 (>= ' <<<"$runtime" && grep -q 'libc6 (>= ' <<<"$tools" ||
-    { cat "$dir.log" >&2; fail "dpkg-shlibdeps found no $arch C library for the packages"; }
-  cmake "$tree" "-DKESTROVA_DEB_RUNTIME_SHLIBS=$runtime" "-DKESTROVA_DEB_TOOLS_SHLIBS=$tools" >>"$dir.log" 2>&1 ||
-    { cat "$dir.log" >&2; fail "configuring $tree with the $arch dependencies failed"; }
+  local arch=$1 tree=$2 log=$work/shlibs-$1.log tools_deb amd64 others runtime tools floor
+  step "the $arch packages' dependencies, from the binaries' symbol versions and the amd64 tool's"
+  tools_deb=$(ls "$work"/deb/packages/kestrova-tools_*_amd64.deb)
+  amd64=$(dpkg-deb -f "$tools_deb" Depends)
+  # Every dependency of the amd64 tool but its own library and the C library.
+  others=$(tr ',' '\n' <<<"$amd64" | sed 's/^ *//' | grep -v '^libkestrova\|^libc6 ' | paste -sd ',' | sed 's/,/, /g')
+  grep -q '^libstdc++6 (>= ' <<<"$others" || fail "the amd64 tool's package names no C++ runtime: $amd64"
+  floor=$(glibc_floor "$tree/libkestrova.so.$soversion" aarch64)
+  runtime="libc6 (>= ${floor/_/.})"
+  floor=$(glibc_floor "$tree/tools/kestrova" aarch64)
+  tools="libc6 (>= ${floor/_/.}), $others"
+  cmake "$tree" "-DKESTROVA_DEB_RUNTIME_SHLIBS=$runtime" "-DKESTROVA_DEB_TOOLS_SHLIBS=$tools" >"$log" 2>&1 ||
+    { cat "$log" >&2; fail "configuring $tree with the $arch dependencies failed"; }
 }
 # deb_tree NAME: the Debian build tree of a platform.
 deb_tree() {
