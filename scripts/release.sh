@@ -239,7 +239,7 @@ cross_shlibs() {
   amd64=$(dpkg-deb -f "$tools_deb" Depends)
   # Every dependency of the amd64 tool but its own library and the C library.
   others=$(tr ',' '\n' <<<"$amd64" | sed 's/^ *//' | grep -v '^libkestrova\|^libc6 ' | paste -sd ',' | sed 's/,/, /g')
-  grep -q '^libstdc++6 (>= ' <<<"$others" || fail "the amd64 tool's package names no C++ runtime: $amd64"
+  grep -q 'libstdc++6 (>= ' <<<"$others" || fail "the amd64 tool's package names no C++ runtime: $amd64"
   floor=$(glibc_floor "$tree/libkestrova.so.$soversion" aarch64)
   runtime="libc6 (>= ${floor/_/.})"
   floor=$(glibc_floor "$tree/tools/kestrova" aarch64)
