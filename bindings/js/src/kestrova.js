@@ -1,0 +1,410 @@
+// SPDX-License-Identifier: MIT
+// kestrova: what a networked video device can do and how to address it.
+//
+// The API over the library's WebAssembly module, shared by the Node.js
+// entry (node.js) and the browser's (browser.js). Each entry compiles
+// kestrova.wasm and hands it to start() before its importers run, so every
+// function here is synchronous and ready once the import has resolved.
+//
+// The module is the library's nine C functions over one linear memory.
+// Texts go in as NUL-terminated bytes in one buffer that grows when a text
+// needs it; records come back in one cleared buffer and are read field by
+// field at the C offsets of include/kestrova.h.
+
+const STATUS_OK = 0;
+const STATUS_NOT_FOUND = -1;
+const STATUS_OUT_OF_MEMORY = -0x7ffffffe;
+
+const SERVER_PARAM_SIZE = 496;
+const SYSINFO_SIZE = 11208;
+const SYSINFO_TEXT_SIZE = 11098; // the text fields, Model to RTSPAccessName
+const FRIENDLY_NAME_SIZE = 12;
+const FRIENDLY_NAME_BLOCK_SIZE = 20;
+const CHANNELS = 16;
+const PRESET_SLOTS = 20;
+
+/** The video codec bits, under the names devices write. */
+export const VideoCodec = Object.freeze({ JPEG: 1, H263: 2, MP4V: 4 });
+/** The audio codec bits; they begin at 256, and 0 means no audio. */
+export const AudioCodec = Object.freeze({ G722: 0x100, G729: 0x200, AAC4: 0x400, GAMR: 0x800 });
+/** The streaming protocol bits, under the names devices write. */
+export const StreamingProtocol = Object.freeze({
+  SG_JPEG_HTTP: 1 << 0,
+  MP_MJPEG_HTTP: 1 << 1,
+  "3000_V_HTTP": 1 << 2,
+  "3000_AV_TCP": 1 << 3,
+  "3000_AV_UDP": 1 << 4,
+  "6000_AV_HTTP": 1 << 5,
+  "6000_AV_UDP": 1 << 6,
+  "6000_TALK_HTTP": 1 << 7,
+  RTSP_RTP_UDP: 1 << 8,
+  RTSP_RTP_TCP: 1 << 9,
+  RTSP_RTP_HTTP: 1 << 10,
+  RTSP_RTP_MCAST: 1 << 11,
+  RTP_MCAST: 1 << 12,
+});
+
+// The names of a mask's known bits, lowest bit first. Each mask's list is
+// made once and copied for each caller, since devices of one kind send the
+// same masks.
+function namer(flags) {
+  const entries = Object.entries(flags);
+  const cache = new Map();
+  return (mask) => {
+    let names = cache.get(mask);
+    if (names === undefined) {
+      names = entries.filter(([, bit]) => (mask & bit) !== 0).map(([name]) => name);
+      if (cache.size < 1024) cache.set(mask, names);
+    }
+    return names.slice();
+  };
+}
+const videoCodecNames = namer(VideoCodec);
+const audioCodecNames = namer(AudioCodec);
+const streamingProtocolNames = namer(StreamingProtocol);
+
+let exports_ = null;
+let memory = null;
+let heap = null; // Uint8Array over the module's memory
+let view = null; // DataView over the same, for the records' little-endian numbers
+let words = null; // Int32Array over the same, on a little-endian machine (every usual one)
+const littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+let input = 0; // the text buffer and its size
+let inputSize = 0;
+let record = 0; // one record buffer, SysInfo-sized
+let scratch = 0; // 16 bytes: the friendly name, the version, the list and its count
+
+function refreshViews() {
+  heap = new Uint8Array(memory.buffer);
+  view = new DataView(memory.buffer);
+  words = new Int32Array(memory.buffer);
+}
+
+/**
+ * Instantiates the compiled kestrova.wasm. The entries call it once, at
+ * import; it is not part of the package's API.
+ * @param {WebAssembly.Module} module
+ */
+export async function start(module) {
+  const instance = await WebAssembly.instantiate(module, {
+    // The only import: the module tells when its memory has grown, after
+    // which views over the old buffer are detached.
+    env: { emscripten_notify_memory_growth: () => refreshViews() },
+  });
+  exports_ = instance.exports;
+  memory = exports_.memory;
+  refreshViews();
+  if (typeof exports_._initialize === "function") exports_._initialize();
+  record = exports_.malloc(SYSINFO_SIZE);
+  scratch = exports_.malloc(16);
+  reserveInput(4096);
+  if (record === 0 || scratch === 0) throw new RangeError("kestrova: out of memory at start");
+}
+
+function reserveInput(size) {
+  if (size <= inputSize) return;
+  const wanted = Math.max(size, inputSize * 2);
+  const next = exports_.malloc(wanted);
+  if (next === 0) throw new RangeError(`kestrova: out of memory for a text of ${size - 1} bytes`);
+  if (input !== 0) exports_.free(input);
+  input = next;
+  inputSize = wanted;
+}
+
+const encoder = new TextEncoder();
+
+// Writes a text argument as NUL-terminated bytes into the input buffer: a
+// string as UTF-8, a Uint8Array as it stands. A NUL inside is refused, as
+// the library would read only what comes before it.
+function putText(value, what) {
+  if (typeof value === "string") {
+    const n = value.length;
+    // Identification strings and names are short ASCII: copied a unit at
+    // a time, which costs less than an encoder call.
+    if (n < 64) {
+      reserveInput(64);
+      let i = 0;
+      for (; i < n; i++) {
+        const c = value.charCodeAt(i);
+        if (c >= 0x80) break;
+        if (c === 0) throw nulError(what);
+        heap[input + i] = c;
+      }
+      if (i === n) {
+        heap[input + n] = 0;
+        return;
+      }
+    }
+    if (value.indexOf("\0") !== -1) throw nulError(what);
+    reserveInput(3 * n + 1);
+    const { written } = encoder.encodeInto(value, heap.subarray(input, input + 3 * n));
+    heap[input + written] = 0;
+    return;
+  }
+  if (value instanceof Uint8Array) {
+    if (value.indexOf(0) !== -1) throw nulError(what);
+    reserveInput(value.length + 1);
+    heap.set(value, input);
+    heap[input + value.length] = 0;
+    return;
+  }
+  throw new TypeError(`kestrova: ${what} must be a string or a Uint8Array, not ${describe(value)}`);
+}
+
+function nulError(what) {
+  return new TypeError(`kestrova: ${what} holds a NUL character, where the library would stop reading`);
+}
+
+function describe(value) {
+  if (value === null) return "null";
+  if (typeof value === "object") return value.constructor?.name ?? "an object";
+  return typeof value;
+}
+
+const decoders = new Map();
+
+// The decoder of the options' encoding (UTF-8 unless one is named), or
+// null for UTF-8 itself, which the readers below take a faster way.
+function decoderOf(options) {
+  if (options === undefined) return null;
+  if (options === null || typeof options !== "object") {
+    throw new TypeError(`kestrova: options must be an object, not ${describe(options)}`);
+  }
+  const label = options.encoding;
+  if (label === undefined) return null;
+  if (typeof label !== "string") {
+    throw new TypeError(`kestrova: options.encoding must be a string, not ${describe(label)}`);
+  }
+  let decoder = decoders.get(label);
+  if (decoder === undefined) {
+    decoder = new TextDecoder(label); // RangeError for a label it does not know
+    decoders.set(label, decoder.encoding === "utf-8" ? null : decoder);
+    decoder = decoders.get(label);
+  }
+  return decoder;
+}
+
+const utf8 = new TextDecoder("utf-8");
+// Reads only ASCII fields from its string, where every label of it agrees.
+const latin1 = new TextDecoder("latin1");
+
+// A record's bytes decoded at once, for its ASCII text fields to be cut
+// from: one decoder call and a substring a field cost far less than a
+// decoder call a field. Set by beginRecord() for the record being read.
+let whole = "";
+let wholeAt = 0;
+
+function beginRecord(address, size, decoder) {
+  if (decoder === null) {
+    whole = latin1.decode(heap.subarray(address, address + size));
+    wholeAt = address;
+  }
+}
+
+// The text of a char[width] field at address: up to its first NUL, or its
+// whole width when it holds none; bytes the encoding cannot decode become
+// U+FFFD.
+function text(address, width, decoder) {
+  if (heap[address] === 0) return "";
+  let end = address;
+  const limit = address + width;
+  let ascii = 0;
+  while (end < limit) {
+    const b = heap[end];
+    if (b === 0) break;
+    ascii |= b;
+    end++;
+  }
+  if (decoder === null) {
+    if (ascii < 0x80) return whole.substring(address - wholeAt, end - wholeAt);
+    return utf8.decode(heap.subarray(address, end));
+  }
+  return decoder.decode(heap.subarray(address, end));
+}
+
+// A record's int32 field; every one lies at a multiple of 4.
+// A mapped name: 11 ASCII characters as a rule, made in one call.
+function nameAt(a, decoder) {
+  const h = heap;
+  let ascii = h[a + 11] === 0 && decoder === null;
+  for (let i = 0; ascii && i < 11; i++) ascii = h[a + i] !== 0 && h[a + i] < 0x80;
+  if (ascii) {
+    return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5],
+                               h[a + 6], h[a + 7], h[a + 8], h[a + 9], h[a + 10]);
+  }
+  beginRecord(a, FRIENDLY_NAME_SIZE, decoder);
+  return text(a, FRIENDLY_NAME_SIZE, decoder);
+}
+
+function int32(address) {
+  return littleEndian ? words[address >> 2] : view.getInt32(address, true);
+}
+
+function fail(functionName, status) {
+  if (status === STATUS_OUT_OF_MEMORY) return new RangeError(`kestrova: ${functionName}: out of memory`);
+  return new Error(`kestrova: ${functionName} returned status ${status}`);
+}
+
+/**
+ * The library's version as [major, minor, patch, build].
+ * @returns {[number, number, number, number]}
+ */
+export function version() {
+  const status = exports_.Kestrova_GetVersionInfo(scratch, scratch + 1, scratch + 2, scratch + 3);
+  if (status !== STATUS_OK) throw fail("Kestrova_GetVersionInfo", status);
+  return [heap[scratch], heap[scratch + 1], heap[scratch + 2], heap[scratch + 3]];
+}
+
+/**
+ * The 11-character friendly name that a device's identification string
+ * maps to, or null for a device the library does not support.
+ */
+export function friendlyName(id, options) {
+  const decoder = decoderOf(options);
+  putText(id, "id");
+  const status = exports_.Kestrova_GetMappingFriendlyName(input, scratch);
+  if (status === STATUS_OK) return nameAt(scratch, decoder);
+  if (status === STATUS_NOT_FOUND) return null;
+  throw fail("Kestrova_GetMappingFriendlyName", status);
+}
+
+function readServerParam(decoder) {
+  const r = record;
+  beginRecord(r, SERVER_PARAM_SIZE, decoder);
+  const videoCodec = int32(r + 56);
+  const audioCodec = int32(r + 60);
+  return {
+    name: text(r, 40, decoder),
+    cameraNumber: int32(r + 40),
+    uartNumber: int32(r + 44),
+    diNumber: int32(r + 48),
+    doNumber: int32(r + 52),
+    videoCodec,
+    videoCodecNames: videoCodecNames(videoCodec),
+    audioCodec,
+    audioCodecNames: audioCodecNames(audioCodec),
+    videoPath: text(r + 64, 40, decoder),
+    downstreamPath: text(r + 104, 40, decoder),
+    upstreamPath: text(r + 144, 40, decoder),
+    quadPath: text(r + 184, 40, decoder),
+    cameraControlPath: text(r + 224, 40, decoder),
+    recallPath: text(r + 264, 40, decoder),
+    presetPath: text(r + 304, 40, decoder),
+    getDiPath: text(r + 344, 40, decoder),
+    setDoPath: text(r + 384, 40, decoder),
+    sendDataPath: text(r + 424, 40, decoder),
+    familyCode: int32(r + 464),
+    familyText: text(r + 468, 12, decoder),
+    familyValue: [int32(r + 480), int32(r + 484), int32(r + 488), int32(r + 492)],
+  };
+}
+
+function lookUp(functionName, value, what, options) {
+  const decoder = decoderOf(options);
+  putText(value, what);
+  heap.fill(0, record, record + SERVER_PARAM_SIZE); // bytes after each text stay zero
+  const status = exports_[functionName](input, record);
+  if (status === STATUS_OK) return readServerParam(decoder);
+  if (status === STATUS_NOT_FOUND) return null;
+  throw fail(functionName, status);
+}
+
+/**
+ * The parameters of the family of the device that the identification
+ * string names, `name` holding its friendly name; null for a device the
+ * library does not support.
+ */
+export function serverParam(id, options) {
+  return lookUp("Kestrova_GetParamForServer", id, "id", options);
+}
+
+/**
+ * The parameters of the family of the first friendly name that begins
+ * `name` ("QN5463", "KD8101-TRIQ"), `name` itself in the result's `name`
+ * (at most 39 bytes of it); null when no friendly name begins it.
+ */
+export function serverParamByFriendlyName(name, options) {
+  return lookUp("Kestrova_GetParamForServerByFriendlyName", name, "name", options);
+}
+
+/**
+ * Every supported friendly name, in the library's table order (91 names;
+ * one of them is listed twice).
+ */
+export function supportedNames(options) {
+  const decoder = decoderOf(options);
+  const listAt = scratch + 4;
+  const countAt = scratch + 8;
+  view.setInt32(listAt, 0, true);
+  const status = exports_.Kestrova_EnumerateSupportingMode(listAt, countAt);
+  if (status !== STATUS_OK) throw fail("Kestrova_EnumerateSupportingMode", status);
+  try {
+    const list = view.getUint32(listAt, true);
+    const count = int32(countAt);
+    const names = new Array(count);
+    for (let i = 0; i < count; i++) {
+      const entry = view.getUint32(list + 4 * i, true);
+      beginRecord(entry, FRIENDLY_NAME_BLOCK_SIZE, decoder);
+      names[i] = text(entry, FRIENDLY_NAME_BLOCK_SIZE, decoder);
+    }
+    return names;
+  } finally {
+    // The list is the library's to release, whatever happened above.
+    exports_.Kestrova_FreeFriendlyNameList(listAt);
+  }
+}
+
+/**
+ * Parses a device's system-information text (key=value lines): a string,
+ * encoded as UTF-8, or a Uint8Array, the device's bytes as sent. The
+ * parser takes every text; lines it cannot use are skipped. The record is
+ * cleared first, so a field the text does not set holds its default or 0
+ * and "".
+ */
+export function parseSysInfo(value, options) {
+  const decoder = decoderOf(options);
+  putText(value, "text");
+  const r = record;
+  heap.fill(0, r, r + SYSINFO_SIZE);
+  const status = exports_.Kestrova_ParseSysInfo(input, r);
+  if (status !== STATUS_OK) throw fail("Kestrova_ParseSysInfo", status);
+  beginRecord(r, SYSINFO_TEXT_SIZE, decoder);
+  const location = new Array(CHANNELS);
+  const preset = new Array(CHANNELS);
+  const ptzEnabled = new Array(CHANNELS);
+  for (let c = 0; c < CHANNELS; c++) {
+    location[c] = text(r + 74 + 33 * c, 33, decoder);
+    const slots = new Array(PRESET_SLOTS);
+    const base = r + 602 + c * PRESET_SLOTS * 32;
+    for (let p = 0; p < PRESET_SLOTS; p++) slots[p] = text(base + 32 * p, 32, decoder);
+    preset[c] = slots;
+    ptzEnabled[c] = int32(r + 11100 + 4 * c);
+  }
+  const capVersion = int32(r + 11164);
+  const videoCodec = int32(r + 11192);
+  const audioCodec = int32(r + 11196);
+  const streamingProtocol = int32(r + 11204);
+  return {
+    model: text(r, 41, decoder),
+    hostName: text(r + 41, 33, decoder),
+    location,
+    preset,
+    rtspAccessName: text(r + 10842, 256, decoder),
+    ptzEnabled,
+    capVersion,
+    capVersionParts: capVersion < 0 ? null : [capVersion >> 16, capVersion & 0xffff],
+    event: int32(r + 11168),
+    rtspPort: int32(r + 11172),
+    cameraNumber: int32(r + 11176),
+    uartNumber: int32(r + 11180),
+    diNumber: int32(r + 11184),
+    doNumber: int32(r + 11188),
+    videoCodec,
+    videoCodecNames: videoCodecNames(videoCodec),
+    audioCodec,
+    audioCodecNames: audioCodecNames(audioCodec),
+    motionDetectionMethod: int32(r + 11200),
+    streamingProtocol,
+    streamingProtocolNames: streamingProtocolNames(streamingProtocol),
+  };
+}
