@@ -15,6 +15,8 @@
 #                       the Python binding with the library inside
 #   Kestrova.V.nupkg    the .NET binding with the library of each runtime
 #   kestrova-V-web.zip  the browser page, which works offline from a folder
+#   kestrova-NPMV.tgz   the npm package (npm pack): the library in WebAssembly,
+#                       NPMV being MAJOR.MINOR.(PATCH*1000+BUILD)
 #   the Debian packages libkestrova4, libkestrova-dev, kestrova-tools
 #   SHA256SUMS          every other file, as sha256sum writes them
 #
@@ -53,7 +55,7 @@ step() { echo "--- $*"; }
 # The tools of every artefact, from the package lists of scripts/packages/.
 missing=()
 for tool in cmake cpack dpkg-deb dpkg-shlibdeps objdump aarch64-linux-gnu-g++ x86_64-w64-mingw32-g++-posix \
-            i686-w64-mingw32-g++-posix mcs emcc; do
+            i686-w64-mingw32-g++-posix mcs emcc npm; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 # kestrova.lib is written by llvm-dlltool, as the Windows build finds it.
@@ -268,6 +270,12 @@ artefact_web() {
     { cat "$work/web-zip.log" >&2; fail "writing the browser page's ZIP failed"; }
 }
 
+artefact_npm() {
+  step "npm package"
+  KESTROVA_JS_BUILD=$work/js bash bindings/js/pack.sh "$out" >"$work/npm.log" 2>&1 ||
+    { cat "$work/npm.log" >&2; fail "packing the npm package failed"; }
+}
+
 artefact_checksums() {
   (cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort |
      xargs sha256sum >SHA256SUMS)
@@ -276,7 +284,7 @@ artefact_checksums() {
 # SHA256SUMS comes last: it lists the others. Another artefact is a
 # function artefact_NAME that writes its file into $out, and its NAME here
 # before checksums.
-ARTEFACTS="debian tarballs zips wheels nuget web checksums"
+ARTEFACTS="debian tarballs zips wheels nuget web npm checksums"
 
 build_all
 collect_native_libraries

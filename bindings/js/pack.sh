@@ -17,11 +17,14 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 export NODE_PATH=/usr/share/nodejs EM_NODE_JS=/usr/bin/node
 build=${KESTROVA_JS_BUILD:-out/js}
+case $build in /*) ;; *) build=$root/$build ;; esac
+command -v npm >/dev/null ||
+  { echo "pack.sh: npm is missing (Debian 12: apt-get install npm; Node.js's own nodejs package carries it)" >&2; exit 1; }
 IFS=. read -r major minor patch buildno <<<"$(bash scripts/version.sh)"
 [ "$buildno" -lt 1000 ] || { echo "pack.sh: a build number of 1000 or more has no npm form" >&2; exit 1; }
 npm_version=$major.$minor.$((patch * 1000 + buildno))
 
-map="-ffile-prefix-map=$root/=./ -ffile-prefix-map=$root/$build/=./"
+map="-ffile-prefix-map=$root/=./ -ffile-prefix-map=$build/=./"
 cmake -S bindings/js/build -B "$build" --toolchain /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
   -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS=$map" "-DCMAKE_CXX_FLAGS=$map" -Wno-dev >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log" >&2; exit 1; }
@@ -35,7 +38,7 @@ cp bindings/js/src/kestrova.js bindings/js/src/node.js bindings/js/src/browser.j
 install -m 644 "$build/kestrova.wasm" "$stage/kestrova.wasm"
 sed "s/\"version\": \"0.0.0\"/\"version\": \"$npm_version\"/" bindings/js/src/package.json >"$stage/package.json"
 grep -q "\"version\": \"$npm_version\"" "$stage/package.json"
-if grep -rlaF -e "$root" "$stage" >&2; then
+if grep -rlaF -e "$root" -e "$build" "$stage" >&2; then
   echo "pack.sh: the files above name the build's paths" >&2
   exit 1
 fi

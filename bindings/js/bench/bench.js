@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// The package's speed against the native library's, on one machine in one
+// run: parseSysInfo of the 16-channel text (bench/data/server_16ch.txt),
+// and the lookups friendlyName and serverParam over four identification
+// strings (the first row, a long prefix, the last row, an unsupported
+// device), each the fastest of 9 rounds, results built in full. The native
+// figures come from native_bench, run on the same inputs.
+//
+//   node bindings/js/bench/bench.js NATIVE_BENCH [SCALE]
+// A figure, never a test: no time is judged.
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import { loadPackage } from "../tests/records.js";
+
+const [nativeBench, scale = "1"] = process.argv.slice(2);
+const k = await loadPackage();
+const textFile = fileURLToPath(new URL("../../../bench/data/server_16ch.txt", import.meta.url));
+const text = readFileSync(textFile);
+const ids = ["QN5463-ABCDEFGHIJ", "KD5063-1T-MOVA", "KD4107-ABCDEFGHIJ", "XX0000-UNKNOWN"];
+
+function fastest(count, f) {
+  let best = Infinity;
+  for (let round = 0; round < 9; round++) {
+    const t0 = process.hrtime.bigint();
+    for (let i = 0; i < count; i++) f(i);
+    const ns = Number(process.hrtime.bigint() - t0) / count;
+    if (ns < best) best = ns;
+  }
+  return best;
+}
+
+let sink = 0;
+const js = {
+  parseSysInfo: fastest(20000 * scale, () => { sink += k.parseSysInfo(text).cameraNumber; }),
+  friendlyName: fastest(2000000 * scale, (i) => { sink += k.friendlyName(ids[i & 3]) === null ? 1 : 0; }),
+  serverParam: fastest(500000 * scale, (i) => { sink += k.serverParam(ids[i & 3]) === null ? 1 : 0; }),
+};
+const native = Object.fromEntries(execFileSync(nativeBench, [textFile, String(scale)], { encoding: "utf8" })
+  .trim().split("\n").map((line) => line.split(" ")).map(([name, ns]) => [name, Number(ns)]));
+const targets = { parseSysInfo: 3, friendlyName: 5, serverParam: 5 };
+console.log(`Node.js ${process.versions.node}, V8 ${process.versions.v8}${sink < 0 ? "" : ""}`);
+console.log("| Call | Node.js | Native | Ratio | Target | Met |\n|---|---:|---:|---:|---:|---|");
+for (const name of Object.keys(js)) {
+  const ratio = js[name] / native[name];
+  console.log(`| \`${name}\` | ${js[name].toFixed(1)} ns | ${native[name].toFixed(1)} ns | ${ratio.toFixed(2)} | <= ${targets[name]} | ${ratio <= targets[name] ? "yes" : "no"} |`);
+}
