@@ -4,13 +4,16 @@
 // and the lookups friendlyName and serverParam over four identification
 // strings (the first row, a long prefix, the last row, an unsupported
 // device), each the fastest of 9 rounds, results built in full. The native
-// figures come from native_bench, run on the same inputs.
+// figures come from native_bench, run on the same inputs. The bare calls
+// of the package's kestrova.wasm, with the inputs written once and nothing
+// read back, show what the WebAssembly costs apart from the objects.
 //
 //   node bindings/js/bench/bench.js NATIVE_BENCH [SCALE]
 // A figure, never a test: no time is judged.
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
+import path from "node:path";
 import { loadPackage } from "../tests/records.js";
 
 const [nativeBench, scale = "1"] = process.argv.slice(2);
@@ -36,12 +39,27 @@ const js = {
   friendlyName: fastest(2000000 * scale, (i) => { sink += k.friendlyName(ids[i & 3]) === null ? 1 : 0; }),
   serverParam: fastest(500000 * scale, (i) => { sink += k.serverParam(ids[i & 3]) === null ? 1 : 0; }),
 };
+const folder = process.env.KESTROVA_JS_PACKAGE ?? fileURLToPath(new URL("../../../out/js/package", import.meta.url));
+const { exports: w } = await WebAssembly.instantiate(
+  await WebAssembly.compile(readFileSync(path.join(folder, "kestrova.wasm"))),
+  { env: { emscripten_notify_memory_growth() {} } });
+w._initialize?.();
+const at = w.malloc(text.length + 1), rec = w.malloc(11208), idsAt = ids.map((id) => w.malloc(id.length + 1));
+const heap = new Uint8Array(w.memory.buffer);
+heap.set(text, at);
+heap[at + text.length] = 0;
+ids.forEach((id, i) => { heap.set(new TextEncoder().encode(id), idsAt[i]); heap[idsAt[i] + id.length] = 0; });
+const bare = {
+  parseSysInfo: fastest(20000 * scale, () => { sink += w.Kestrova_ParseSysInfo(at, rec); }),
+  friendlyName: fastest(2000000 * scale, (i) => { sink += w.Kestrova_GetMappingFriendlyName(idsAt[i & 3], rec); }),
+  serverParam: fastest(2000000 * scale, (i) => { sink += w.Kestrova_GetParamForServer(idsAt[i & 3], rec); }),
+};
 const native = Object.fromEntries(execFileSync(nativeBench, [textFile, String(scale)], { encoding: "utf8" })
   .trim().split("\n").map((line) => line.split(" ")).map(([name, ns]) => [name, Number(ns)]));
 const targets = { parseSysInfo: 3, friendlyName: 5, serverParam: 5 };
 console.log(`Node.js ${process.versions.node}, V8 ${process.versions.v8}${sink < 0 ? "" : ""}`);
-console.log("| Call | Node.js | Native | Ratio | Target | Met |\n|---|---:|---:|---:|---:|---|");
+console.log("| Call | Node.js | Native | Ratio | Target | Met | Bare wasm call | Its ratio |\n|---|---:|---:|---:|---:|---|---:|---:|");
 for (const name of Object.keys(js)) {
   const ratio = js[name] / native[name];
-  console.log(`| \`${name}\` | ${js[name].toFixed(1)} ns | ${native[name].toFixed(1)} ns | ${ratio.toFixed(2)} | <= ${targets[name]} | ${ratio <= targets[name] ? "yes" : "no"} |`);
+  console.log(`| \`${name}\` | ${js[name].toFixed(1)} ns | ${native[name].toFixed(1)} ns | ${ratio.toFixed(2)} | <= ${targets[name]} | ${ratio <= targets[name] ? "yes" : "no"} | ${bare[name].toFixed(1)} ns | ${(bare[name] / native[name]).toFixed(2)} |`);
 }
