@@ -42,9 +42,11 @@ int main(int argc, char** argv) {
         double t0 = now_ns();
         for (long i = 0; i < counts[0]; i++) sink += Kestrova_ParseSysInfo(text, &info);
         double t1 = now_ns();
-        for (long i = 0; i < counts[1]; i++) sink += Kestrova_GetMappingFriendlyName(kIds[i & 3], name);
+        for (long i = 0; i < counts[1]; i++)
+            sink += Kestrova_GetMappingFriendlyName(kIds[i & 3], name);
         double t2 = now_ns();
-        for (long i = 0; i < counts[2]; i++) sink += Kestrova_GetParamForServer(kIds[i & 3], &param);
+        for (long i = 0; i < counts[2]; i++)
+            sink += Kestrova_GetParamForServer(kIds[i & 3], &param);
         double t3 = now_ns();
         double t[3] = {(t1 - t0) / counts[0], (t2 - t1) / counts[1], (t3 - t2) / counts[2]};
         for (int k = 0; k < 3; k++)

@@ -68,16 +68,32 @@ let memory = null;
 let heap = null; // Uint8Array over the module's memory
 let view = null; // DataView over the same, for the records' little-endian numbers
 let words = null; // Int32Array over the same, on a little-endian machine (every usual one)
+let halves = null; // Uint16Array over the same, for the text lengths
 const littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
 let input = 0; // the text buffer and its size
 let inputSize = 0;
 let record = 0; // one record buffer, SysInfo-sized
 let scratch = 0; // 16 bytes: the friendly name, the version, the list and its count
+let lengths = 0; // where the text lengths of a record are written (record_texts.c)
+let serverParamFields = 0; // the text fields of each record, as (offset, width) pairs
+let sysInfoFields = 0;
+
+// The text fields of a ServerParam, in order: Name, the ten paths, FamilyText.
+const SERVER_PARAM_TEXTS = [[0, 40], [64, 40], [104, 40], [144, 40], [184, 40], [224, 40], [264, 40],
+  [304, 40], [344, 40], [384, 40], [424, 40], [468, 12]];
+// The text fields of a SysInfo: Model, HostName, Location[16], Preset[16][20], RTSPAccessName.
+const SYSINFO_TEXTS = [[0, 41], [41, 33]];
+for (let c = 0; c < CHANNELS; c++) SYSINFO_TEXTS.push([74 + 33 * c, 33]);
+for (let c = 0; c < CHANNELS; c++) {
+  for (let p = 0; p < PRESET_SLOTS; p++) SYSINFO_TEXTS.push([602 + (c * PRESET_SLOTS + p) * 32, 32]);
+}
+SYSINFO_TEXTS.push([10842, 256]);
 
 function refreshViews() {
   heap = new Uint8Array(memory.buffer);
   view = new DataView(memory.buffer);
   words = new Int32Array(memory.buffer);
+  halves = new Uint16Array(memory.buffer);
 }
 
 /**
@@ -97,8 +113,21 @@ export async function start(module) {
   if (typeof exports_._initialize === "function") exports_._initialize();
   record = exports_.malloc(SYSINFO_SIZE);
   scratch = exports_.malloc(16);
+  lengths = exports_.malloc(2 * SYSINFO_TEXTS.length);
+  serverParamFields = fieldTable(SERVER_PARAM_TEXTS);
+  sysInfoFields = fieldTable(SYSINFO_TEXTS);
   reserveInput(4096);
-  if (record === 0 || scratch === 0) throw new RangeError("kestrova: out of memory at start");
+  if (record === 0 || scratch === 0 || lengths === 0) throw new RangeError("kestrova: out of memory at start");
+}
+
+function fieldTable(fields) {
+  const at = exports_.malloc(4 * fields.length);
+  if (at === 0) throw new RangeError("kestrova: out of memory at start");
+  fields.forEach(([offset, width], i) => {
+    halves[(at >> 1) + 2 * i] = offset;
+    halves[(at >> 1) + 2 * i + 1] = width;
+  });
+  return at;
 }
 
 function reserveInput(size) {
@@ -188,41 +217,44 @@ const utf8 = new TextDecoder("utf-8");
 // Reads only ASCII fields from its string, where every label of it agrees.
 const latin1 = new TextDecoder("latin1");
 
-// A record's bytes decoded at once, for its ASCII text fields to be cut
-// from: one decoder call and a substring a field cost far less than a
-// decoder call a field. Set by beginRecord() for the record being read.
-let whole = "";
-let wholeAt = 0;
-
-function beginRecord(address, size, decoder) {
-  if (decoder === null) {
-    whole = latin1.decode(heap.subarray(address, address + size));
-    wholeAt = address;
+// The texts of a record: one call of kestrova_js_text_lengths gives where
+// each ends; the ASCII ones are cut from one decoding of the record's
+// bytes up to the end of its texts (a decoder call a field would cost far
+// more), any other is decoded alone. Returns the texts in the order of
+// the table.
+function texts(address, table, count, size, decoder) {
+  exports_.kestrova_js_text_lengths(address, table, count, lengths);
+  const out = new Array(count);
+  const at = lengths >> 1;
+  const fields = table >> 1;
+  let whole = null;
+  for (let i = 0; i < count; i++) {
+    const n = halves[at + i];
+    if (n === 0) {
+      out[i] = "";
+      continue;
+    }
+    const offset = halves[fields + 2 * i];
+    if (n < 0x8000 && decoder === null) {
+      if (whole === null) whole = latin1.decode(heap.subarray(address, address + size));
+      out[i] = whole.substring(offset, offset + n);
+    } else {
+      out[i] = (decoder ?? utf8).decode(heap.subarray(address + offset, address + offset + (n & 0x7fff)));
+    }
   }
+  return out;
 }
 
 // The text of a char[width] field at address: up to its first NUL, or its
 // whole width when it holds none; bytes the encoding cannot decode become
 // U+FFFD.
 function text(address, width, decoder) {
-  if (heap[address] === 0) return "";
   let end = address;
   const limit = address + width;
-  let ascii = 0;
-  while (end < limit) {
-    const b = heap[end];
-    if (b === 0) break;
-    ascii |= b;
-    end++;
-  }
-  if (decoder === null) {
-    if (ascii < 0x80) return whole.substring(address - wholeAt, end - wholeAt);
-    return utf8.decode(heap.subarray(address, end));
-  }
-  return decoder.decode(heap.subarray(address, end));
+  while (end < limit && heap[end] !== 0) end++;
+  return (decoder ?? utf8).decode(heap.subarray(address, end));
 }
 
-// A record's int32 field; every one lies at a multiple of 4.
 // A mapped name: 11 ASCII characters as a rule, made in one call.
 function nameAt(a, decoder) {
   const h = heap;
@@ -232,7 +264,6 @@ function nameAt(a, decoder) {
     return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5],
                                h[a + 6], h[a + 7], h[a + 8], h[a + 9], h[a + 10]);
   }
-  beginRecord(a, FRIENDLY_NAME_SIZE, decoder);
   return text(a, FRIENDLY_NAME_SIZE, decoder);
 }
 
@@ -270,11 +301,11 @@ export function friendlyName(id, options) {
 
 function readServerParam(decoder) {
   const r = record;
-  beginRecord(r, SERVER_PARAM_SIZE, decoder);
+  const t = texts(r, serverParamFields, SERVER_PARAM_TEXTS.length, SERVER_PARAM_SIZE, decoder);
   const videoCodec = int32(r + 56);
   const audioCodec = int32(r + 60);
   return {
-    name: text(r, 40, decoder),
+    name: t[0],
     cameraNumber: int32(r + 40),
     uartNumber: int32(r + 44),
     diNumber: int32(r + 48),
@@ -283,18 +314,18 @@ function readServerParam(decoder) {
     videoCodecNames: videoCodecNames(videoCodec),
     audioCodec,
     audioCodecNames: audioCodecNames(audioCodec),
-    videoPath: text(r + 64, 40, decoder),
-    downstreamPath: text(r + 104, 40, decoder),
-    upstreamPath: text(r + 144, 40, decoder),
-    quadPath: text(r + 184, 40, decoder),
-    cameraControlPath: text(r + 224, 40, decoder),
-    recallPath: text(r + 264, 40, decoder),
-    presetPath: text(r + 304, 40, decoder),
-    getDiPath: text(r + 344, 40, decoder),
-    setDoPath: text(r + 384, 40, decoder),
-    sendDataPath: text(r + 424, 40, decoder),
+    videoPath: t[1],
+    downstreamPath: t[2],
+    upstreamPath: t[3],
+    quadPath: t[4],
+    cameraControlPath: t[5],
+    recallPath: t[6],
+    presetPath: t[7],
+    getDiPath: t[8],
+    setDoPath: t[9],
+    sendDataPath: t[10],
     familyCode: int32(r + 464),
-    familyText: text(r + 468, 12, decoder),
+    familyText: t[11],
     familyValue: [int32(r + 480), int32(r + 484), int32(r + 488), int32(r + 492)],
   };
 }
@@ -343,9 +374,7 @@ export function supportedNames(options) {
     const count = int32(countAt);
     const names = new Array(count);
     for (let i = 0; i < count; i++) {
-      const entry = view.getUint32(list + 4 * i, true);
-      beginRecord(entry, FRIENDLY_NAME_BLOCK_SIZE, decoder);
-      names[i] = text(entry, FRIENDLY_NAME_BLOCK_SIZE, decoder);
+      names[i] = text(view.getUint32(list + 4 * i, true), FRIENDLY_NAME_BLOCK_SIZE, decoder);
     }
     return names;
   } finally {
@@ -368,16 +397,13 @@ export function parseSysInfo(value, options) {
   heap.fill(0, r, r + SYSINFO_SIZE);
   const status = exports_.Kestrova_ParseSysInfo(input, r);
   if (status !== STATUS_OK) throw fail("Kestrova_ParseSysInfo", status);
-  beginRecord(r, SYSINFO_TEXT_SIZE, decoder);
-  const location = new Array(CHANNELS);
+  const t = texts(r, sysInfoFields, SYSINFO_TEXTS.length, SYSINFO_TEXT_SIZE, decoder);
+  const location = t.slice(2, 2 + CHANNELS);
   const preset = new Array(CHANNELS);
   const ptzEnabled = new Array(CHANNELS);
   for (let c = 0; c < CHANNELS; c++) {
-    location[c] = text(r + 74 + 33 * c, 33, decoder);
-    const slots = new Array(PRESET_SLOTS);
-    const base = r + 602 + c * PRESET_SLOTS * 32;
-    for (let p = 0; p < PRESET_SLOTS; p++) slots[p] = text(base + 32 * p, 32, decoder);
-    preset[c] = slots;
+    const first = 2 + CHANNELS + c * PRESET_SLOTS;
+    preset[c] = t.slice(first, first + PRESET_SLOTS);
     ptzEnabled[c] = int32(r + 11100 + 4 * c);
   }
   const capVersion = int32(r + 11164);
@@ -385,11 +411,11 @@ export function parseSysInfo(value, options) {
   const audioCodec = int32(r + 11196);
   const streamingProtocol = int32(r + 11204);
   return {
-    model: text(r, 41, decoder),
-    hostName: text(r + 41, 33, decoder),
+    model: t[0],
+    hostName: t[1],
     location,
     preset,
-    rtspAccessName: text(r + 10842, 256, decoder),
+    rtspAccessName: t[2 + CHANNELS + CHANNELS * PRESET_SLOTS],
     ptzEnabled,
     capVersion,
     capVersionParts: capVersion < 0 ? null : [capVersion >> 16, capVersion & 0xffff],
