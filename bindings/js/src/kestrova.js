@@ -151,16 +151,17 @@ function putText(value, what) {
     // Identification strings and names are short ASCII: copied a unit at
     // a time, which costs less than an encoder call.
     if (n < 64) {
-      reserveInput(64);
+      if (inputSize < 64) reserveInput(64);
+      const h = heap;
+      const at = input;
       let i = 0;
       for (; i < n; i++) {
         const c = value.charCodeAt(i);
-        if (c >= 0x80) break;
-        if (c === 0) throw nulError(what);
-        heap[input + i] = c;
+        if (c >= 0x80 || c === 0) break; // the general way below, or its error
+        h[at + i] = c;
       }
       if (i === n) {
-        heap[input + n] = 0;
+        h[at + n] = 0;
         return;
       }
     }
