@@ -22,11 +22,15 @@ const textFile = fileURLToPath(new URL("../../../bench/data/server_16ch.txt", im
 const text = readFileSync(textFile);
 const ids = ["QN5463-ABCDEFGHIJ", "KD5063-1T-MOVA", "KD4107-ABCDEFGHIJ", "XX0000-UNKNOWN"];
 
-function fastest(count, f) {
+// The fastest of 9 rounds of loop(count), in nanoseconds a call. Each
+// measurement's loop is a function of its own, so that the call it times
+// is made straight from the loop, as a host's code would make it, and not
+// through a function passed in (a call that alone costs about 7 ns).
+function fastest(count, loop) {
   let best = Infinity;
   for (let round = 0; round < 9; round++) {
     const t0 = process.hrtime.bigint();
-    for (let i = 0; i < count; i++) f(i);
+    loop(count);
     const ns = Number(process.hrtime.bigint() - t0) / count;
     if (ns < best) best = ns;
   }
@@ -35,9 +39,13 @@ function fastest(count, f) {
 
 let sink = 0;
 const js = {
-  parseSysInfo: fastest(20000 * scale, () => { sink += k.parseSysInfo(text).cameraNumber; }),
-  friendlyName: fastest(2000000 * scale, (i) => { sink += k.friendlyName(ids[i & 3]) === null ? 1 : 0; }),
-  serverParam: fastest(500000 * scale, (i) => { sink += k.serverParam(ids[i & 3]) === null ? 1 : 0; }),
+  parseSysInfo: fastest(20000 * scale, (n) => { for (let i = 0; i < n; i++) sink += k.parseSysInfo(text).cameraNumber; }),
+  friendlyName: fastest(2000000 * scale, (n) => {
+    for (let i = 0; i < n; i++) sink += k.friendlyName(ids[i & 3]) === null ? 1 : 0;
+  }),
+  serverParam: fastest(500000 * scale, (n) => {
+    for (let i = 0; i < n; i++) sink += k.serverParam(ids[i & 3]) === null ? 1 : 0;
+  }),
 };
 const folder = process.env.KESTROVA_JS_PACKAGE ?? fileURLToPath(new URL("../../../out/js/package", import.meta.url));
 const { exports: w } = await WebAssembly.instantiate(
@@ -50,9 +58,13 @@ heap.set(text, at);
 heap[at + text.length] = 0;
 ids.forEach((id, i) => { heap.set(new TextEncoder().encode(id), idsAt[i]); heap[idsAt[i] + id.length] = 0; });
 const bare = {
-  parseSysInfo: fastest(20000 * scale, () => { sink += w.Kestrova_ParseSysInfo(at, rec); }),
-  friendlyName: fastest(2000000 * scale, (i) => { sink += w.Kestrova_GetMappingFriendlyName(idsAt[i & 3], rec); }),
-  serverParam: fastest(2000000 * scale, (i) => { sink += w.Kestrova_GetParamForServer(idsAt[i & 3], rec); }),
+  parseSysInfo: fastest(20000 * scale, (n) => { for (let i = 0; i < n; i++) sink += w.Kestrova_ParseSysInfo(at, rec); }),
+  friendlyName: fastest(2000000 * scale, (n) => {
+    for (let i = 0; i < n; i++) sink += w.Kestrova_GetMappingFriendlyName(idsAt[i & 3], rec);
+  }),
+  serverParam: fastest(2000000 * scale, (n) => {
+    for (let i = 0; i < n; i++) sink += w.Kestrova_GetParamForServer(idsAt[i & 3], rec);
+  }),
 };
 const native = Object.fromEntries(execFileSync(nativeBench, [textFile, String(scale)], { encoding: "utf8" })
   .trim().split("\n").map((line) => line.split(" ")).map(([name, ns]) => [name, Number(ns)]));

@@ -1,11 +1,15 @@
 /* SPDX-License-Identifier: MIT */
-/* The package's one helper beside the library's nine functions: where each
- * text field of a record ends, so that JavaScript reads a record without
- * walking its bytes one at a time. It reads a record the library wrote and
- * changes nothing. */
+/* The package's two helpers beside the library's nine functions: where
+ * each text field of a record ends, so that JavaScript reads a record
+ * without walking its bytes one at a time; and the lookups with the family
+ * of their answer named by a slot, so that JavaScript makes each family's
+ * texts once. */
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
+#include <wasm_simd128.h>
+
+#include "kestrova.h"
 
 static const uint64_t kOnes = 0x0101010101010101u;
 static const uint64_t kHighs = 0x8080808080808080u;
@@ -42,4 +46,67 @@ __attribute__((used, visibility("default"))) void kestrova_js_text_lengths(
         }
         lengths[i] = (uint16_t)(n | (high != 0 ? 0x8000u : 0u));
     }
+}
+
+/* The package's lookups: the record cleared, so that two records of one
+ * family are the same bytes, then the library's lookup (by_name: by
+ * friendly name, else by identification string). On success the family's
+ * part of the record, every byte after Name, is found among the families
+ * seen before or stored as a new one, and its slot returned: 0 to 63, with
+ * bit 8 set when the slot was (re)filled, so that the caller's answer for
+ * the slot must be made again. A slot is only ever reported for a family
+ * whose bytes equal the stored ones. Otherwise the library's status, which
+ * is negative. */
+enum { kParamSize = 496, kFamilyAt = 40, kFamilySlots = 64 };
+static unsigned char family_bytes[kFamilySlots][kParamSize - kFamilyAt];
+static unsigned char family_used[kFamilySlots];
+
+/* memset(param, 0, 496) and memcmp(a, b, 456) == 0, sixteen bytes at a
+ * time; the C library's go a word and a byte at a time here. */
+static void clear_param(ServerParam* param) {
+    unsigned char* p = (unsigned char*)param;
+    const v128_t zero = wasm_i64x2_splat(0);
+    for (size_t at = 0; at < kParamSize; at += 16) wasm_v128_store(p + at, zero);
+}
+
+static int same_family(const unsigned char* a, const unsigned char* b) {
+    v128_t differ = wasm_v128_xor(wasm_v128_load(a + kParamSize - kFamilyAt - 16),
+                                  wasm_v128_load(b + kParamSize - kFamilyAt - 16));
+    for (size_t at = 0; at + 16 <= kParamSize - kFamilyAt; at += 16) {
+        differ =
+            wasm_v128_or(differ, wasm_v128_xor(wasm_v128_load(a + at), wasm_v128_load(b + at)));
+    }
+    return !wasm_v128_any_true(differ);
+}
+
+__attribute__((used, visibility("default"))) int32_t kestrova_js_server_param(int32_t by_name,
+                                                                              const char* text,
+                                                                              ServerParam* param) {
+    clear_param(param);
+    const int32_t status = by_name ? Kestrova_GetParamForServerByFriendlyName(text, param)
+                                   : Kestrova_GetParamForServer(text, param);
+    if (status != KESTROVA_STATUS_OK) return status;
+    const unsigned char* family = (const unsigned char*)param + kFamilyAt;
+    /* The slot to look first: the counts, masks and first path bytes
+     * (40 to 72) and the family's own fields (464 to 496) mixed. */
+    uint64_t h = 0;
+    for (size_t at = 0; at < 32; at += 8) {
+        uint64_t a, b;
+        memcpy(&a, family + at, 8);
+        memcpy(&b, family + (464 - kFamilyAt) + at, 8);
+        h = (h ^ a ^ (b << 1)) * UINT64_C(0x9e3779b97f4a7c15);
+    }
+    const uint32_t first = (uint32_t)(h >> 58);
+    for (uint32_t i = 0; i < kFamilySlots; i++) {
+        const uint32_t slot = (first + i) % kFamilySlots;
+        if (!family_used[slot]) {
+            memcpy(family_bytes[slot], family, sizeof family_bytes[slot]);
+            family_used[slot] = 1;
+            return (int32_t)(slot | 0x100u);
+        }
+        if (same_family(family_bytes[slot], family)) return (int32_t)slot;
+    }
+    /* Every slot holds another family: the first is given to this one. */
+    memcpy(family_bytes[first], family, sizeof family_bytes[first]);
+    return (int32_t)(first | 0x100u);
 }

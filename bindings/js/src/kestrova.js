@@ -268,6 +268,34 @@ function nameAt(a, decoder) {
   return text(a, FRIENDLY_NAME_SIZE, decoder);
 }
 
+// The mapped names made so far, by their 12 bytes (11 and a NUL, or
+// fewer and NULs): a direct-mapped table whose slot is found from the
+// bytes' three words and holds them beside the string, which is handed out
+// only when all three are equal. A string cannot be changed, so every
+// caller can have the same one. UTF-8 only; another encoding makes its
+// string each time.
+const NAME_SLOTS = 256;
+const nameWords = new Int32Array(3 * NAME_SLOTS);
+const nameStrings = new Array(NAME_SLOTS).fill(null);
+
+// The name in the 12 bytes at address (4-aligned, its 12th byte a NUL).
+function cachedName(address) {
+  const w = address >> 2;
+  const a = words[w];
+  const b = words[w + 1];
+  const c = words[w + 2];
+  const slot = Math.imul(a ^ Math.imul(b, 0x9e3779b1) ^ Math.imul(c, 0x85ebca77), 0x27d4eb2f) >>> 24;
+  const k = 3 * slot;
+  const known = nameStrings[slot];
+  if (known !== null && nameWords[k] === a && nameWords[k + 1] === b && nameWords[k + 2] === c) return known;
+  const name = nameAt(address, null);
+  nameWords[k] = a;
+  nameWords[k + 1] = b;
+  nameWords[k + 2] = c;
+  nameStrings[slot] = name;
+  return name;
+}
+
 function int32(address) {
   return littleEndian ? words[address >> 2] : view.getInt32(address, true);
 }
@@ -295,7 +323,7 @@ export function friendlyName(id, options) {
   const decoder = decoderOf(options);
   putText(id, "id");
   const status = exports_.Kestrova_GetMappingFriendlyName(input, scratch);
-  if (status === STATUS_OK) return nameAt(scratch, decoder);
+  if (status === STATUS_OK) return decoder === null ? cachedName(scratch) : nameAt(scratch, decoder);
   if (status === STATUS_NOT_FOUND) return null;
   throw fail("Kestrova_GetMappingFriendlyName", status);
 }
@@ -331,14 +359,55 @@ function readServerParam(decoder) {
   };
 }
 
-function lookUp(functionName, value, what, options) {
+// The answers made so far for each family slot that
+// kestrova_js_server_param reports (record_texts.c), UTF-8 only: every
+// field but the name is the family's, so each answer is a copy of its
+// slot's, with the name of its own and arrays of its own.
+const familyAnswers = new Array(64).fill(null);
+
+function lookUp(functionName, byName, value, what, options) {
   const decoder = decoderOf(options);
   putText(value, what);
-  heap.fill(0, record, record + SERVER_PARAM_SIZE); // bytes after each text stay zero
-  const status = exports_[functionName](input, record);
-  if (status === STATUS_OK) return readServerParam(decoder);
-  if (status === STATUS_NOT_FOUND) return null;
-  throw fail(functionName, status);
+  // The record is cleared, the lookup made and its family found in one call.
+  const slot = exports_.kestrova_js_server_param(byName, input, record);
+  if (slot < 0) {
+    if (slot === STATUS_NOT_FOUND) return null;
+    throw fail(functionName, slot);
+  }
+  if (decoder !== null) return readServerParam(decoder);
+  const s = slot & 0xff;
+  let family = familyAnswers[s];
+  if (family === null || slot !== s) {
+    familyAnswers[s] = null; // made again below, or on the next call if that fails
+    family = familyAnswers[s] = readServerParam(null);
+  }
+  const r = record;
+  const h = heap;
+  return {
+    // A name of 11 bytes or fewer, as mapped names are, ends by byte 11.
+    name: h[r + 11] === 0 ? cachedName(r) : text(r, 40, null),
+    cameraNumber: family.cameraNumber,
+    uartNumber: family.uartNumber,
+    diNumber: family.diNumber,
+    doNumber: family.doNumber,
+    videoCodec: family.videoCodec,
+    videoCodecNames: family.videoCodecNames.slice(),
+    audioCodec: family.audioCodec,
+    audioCodecNames: family.audioCodecNames.slice(),
+    videoPath: family.videoPath,
+    downstreamPath: family.downstreamPath,
+    upstreamPath: family.upstreamPath,
+    quadPath: family.quadPath,
+    cameraControlPath: family.cameraControlPath,
+    recallPath: family.recallPath,
+    presetPath: family.presetPath,
+    getDiPath: family.getDiPath,
+    setDoPath: family.setDoPath,
+    sendDataPath: family.sendDataPath,
+    familyCode: family.familyCode,
+    familyText: family.familyText,
+    familyValue: family.familyValue.slice(),
+  };
 }
 
 /**
@@ -347,7 +416,7 @@ function lookUp(functionName, value, what, options) {
  * library does not support.
  */
 export function serverParam(id, options) {
-  return lookUp("Kestrova_GetParamForServer", id, "id", options);
+  return lookUp("Kestrova_GetParamForServer", 0, id, "id", options);
 }
 
 /**
@@ -356,7 +425,7 @@ export function serverParam(id, options) {
  * (at most 39 bytes of it); null when no friendly name begins it.
  */
 export function serverParamByFriendlyName(name, options) {
-  return lookUp("Kestrova_GetParamForServerByFriendlyName", name, "name", options);
+  return lookUp("Kestrova_GetParamForServerByFriendlyName", 1, name, "name", options);
 }
 
 /**

@@ -34,12 +34,24 @@ test("lookups: a supported device, a long prefix, an unsupported one", () => {
 });
 
 test("every answer is a fresh object: changing one leaves the next alone", () => {
-  const first = k.serverParam("KD4066-0001");
-  first.audioCodecNames.push("changed");
-  first.familyValue[0] = 99;
-  const second = k.serverParam("KD4066-0001");
-  assert.deepEqual(second.audioCodecNames, ["GAMR"]);
-  assert.notEqual(second.familyValue[0], 99);
+  // The answers of one family are made from one kept answer, and its
+  // names are kept: what a caller does to an answer reaches neither.
+  for (const [call, value] of [[k.serverParam, "KD4066-0001"], [k.serverParam, "KD4066-0002"],
+    [k.serverParamByFriendlyName, "KD4066"], [k.serverParamByFriendlyName, "KD4066-0001-A-LONG-NAME"]]) {
+    const earlier = call(value);
+    const pristine = structuredClone(earlier);
+    const first = call(value);
+    assert.notEqual(first, earlier);
+    first.audioCodecNames.push("changed");
+    first.videoCodecNames.length = 0;
+    first.familyValue[0] = 99;
+    first.name = "changed";
+    first.videoPath = "changed";
+    delete first.quadPath;
+    assert.deepEqual(call(value), pristine, `${call.name}(${value})`);
+    assert.deepEqual(k.serverParam("KD4066-0003").audioCodecNames, ["GAMR"]);
+  }
+  assert.equal(k.friendlyName("KD4066-0001"), "KD4066-0001");
 });
 
 test("supportedNames(): the table's 91 names, one listed twice", () => {
