@@ -272,29 +272,39 @@ function nameAt(a, decoder) {
 // fewer and NULs): a direct-mapped table whose slot is found from the
 // bytes' three words and holds them beside the string, which is handed out
 // only when all three are equal. A string cannot be changed, so every
-// caller can have the same one. UTF-8 only; another encoding makes its
-// string each time.
+// caller can have the same one. Beside each name, once serverParam has
+// asked for it, the answer of its family (or NO_FAMILY): the library gives
+// an identification string the family of its mapped name, so a name known
+// here needs no second lookup. UTF-8 only; another encoding makes its
+// strings each time.
 const NAME_SLOTS = 256;
+const NO_FAMILY = Object.freeze({});
 const nameWords = new Int32Array(3 * NAME_SLOTS);
 const nameStrings = new Array(NAME_SLOTS).fill(null);
+const nameFamilies = new Array(NAME_SLOTS).fill(null);
 
-// The name in the 12 bytes at address (4-aligned, its 12th byte a NUL).
-function cachedName(address) {
+// The slot that holds the name in the 12 bytes at address (4-aligned, its
+// 12th byte a NUL), made and stored there if another name held it.
+function nameSlot(address) {
   const w = address >> 2;
   const a = words[w];
   const b = words[w + 1];
   const c = words[w + 2];
   const slot = Math.imul(a ^ Math.imul(b, 0x9e3779b1) ^ Math.imul(c, 0x85ebca77), 0x27d4eb2f) >>> 24;
   const k = 3 * slot;
-  const known = nameStrings[slot];
-  if (known !== null && nameWords[k] === a && nameWords[k + 1] === b && nameWords[k + 2] === c) return known;
-  const name = nameAt(address, null);
+  if (nameStrings[slot] !== null && nameWords[k] === a && nameWords[k + 1] === b && nameWords[k + 2] === c) {
+    return slot;
+  }
+  nameStrings[slot] = null; // made again below, or on the next call if that fails
+  nameFamilies[slot] = null;
   nameWords[k] = a;
   nameWords[k + 1] = b;
   nameWords[k + 2] = c;
-  nameStrings[slot] = name;
-  return name;
+  nameStrings[slot] = nameAt(address, null);
+  return slot;
 }
+
+const cachedName = (address) => nameStrings[nameSlot(address)];
 
 function int32(address) {
   return littleEndian ? words[address >> 2] : view.getInt32(address, true);
@@ -362,30 +372,31 @@ function readServerParam(decoder) {
 // The answers made so far for each family slot that
 // kestrova_js_server_param reports (record_texts.c), UTF-8 only: every
 // field but the name is the family's, so each answer is a copy of its
-// slot's, with the name of its own and arrays of its own.
+// family's, with the name of its own and arrays of its own.
 const familyAnswers = new Array(64).fill(null);
 
-function lookUp(functionName, byName, value, what, options) {
-  const decoder = decoderOf(options);
-  putText(value, what);
-  // The record is cleared, the lookup made and its family found in one call.
+// Clears the record, looks the text in the input buffer up and finds the
+// family of the answer, all in one call. Returns the family's answer, or
+// null for no answer.
+function lookUpFamily(functionName, byName) {
   const slot = exports_.kestrova_js_server_param(byName, input, record);
   if (slot < 0) {
     if (slot === STATUS_NOT_FOUND) return null;
     throw fail(functionName, slot);
   }
-  if (decoder !== null) return readServerParam(decoder);
   const s = slot & 0xff;
   let family = familyAnswers[s];
   if (family === null || slot !== s) {
     familyAnswers[s] = null; // made again below, or on the next call if that fails
     family = familyAnswers[s] = readServerParam(null);
   }
-  const r = record;
-  const h = heap;
+  return family;
+}
+
+// A fresh answer: the family's fields, name, and arrays of its own.
+function answer(family, name) {
   return {
-    // A name of 11 bytes or fewer, as mapped names are, ends by byte 11.
-    name: h[r + 11] === 0 ? cachedName(r) : text(r, 40, null),
+    name,
     cameraNumber: family.cameraNumber,
     uartNumber: family.uartNumber,
     diNumber: family.diNumber,
@@ -416,7 +427,21 @@ function lookUp(functionName, byName, value, what, options) {
  * library does not support.
  */
 export function serverParam(id, options) {
-  return lookUp("Kestrova_GetParamForServer", 0, id, "id", options);
+  const decoder = decoderOf(options);
+  putText(id, "id");
+  if (decoder !== null) {
+    return lookUpFamily("Kestrova_GetParamForServer", 0) === null ? null : readServerParam(decoder);
+  }
+  // The mapping alone, then the answer its name has had before, if any.
+  const status = exports_.Kestrova_GetMappingFriendlyName(input, scratch);
+  if (status !== STATUS_OK) {
+    if (status === STATUS_NOT_FOUND) return null;
+    throw fail("Kestrova_GetMappingFriendlyName", status);
+  }
+  const n = nameSlot(scratch);
+  let family = nameFamilies[n];
+  if (family === null) family = nameFamilies[n] = lookUpFamily("Kestrova_GetParamForServer", 0) ?? NO_FAMILY;
+  return family === NO_FAMILY ? null : answer(family, nameStrings[n]);
 }
 
 /**
@@ -425,7 +450,13 @@ export function serverParam(id, options) {
  * (at most 39 bytes of it); null when no friendly name begins it.
  */
 export function serverParamByFriendlyName(name, options) {
-  return lookUp("Kestrova_GetParamForServerByFriendlyName", 1, name, "name", options);
+  const decoder = decoderOf(options);
+  putText(name, "name");
+  const family = lookUpFamily("Kestrova_GetParamForServerByFriendlyName", 1);
+  if (family === null) return null;
+  if (decoder !== null) return readServerParam(decoder);
+  // A name of 11 bytes or fewer, as most asked for are, ends by byte 11.
+  return answer(family, heap[record + 11] === 0 ? cachedName(record) : text(record, 40, null));
 }
 
 /**

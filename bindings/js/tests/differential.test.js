@@ -45,6 +45,9 @@ test("identification strings: friendlyName, serverParam, serverParamByFriendlyNa
       assert.deepEqual(call(device, latin1), expected, `${call.name} ${id}`);
       assert.deepEqual(call(device), utf8Record(expected), `${call.name} ${id} as UTF-8`);
     }
+    // Asked again, the answer is made from the one kept for its mapped name.
+    assert.deepEqual(kestrova.serverParam(device), utf8Record(param === null ? null : serverParamOf(bytesOf(param))),
+      `serverParam ${id} asked again`);
   }
   // The generator reaches both outcomes often enough to mean something.
   assert.ok(Math.min(outcomes.found, outcomes.notFound) > 500, JSON.stringify(outcomes));
