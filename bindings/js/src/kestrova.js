@@ -148,22 +148,32 @@ const encoder = new TextEncoder();
 function putText(value, what) {
   if (typeof value === "string") {
     const n = value.length;
-    // Identification strings and names are short ASCII: copied a unit at
-    // a time, which costs less than an encoder call.
-    if (n < 64) {
-      if (inputSize < 64) reserveInput(64);
-      const h = heap;
-      const at = input;
+    // Identification strings and names are short ASCII: copied four units
+    // to a word, which costs less than an encoder call. The last word holds
+    // the NUL and up to three more. When a unit is a NUL or not ASCII, the
+    // general way below writes the text again, or refuses it.
+    if (n < 64 && littleEndian) {
+      if (inputSize < 68) reserveInput(68);
+      const w = words;
+      let k = input >> 2;
       let i = 0;
-      for (; i < n; i++) {
-        const c = value.charCodeAt(i);
-        if (c >= 0x80 || c === 0) break; // the general way below, or its error
-        h[at + i] = c;
+      let bad = 0; // a bit above 0x7f: a unit past ASCII, or a NUL (0 - 1)
+      for (; i + 4 <= n; i += 4, k++) {
+        const a = value.charCodeAt(i);
+        const b = value.charCodeAt(i + 1);
+        const c = value.charCodeAt(i + 2);
+        const d = value.charCodeAt(i + 3);
+        bad |= a | b | c | d | ((a - 1) | (b - 1) | (c - 1) | (d - 1));
+        w[k] = a | (b << 8) | (c << 16) | (d << 24);
       }
-      if (i === n) {
-        h[at + n] = 0;
-        return;
+      let last = 0;
+      for (let shift = 0; i < n; i++, shift += 8) {
+        const a = value.charCodeAt(i);
+        bad |= a | (a - 1);
+        last |= a << shift;
       }
+      w[k] = last;
+      if ((bad & ~0x7f) === 0) return;
     }
     if (value.indexOf("\0") !== -1) throw nulError(what);
     reserveInput(3 * n + 1);
