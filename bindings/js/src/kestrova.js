@@ -403,6 +403,18 @@ function lookUpFamily(functionName, byName) {
   return family;
 }
 
+// A copy of a short array, made as a literal where it can be, which costs
+// far less than slice() for the few elements of a mask's names.
+function copyOf(a) {
+  switch (a.length) {
+    case 0: return [];
+    case 1: return [a[0]];
+    case 2: return [a[0], a[1]];
+    case 4: return [a[0], a[1], a[2], a[3]];
+    default: return a.slice();
+  }
+}
+
 // A fresh answer: the family's fields, name, and arrays of its own.
 function answer(family, name) {
   return {
@@ -412,9 +424,9 @@ function answer(family, name) {
     diNumber: family.diNumber,
     doNumber: family.doNumber,
     videoCodec: family.videoCodec,
-    videoCodecNames: family.videoCodecNames.slice(),
+    videoCodecNames: copyOf(family.videoCodecNames),
     audioCodec: family.audioCodec,
-    audioCodecNames: family.audioCodecNames.slice(),
+    audioCodecNames: copyOf(family.audioCodecNames),
     videoPath: family.videoPath,
     downstreamPath: family.downstreamPath,
     upstreamPath: family.upstreamPath,
@@ -427,7 +439,7 @@ function answer(family, name) {
     sendDataPath: family.sendDataPath,
     familyCode: family.familyCode,
     familyText: family.familyText,
-    familyValue: family.familyValue.slice(),
+    familyValue: copyOf(family.familyValue),
   };
 }
 
