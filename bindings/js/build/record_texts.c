@@ -11,41 +11,54 @@
 
 #include "kestrova.h"
 
-static const uint64_t kOnes = 0x0101010101010101u;
-static const uint64_t kHighs = 0x8080808080808080u;
-
 /* Writes into lengths[i] the length of text field i of the record at base
  * (fields[2i] its offset, fields[2i + 1] its width): up to the first NUL,
  * or the whole width when there is none, with bit 15 set when a byte of it
- * is not ASCII. Eight bytes are read at a time, and may reach up to seven
- * bytes past a field's end, which the record holds for every field of
- * both records (numbers follow the last text); bytes past the width count
- * as NULs. */
-__attribute__((used, visibility("default"))) void kestrova_js_text_lengths(
-    const unsigned char* base, const uint16_t* fields, uint32_t count, uint16_t* lengths) {
+ * is not ASCII; and copies each ASCII text, one after another in field
+ * order, into packed, which holds the record's text bytes and 16 more.
+ * Returns the number of bytes copied. Sixteen bytes are read at a time, and
+ * may reach up to fifteen bytes past a field's end, which the record holds
+ * for every field of both records (numbers follow the last text); bytes
+ * past the width count as NULs. */
+__attribute__((used, visibility("default"))) uint32_t kestrova_js_record_texts(
+    const unsigned char* base, const uint16_t* fields, uint32_t count, uint16_t* lengths,
+    unsigned char* packed) {
+    const v128_t zero = wasm_i8x16_splat(0);
+    uint32_t total = 0;
     for (uint32_t i = 0; i < count; i++) {
         const unsigned char* text = base + fields[2 * i];
-        const size_t width = fields[2 * i + 1];
-        size_t n = 0;
-        uint64_t high = 0;
+        const uint32_t width = fields[2 * i + 1];
+        if (text[0] == 0) { /* most of a record's texts are empty */
+            lengths[i] = 0;
+            continue;
+        }
+        uint32_t n = 0;
+        uint32_t high = 0;
         while (n < width) {
-            uint64_t v;
-            memcpy(&v, text + n, sizeof v);
-            const size_t left = width - n;
-            if (left < 8) v &= (UINT64_C(1) << (8 * left)) - 1;
-            /* The lowest byte whose bit is set here is the first NUL. */
-            const uint64_t zero = (v - kOnes) & ~v & kHighs;
-            if (zero != 0) {
-                const size_t k = (size_t)__builtin_ctzll(zero) / 8;
-                if (k != 0) high |= v & (~UINT64_C(0) >> (64 - 8 * k)) & kHighs;
+            const v128_t v = wasm_v128_load(text + n);
+            /* Copied as it is read; bytes past the text's end, and a text
+             * that is not ASCII, are written over by the next text. */
+            wasm_v128_store(packed + total + n, v);
+            uint32_t nuls = wasm_i8x16_bitmask(wasm_i8x16_eq(v, zero));
+            const uint32_t highs = wasm_i8x16_bitmask(v);
+            if (width - n < 16) nuls |= 0xffffu << (width - n);
+            if (nuls != 0) {
+                const uint32_t k = (uint32_t)__builtin_ctz(nuls);
+                high |= highs & ((1u << k) - 1u);
                 n += k;
                 break;
             }
-            high |= v & kHighs;
-            n += 8;
+            high |= highs;
+            n += 16;
         }
-        lengths[i] = (uint16_t)(n | (high != 0 ? 0x8000u : 0u));
+        if (high != 0) {
+            lengths[i] = (uint16_t)(n | 0x8000u);
+            continue;
+        }
+        lengths[i] = (uint16_t)n;
+        total += n;
     }
+    return total;
 }
 
 /* The package's lookups: the record cleared, so that two records of one

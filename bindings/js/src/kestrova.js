@@ -6,10 +6,12 @@
 // kestrova.wasm and hands it to start() before its importers run, so every
 // function here is synchronous and ready once the import has resolved.
 //
-// The module is the library's nine C functions over one linear memory.
-// Texts go in as NUL-terminated bytes in one buffer that grows when a text
-// needs it; records come back in one cleared buffer and are read field by
-// field at the C offsets of include/kestrova.h.
+// The module is the library's nine C functions and the package's two
+// helpers (build/record_texts.c) over one linear memory. Texts go in as
+// NUL-terminated bytes in one buffer that grows when a text needs it;
+// records come back in one cleared buffer and are read field by field at
+// the C offsets of include/kestrova.h. A lookup's answer is made once for
+// each family and each mapped name, and copied for each caller.
 
 const STATUS_OK = 0;
 const STATUS_NOT_FOUND = -1;
@@ -75,6 +77,7 @@ let inputSize = 0;
 let record = 0; // one record buffer, SysInfo-sized
 let scratch = 0; // 16 bytes: the friendly name, the version, the list and its count
 let lengths = 0; // where the text lengths of a record are written (record_texts.c)
+let packed = 0; // where its ASCII texts are copied, one after another
 let serverParamFields = 0; // the text fields of each record, as (offset, width) pairs
 let sysInfoFields = 0;
 
@@ -114,10 +117,11 @@ export async function start(module) {
   record = exports_.malloc(SYSINFO_SIZE);
   scratch = exports_.malloc(16);
   lengths = exports_.malloc(2 * SYSINFO_TEXTS.length);
+  packed = exports_.malloc(SYSINFO_TEXT_SIZE + 16);
   serverParamFields = fieldTable(SERVER_PARAM_TEXTS);
   sysInfoFields = fieldTable(SYSINFO_TEXTS);
   reserveInput(4096);
-  if (record === 0 || scratch === 0 || lengths === 0) throw new RangeError("kestrova: out of memory at start");
+  if (record === 0 || scratch === 0 || lengths === 0 || packed === 0) throw new RangeError("kestrova: out of memory at start");
 }
 
 function fieldTable(fields) {
@@ -228,29 +232,28 @@ const utf8 = new TextDecoder("utf-8");
 // Reads only ASCII fields from its string, where every label of it agrees.
 const latin1 = new TextDecoder("latin1");
 
-// The texts of a record: one call of kestrova_js_text_lengths gives where
-// each ends; the ASCII ones are cut from one decoding of the record's
-// bytes up to the end of its texts (a decoder call a field would cost far
-// more), any other is decoded alone. Returns the texts in the order of
-// the table.
-function texts(address, table, count, size, decoder) {
-  exports_.kestrova_js_text_lengths(address, table, count, lengths);
+// The texts of a record: one call of kestrova_js_record_texts gives where
+// each ends and copies the ASCII ones one after another into the packed
+// buffer, from which they are cut after one decoding of it (a decoder call
+// a field would cost far more); any other is decoded alone. Returns the
+// texts in the order of the table.
+function texts(address, table, count, decoder) {
+  const total = exports_.kestrova_js_record_texts(address, table, count, lengths, packed);
   const out = new Array(count);
   const at = lengths >> 1;
   const fields = table >> 1;
-  let whole = null;
+  const whole = decoder === null && total !== 0 ? latin1.decode(heap.subarray(packed, packed + total)) : "";
+  let from = 0;
   for (let i = 0; i < count; i++) {
     const n = halves[at + i];
     if (n === 0) {
       out[i] = "";
-      continue;
-    }
-    const offset = halves[fields + 2 * i];
-    if (n < 0x8000 && decoder === null) {
-      if (whole === null) whole = latin1.decode(heap.subarray(address, address + size));
-      out[i] = whole.substring(offset, offset + n);
+    } else if (n < 0x8000 && decoder === null) {
+      out[i] = whole.substring(from, from + n);
+      from += n;
     } else {
-      out[i] = (decoder ?? utf8).decode(heap.subarray(address + offset, address + offset + (n & 0x7fff)));
+      const offset = address + halves[fields + 2 * i];
+      out[i] = (decoder ?? utf8).decode(heap.subarray(offset, offset + (n & 0x7fff)));
     }
   }
   return out;
@@ -350,7 +353,7 @@ export function friendlyName(id, options) {
 
 function readServerParam(decoder) {
   const r = record;
-  const t = texts(r, serverParamFields, SERVER_PARAM_TEXTS.length, SERVER_PARAM_SIZE, decoder);
+  const t = texts(r, serverParamFields, SERVER_PARAM_TEXTS.length, decoder);
   const videoCodec = int32(r + 56);
   const audioCodec = int32(r + 60);
   return {
@@ -520,7 +523,7 @@ export function parseSysInfo(value, options) {
   heap.fill(0, r, r + SYSINFO_SIZE);
   const status = exports_.Kestrova_ParseSysInfo(input, r);
   if (status !== STATUS_OK) throw fail("Kestrova_ParseSysInfo", status);
-  const t = texts(r, sysInfoFields, SYSINFO_TEXTS.length, SYSINFO_TEXT_SIZE, decoder);
+  const t = texts(r, sysInfoFields, SYSINFO_TEXTS.length, decoder);
   const location = t.slice(2, 2 + CHANNELS);
   const preset = new Array(CHANNELS);
   const ptzEnabled = new Array(CHANNELS);

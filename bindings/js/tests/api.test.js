@@ -80,6 +80,13 @@ test("texts: UTF-8 in and out, undecodable bytes replaced, another encoding on r
   assert.equal(k.parseSysInfo("HostName=Café Nord").hostName, "Café Nord");
   assert.equal(k.parseSysInfo(Uint8Array.of(...Buffer.from("HostName=Caf"), 0xe9)).hostName, "Caf\ufffd");
   assert.equal(k.parseSysInfo(Uint8Array.of(...Buffer.from("HostName=Caf"), 0xe9), { encoding: "latin1" }).hostName, "Café");
+  // ASCII texts between ones that are not keep their places.
+  const mixed = "Model=QN5463-R2\nHostName=Café\nLocation0=Hall\nLocation1=über\nLocation2=Gate\nPreset2-1=Tor";
+  for (const [options, hostName, over] of [[undefined, "Café", "über"], [{ encoding: "latin1" }, "CafÃ©", "Ã¼ber"]]) {
+    const info = k.parseSysInfo(mixed, options);
+    assert.deepEqual([info.model, info.hostName, ...info.location.slice(0, 3), info.preset[2][1]],
+      ["QN5463-R2", hostName, "Hall", over, "Gate", "Tor"]);
+  }
   // A value that fills its field reads at the field's whole width, never past it.
   const long = "p".repeat(40);
   const info = k.parseSysInfo(`Model=QN8163\nPreset0=${long}\nRTSPAccessName=${"a".repeat(280)}\nHostName=${"h".repeat(40)}`);
