@@ -35,8 +35,14 @@ int main(int argc, char** argv) {
     static SysInfo info;
     ServerParam param;
     char name[KESTROVA_FRIENDLY_NAME_SIZE];
-    double best[3] = {1e30, 1e30, 1e30};
-    long counts[3] = {(long)(20000 * scale), (long)(2000000 * scale), (long)(2000000 * scale)};
+    /* 4,096 identification strings of one family, each with a mapped name
+     * of its own. */
+    static char fresh[4096][16];
+    for (int i = 0; i < 4096; i++)
+        snprintf(fresh[i], sizeof fresh[i], "QN5463-%04X-Z", (unsigned)i);
+    double best[4] = {1e30, 1e30, 1e30, 1e30};
+    long counts[4] = {(long)(20000 * scale), (long)(2000000 * scale), (long)(2000000 * scale),
+                      (long)(2000000 * scale)};
     memset(&info, 0, sizeof info);
     for (int round = 0; round < 9; round++) {
         double t0 = now_ns();
@@ -48,10 +54,15 @@ int main(int argc, char** argv) {
         for (long i = 0; i < counts[2]; i++)
             sink += Kestrova_GetParamForServer(kIds[i & 3], &param);
         double t3 = now_ns();
-        double t[3] = {(t1 - t0) / counts[0], (t2 - t1) / counts[1], (t3 - t2) / counts[2]};
-        for (int k = 0; k < 3; k++)
+        for (long i = 0; i < counts[3]; i++)
+            sink += Kestrova_GetParamForServer(fresh[i & 4095], &param);
+        double t4 = now_ns();
+        double t[4] = {(t1 - t0) / counts[0], (t2 - t1) / counts[1], (t3 - t2) / counts[2],
+                       (t4 - t3) / counts[3]};
+        for (int k = 0; k < 4; k++)
             if (t[k] < best[k]) best[k] = t[k];
     }
-    printf("parseSysInfo %.1f\nfriendlyName %.2f\nserverParam %.2f\n", best[0], best[1], best[2]);
+    printf("parseSysInfo %.1f\nfriendlyName %.2f\nserverParam %.2f\nserverParamFresh %.2f\n",
+           best[0], best[1], best[2], best[3]);
     return 0;
 }
