@@ -32,7 +32,10 @@ export type VideoCodecName = keyof typeof VideoCodec;
 export type AudioCodecName = keyof typeof AudioCodec;
 export type StreamingProtocolName = keyof typeof StreamingProtocol;
 
-/** A device family's fixed parameters; an empty path means the family offers no such request. */
+/**
+ * A device family's fixed parameters; an empty path means the family offers no such request.
+ * Every call gives a new object with arrays of its own, which the caller may change.
+ */
 export interface ServerParam {
   /** The name that was asked for (the mapped friendly name). */
   name: string;
