@@ -17,7 +17,6 @@ const STATUS_OK = 0;
 const STATUS_NOT_FOUND = -1;
 const STATUS_OUT_OF_MEMORY = -0x7ffffffe;
 
-const SERVER_PARAM_SIZE = 496;
 const SYSINFO_SIZE = 11208;
 const SYSINFO_TEXT_SIZE = 11098; // the text fields, Model to RTSPAccessName
 const FRIENDLY_NAME_SIZE = 12;
