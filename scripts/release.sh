@@ -25,6 +25,8 @@
 #                       the Python binding with the library inside
 #   Kestrova.V.nupkg    the .NET binding with the library of each runtime
 #   kestrova-V-web.zip  the browser page, which works offline from a folder
+#   kestrova-NPMV.tgz   the npm package (npm pack): the library in WebAssembly,
+#                       NPMV being MAJOR.MINOR.(PATCH*1000+BUILD)
 #   the Debian packages libkestrova4, libkestrova-dev, kestrova-tools, for
 #                       amd64 and arm64
 #   apt/                a Debian repository of those packages (dists/stable,
@@ -75,7 +77,7 @@ step() { echo "--- $*"; }
 # The tools of every artefact, from the package lists of scripts/packages/.
 missing=()
 for tool in cmake cpack dpkg-deb dpkg-shlibdeps apt-ftparchive objdump objcopy readelf tar gzip aarch64-linux-gnu-g++ \
-            x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix dotnet emcc; do
+            x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix dotnet emcc npm; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 # kestrova.lib is written by llvm-dlltool, as the Windows build finds it.
@@ -490,6 +492,12 @@ artefact_web() {
   archive zip "$work/stage" "$top" "$out/$top.zip"
 }
 
+artefact_npm() {
+  step "npm package"
+  KESTROVA_JS_BUILD=$work/js bash bindings/js/pack.sh "$out" >"$work/npm.log" 2>&1 ||
+    { cat "$work/npm.log" >&2; fail "packing the npm package failed"; }
+}
+
 artefact_checksums() {
   (cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort |
      xargs sha256sum >SHA256SUMS)
@@ -517,7 +525,7 @@ artefact_signature() {
 # SHA256SUMS comes after every file it lists, and its signature after it.
 # Another artefact is a function artefact_NAME that writes its file into
 # $out, and its NAME here before checksums.
-ARTEFACTS="debian apt tarballs zips debug wheels nuget web source sbom checksums signature"
+ARTEFACTS="debian apt tarballs zips debug wheels nuget web npm source sbom checksums signature"
 
 build_all
 collect_native_libraries

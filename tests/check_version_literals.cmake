@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The version stands in the header alone (its four KESTROVA_VERSION_ parts);
 # the README and the man page write it out for their readers. Fails when
-# one of their dotted versions (three or four numbers: the release, or the
-# shared library's file name) or a soname is not the header's.
+# one of their dotted versions (three or four numbers: the release, the
+# shared library's file name, or the npm package's version) or a soname is
+# not the header's.
 # usage: cmake -DSOURCE_DIR=... -P check_version_literals.cmake
 file(STRINGS "${SOURCE_DIR}/include/kestrova.h" _parts
      REGEX "^#define KESTROVA_VERSION_(MAJOR|MINOR|PATCH|BUILD) [0-9]+$")
@@ -19,6 +20,9 @@ foreach(_part MAJOR MINOR PATCH BUILD)
 endforeach()
 set(_release "${_MAJOR}.${_MINOR}.${_PATCH}.${_BUILD}")
 set(_file_version "${_MAJOR}.${_MINOR}.${_PATCH}")
+# The npm package's version: npm takes three parts, the last PATCH*1000+BUILD.
+math(EXPR _npm_patch "${_PATCH} * 1000 + ${_BUILD}")
+set(_npm_version "${_MAJOR}.${_MINOR}.${_npm_patch}")
 
 set(_wrong "")
 foreach(_doc README.md docs/kestrova.1)
@@ -26,7 +30,8 @@ foreach(_doc README.md docs/kestrova.1)
   # A dotted number is the release or the library's file version.
   string(REGEX MATCHALL "[0-9]+\\.[0-9]+\\.[0-9]+(\\.[0-9]+)*" _found "${_text}")
   foreach(_version IN LISTS _found)
-    if(NOT _version STREQUAL _release AND NOT _version STREQUAL _file_version)
+    if(NOT _version STREQUAL _release AND NOT _version STREQUAL _file_version
+       AND NOT _version STREQUAL _npm_version)
       list(APPEND _wrong "${_doc}: ${_version}")
     endif()
   endforeach()

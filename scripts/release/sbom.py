@@ -66,7 +66,7 @@ def members(path: str) -> Iterator[Tuple[str, bytes]]:
             for info in archive.infolist():
                 if not info.is_dir():
                     yield info.filename, archive.read(info)
-    elif name.endswith(".tar.gz"):
+    elif name.endswith((".tar.gz", ".tgz")):
         with tarfile.open(path) as archive:
             for info in archive.getmembers():
                 if info.isreg():
@@ -122,6 +122,10 @@ class Bom:
             # A module in a script of the page is there as base64 text.
             found = WASM_IN_TEXT.search(data)
             module = base64.b64decode(found.group(1)) if found else data
+            if artefact.endswith(".tgz"):
+                # The npm package's module: the library alone, in a file of its own.
+                return dict(common, type="library", name="kestrova-wasm", description=f"the npm package's WebAssembly module ({member})",
+                            properties=self.built_with("wasm"))
             return dict(common, type="library", name="kestrova-web", hashes=[{"alg": "SHA-256", "content": sha256(module)}],
                         description=f"the page's WebAssembly module ({member})", properties=self.built_with("wasm"))
         else:
@@ -146,6 +150,11 @@ class Bom:
             inside.append({"type": "library", "bom-ref": f"{name}#binding", "name": "kestrova",
                            "version": self.version, "purl": f"pkg:pypi/kestrova@{self.version}",
                            "description": "the Python binding", "licenses": MIT})
+        npm = re.fullmatch(r"kestrova-([0-9]+\.[0-9]+\.[0-9]+)\.tgz", name)
+        if npm:
+            inside.append({"type": "library", "bom-ref": f"{name}#binding", "name": "kestrova",
+                           "version": npm.group(1), "purl": f"pkg:npm/kestrova@{npm.group(1)}",
+                           "description": "the JavaScript module over the library's WebAssembly", "licenses": MIT})
         for member, content in members(path):
             component = self.binary(name, member, content)
             if component:

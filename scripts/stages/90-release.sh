@@ -27,6 +27,8 @@ fail() {
 }
 V=$(bash scripts/version.sh)
 major=${V%%.*}
+IFS=. read -r _ npm_minor npm_patch npm_build <<<"$V"
+npmV=$major.$npm_minor.$((npm_patch * 1000 + npm_build))
 
 # Nothing of kestrova may be installed where a test would find it instead
 # of the artefact's own files.
@@ -100,6 +102,7 @@ kestrova-$V-py3-none-win_amd64.whl
 kestrova-$V-windows-x64.zip
 kestrova-$V-windows-x86.zip
 kestrova-$V-web.zip
+kestrova-$npmV.tgz
 kestrova-tools_$V-1_amd64.deb
 libkestrova-dev_$V-1_amd64.deb
 libkestrova${major}_$V-1_amd64.deb
@@ -236,6 +239,8 @@ done
 for f in "$rel"/*.zip; do unzip -q "$f" -d "$unpacked"; done
 for f in "$rel"/*.whl "$rel"/*.nupkg; do unzip -q "$f" -d "$unpacked/$(basename "$f")"; done
 for f in "$rel"/*.deb; do dpkg-deb -x "$f" "$unpacked/$(basename "$f")"; done
+mkdir -p "$unpacked/kestrova-$npmV.tgz"
+tar -C "$unpacked/kestrova-$npmV.tgz" -xzf "$rel/kestrova-$npmV.tgz"
 
 step "nothing of the build machine inside"
 # The clone's path, and the build trees', appear in no file of any artefact.
@@ -786,6 +791,20 @@ diff -r -x LICENSE "$webzip/kestrova-$V-web" "$debroot/usr/share/kestrova/web" |
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 [ "$(LD_LIBRARY_PATH=$debroot/usr/lib/$multiarch "$debroot/usr/bin/kestrova" --version)" = "kestrova $V" ] ||
   fail "the packaged tool does not run against the packaged library"
+
+# --- The npm package ----------------------------------------------------------
+step "npm package: its files and package.json (the README's commands install and run it)"
+pkg=$unpacked/kestrova-$npmV.tgz/package
+[ "$(cd "$pkg" && find . -type f | sed 's|^\./||' | sort | paste -sd' ')" = \
+  "LICENSE README.md browser.js kestrova.d.ts kestrova.js kestrova.wasm node.js package.json" ] ||
+  fail "kestrova-$npmV.tgz holds $(cd "$pkg" && find . -type f | sort | paste -sd' ')"
+node -e '
+const p = require(process.argv[1]);
+if (p.name !== "kestrova" || p.version !== process.argv[2] || p.type !== "module") throw new Error(JSON.stringify(p));
+if (p.dependencies || p.optionalDependencies || p.peerDependencies) throw new Error("the package has dependencies");
+if (!p.engines || !p.engines.node) throw new Error("the package names no Node.js versions");' "$pkg/package.json" "$npmV" ||
+  fail "kestrova-$npmV.tgz: package.json is not kestrova $npmV without dependencies"
+echo "kestrova-$npmV.tgz: $(stat -c %s "$rel/kestrova-$npmV.tgz") bytes packed, $(cat "$pkg"/* | wc -c) bytes unpacked"
 
 # --- The README's commands ---------------------------------------------------
 # The "Download and use" section's shell-session blocks, run as written by

@@ -1,0 +1,125 @@
+/* SPDX-License-Identifier: MIT */
+/* The package's two helpers beside the library's nine functions: where
+ * each text field of a record ends, so that JavaScript reads a record
+ * without walking its bytes one at a time; and the lookups with the family
+ * of their answer named by a slot, so that JavaScript makes each family's
+ * texts once. */
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+#include <wasm_simd128.h>
+
+#include "kestrova.h"
+
+/* Writes into lengths[i] the length of text field i of the record at base
+ * (fields[2i] its offset, fields[2i + 1] its width): up to the first NUL,
+ * or the whole width when there is none, with bit 15 set when a byte of it
+ * is not ASCII; and copies each ASCII text, one after another in field
+ * order, into packed, which holds the record's text bytes and 16 more.
+ * Returns the number of bytes copied. Sixteen bytes are read at a time, and
+ * may reach up to fifteen bytes past a field's end, which the record holds
+ * for every field of both records (numbers follow the last text); bytes
+ * past the width count as NULs. */
+__attribute__((used, visibility("default"))) uint32_t kestrova_js_record_texts(
+    const unsigned char* base, const uint16_t* fields, uint32_t count, uint16_t* lengths,
+    unsigned char* packed) {
+    const v128_t zero = wasm_i8x16_splat(0);
+    uint32_t total = 0;
+    for (uint32_t i = 0; i < count; i++) {
+        const unsigned char* text = base + fields[2 * i];
+        const uint32_t width = fields[2 * i + 1];
+        if (text[0] == 0) { /* most of a record's texts are empty */
+            lengths[i] = 0;
+            continue;
+        }
+        uint32_t n = 0;
+        uint32_t high = 0;
+        while (n < width) {
+            const v128_t v = wasm_v128_load(text + n);
+            /* Copied as it is read; bytes past the text's end, and a text
+             * that is not ASCII, are written over by the next text. */
+            wasm_v128_store(packed + total + n, v);
+            uint32_t nuls = wasm_i8x16_bitmask(wasm_i8x16_eq(v, zero));
+            const uint32_t highs = wasm_i8x16_bitmask(v);
+            if (width - n < 16) nuls |= 0xffffu << (width - n);
+            if (nuls != 0) {
+                const uint32_t k = (uint32_t)__builtin_ctz(nuls);
+                high |= highs & ((1u << k) - 1u);
+                n += k;
+                break;
+            }
+            high |= highs;
+            n += 16;
+        }
+        if (high != 0) {
+            lengths[i] = (uint16_t)(n | 0x8000u);
+            continue;
+        }
+        lengths[i] = (uint16_t)n;
+        total += n;
+    }
+    return total;
+}
+
+/* The package's lookups: the record cleared, so that two records of one
+ * family are the same bytes, then the library's lookup (by_name: by
+ * friendly name, else by identification string). On success the family's
+ * part of the record, every byte after Name, is found among the families
+ * seen before or stored as a new one, and its slot returned: 0 to 63, with
+ * bit 8 set when the slot was (re)filled, so that the caller's answer for
+ * the slot must be made again. A slot is only ever reported for a family
+ * whose bytes equal the stored ones. Otherwise the library's status, which
+ * is negative. */
+enum { kParamSize = 496, kFamilyAt = 40, kFamilySlots = 64 };
+static unsigned char family_bytes[kFamilySlots][kParamSize - kFamilyAt];
+static unsigned char family_used[kFamilySlots];
+
+/* memset(param, 0, 496) and memcmp(a, b, 456) == 0, sixteen bytes at a
+ * time; the C library's go a word and a byte at a time here. */
+static void clear_param(ServerParam* param) {
+    unsigned char* p = (unsigned char*)param;
+    const v128_t zero = wasm_i64x2_splat(0);
+    for (size_t at = 0; at < kParamSize; at += 16) wasm_v128_store(p + at, zero);
+}
+
+static int same_family(const unsigned char* a, const unsigned char* b) {
+    v128_t differ = wasm_v128_xor(wasm_v128_load(a + kParamSize - kFamilyAt - 16),
+                                  wasm_v128_load(b + kParamSize - kFamilyAt - 16));
+    for (size_t at = 0; at + 16 <= kParamSize - kFamilyAt; at += 16) {
+        differ =
+            wasm_v128_or(differ, wasm_v128_xor(wasm_v128_load(a + at), wasm_v128_load(b + at)));
+    }
+    return !wasm_v128_any_true(differ);
+}
+
+__attribute__((used, visibility("default"))) int32_t kestrova_js_server_param(int32_t by_name,
+                                                                              const char* text,
+                                                                              ServerParam* param) {
+    clear_param(param);
+    const int32_t status = by_name ? Kestrova_GetParamForServerByFriendlyName(text, param)
+                                   : Kestrova_GetParamForServer(text, param);
+    if (status != KESTROVA_STATUS_OK) return status;
+    const unsigned char* family = (const unsigned char*)param + kFamilyAt;
+    /* The slot to look first: the counts, masks and first path bytes
+     * (40 to 72) and the family's own fields (464 to 496) mixed. */
+    uint64_t h = 0;
+    for (size_t at = 0; at < 32; at += 8) {
+        uint64_t a, b;
+        memcpy(&a, family + at, 8);
+        memcpy(&b, family + (464 - kFamilyAt) + at, 8);
+        h = (h ^ a ^ (b << 1)) * UINT64_C(0x9e3779b97f4a7c15);
+    }
+    const uint32_t first = (uint32_t)(h >> 58);
+    for (uint32_t i = 0; i < kFamilySlots; i++) {
+        const uint32_t slot = (first + i) % kFamilySlots;
+        if (!family_used[slot]) {
+            memcpy(family_bytes[slot], family, sizeof family_bytes[slot]);
+            family_used[slot] = 1;
+            return (int32_t)(slot | 0x100u);
+        }
+        if (same_family(family_bytes[slot], family)) return (int32_t)slot;
+    }
+    /* Every slot holds another family: the first is given to this one. */
+    memcpy(family_bytes[first], family, sizeof family_bytes[first]);
+    return (int32_t)(first | 0x100u);
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// kestrova for browsers and bundlers: fetches kestrova.wasm from beside
+// this file, compiles it and starts it before any importer runs, so the
+// API is ready once `import` has resolved. A bundler that follows
+// `new URL("...", import.meta.url)` copies the file with the bundle.
+import { start } from "./kestrova.js";
+
+const response = await fetch(new URL("./kestrova.wasm", import.meta.url));
+if (!response.ok) throw new Error(`kestrova: kestrova.wasm could not be fetched: ${response.status}`);
+await start(await WebAssembly.compile(await response.arrayBuffer()));
+
+export {
+  version,
+  friendlyName,
+  serverParam,
+  serverParamByFriendlyName,
+  supportedNames,
+  parseSysInfo,
+  VideoCodec,
+  AudioCodec,
+  StreamingProtocol,
+} from "./kestrova.js";
