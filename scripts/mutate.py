@@ -346,6 +346,7 @@ class Scratch:
         self.jobs = jobs
         self.test_timeout = test_timeout
         self.suite_limit = None
+        self.planted = None
         self.env = dict(os.environ, JOBS=str(jobs))
 
     def git(self, *args, cwd=None):
@@ -420,19 +421,30 @@ class Scratch:
         return "killed", names, out
 
     def try_site(self, site):
+        """Plants the site's fault in a tree that is otherwise the original,
+        builds and tests it. The fault stays until the next site: one in the
+        same file replaces it, so the build recompiles that file once."""
         path = self.tree / site["path"]
-        original = path.read_text()
-        try:
-            path.write_text(plant(original, site))
-            rc, out = self.build(900)
-            if rc != 0:
-                return dict(site, status="build failed", tests=[])
-            status, failed, out = self.test(self.suite_limit)
-            if status == "passed":
-                status = "survived"
-            return dict(site, status=status, tests=failed)
-        finally:
-            path.write_text(original)
+        if self.planted and self.planted[0] != path:
+            self.restore()
+        if self.planted is None:
+            self.planted = (path, path.read_text())
+        path.write_text(plant(self.planted[1], site))
+        rc, out = self.build(900)
+        if rc != 0:
+            return dict(site, status="build failed", tests=[])
+        status, failed, out = self.test(self.suite_limit)
+        if status == "passed":
+            status = "survived"
+        return dict(site, status=status, tests=failed)
+
+    def restore(self):
+        if self.planted:
+            self.planted[0].write_text(self.planted[1])
+            self.planted = None
+
+    def current_path(self):
+        return self.planted[0].relative_to(self.tree).as_posix() if self.planted else None
 
 
 # ---------------------------------------------------------------------------
@@ -613,40 +625,60 @@ def main():
         list(pool.map(lambda s: s.prepare(log), scratches))
 
     results = {}
-    next_index = 0
-    built = 0
-    free = list(scratches)
-    running = {}
-    with concurrent.futures.ThreadPoolExecutor(slots) as pool:
-        while True:
-            while free and next_index < len(order) and built + len(running) < args.sample:
-                scratch = free.pop()
-                fut = pool.submit(scratch.try_site, order[next_index])
-                running[fut] = (scratch, next_index)
-                next_index += 1
-            if not running:
-                break
-            done, _ = concurrent.futures.wait(
-                running, return_when=concurrent.futures.FIRST_COMPLETED
-            )
-            for fut in done:
-                scratch, index = running.pop(fut)
-                free.append(scratch)
-                r = fut.result()
-                results[index] = r
-                if r["status"] != "build failed":
-                    built += 1
+
+    def run_batch(batch):
+        # The sites of a batch run file by file: a scratch tree keeps to the
+        # file of its last fault while the batch has sites there, and starts
+        # on a file that the other tree is not in.
+        pending = sorted(batch, key=lambda x: (x[1]["path"], x[1]["offset"]))
+        batch_lock = threading.Lock()
+
+        def worker(scratch):
+            while True:
+                with batch_lock:
+                    if not pending:
+                        return
+                    mine = scratch.current_path()
+                    others = {s.current_path() for s in scratches if s is not scratch}
+                    pick = next((k for k, x in enumerate(pending) if x[1]["path"] == mine), None)
+                    if pick is None:
+                        pick = next(
+                            (k for k, x in enumerate(pending) if x[1]["path"] not in others), 0
+                        )
+                    index, site = pending.pop(pick)
+                    # Claims the file before the lock is let go.
+                    if mine != site["path"]:
+                        scratch.restore()
+                        path = scratch.tree / site["path"]
+                        scratch.planted = (path, path.read_text())
+                r = scratch.try_site(site)
+                with batch_lock:
+                    results[index] = r
                 log("  [%d] %-12s %s" % (len(results), r["status"], describe(r)))
-    # The first sites of the order, up to the one that makes the sample: the
-    # same sites whatever order the scratch trees finished in.
-    kept = []
-    count = 0
-    for index in sorted(results):
-        if count == args.sample:
-            break
-        kept.append(results[index])
-        if results[index]["status"] != "build failed":
-            count += 1
+
+        threads = [threading.Thread(target=worker, args=(s,)) for s in scratches]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+
+    # The sample is the shortest run of the seed's order that holds
+    # --sample faults that built: the same sites however the trees share
+    # the work.
+    position = 0
+    try:
+        while position < len(order):
+            built = sum(1 for r in results.values() if r["status"] != "build failed")
+            need = args.sample - built
+            if need <= 0:
+                break
+            batch = [(k, order[k]) for k in range(position, min(position + need, len(order)))]
+            position += len(batch)
+            run_batch(batch)
+    finally:
+        for s in scratches:
+            s.restore()
+    kept = [results[k] for k in sorted(results)]
     text = report(kept, args, len(sites), len(kept))
     name = "report-%s-%d.txt" % ("-".join(d.strip("/").replace("/", "_") for d in args.dirs), args.seed)
     out = ROOT / "build" / "mutate" / name
