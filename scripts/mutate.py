@@ -20,19 +20,30 @@ way of changing it:
     literal   a whole number beside a comparison or a + or - moved by one
 
 The seed orders every site at random; the run takes them in that order and
-stops when N of them have built (a fault the compiler refuses is "build
-failed" and counts in no figure). Each one is planted in a scratch clone of
+stops when N of them have built. Each one is planted in a scratch clone of
 the tree under build/mutate/ (the working tree is never written), which is
 built incrementally in its own out/native with the native preset, and the
 whole native suite runs against it (ctest, each test limited to T seconds,
 stopping at the first failure). JOBS (default 4) is the processors the run
-uses; with four or more, two scratch clones run side by side.
+uses; with four or more, two scratch clones run side by side. Each fault
+ends as one of:
+
+    killed        a test failed, or a test no longer compiled
+    timeout       a test ran out of time, or the suite took far longer
+    survived      the whole suite passed
+    same code     every object file rebuilt is, without its debug
+                  information, the original's: the fault changed no code
+                  (a branch of #if this build leaves out, a bound that the
+                  compiler folds away); the suite does not run
+    build failed  the library or the tool did not compile (a table check
+                  refused it); it counts in no figure, not even the sample
 
 A survivor that no input can tell apart from the original is equivalent:
 its id goes in scripts/mutate-equivalent.txt with the reason, and the score
-leaves it out. The report goes to standard output and to
+leaves it out, as it leaves out "same code". The report goes to standard output and to
 build/mutate/report-<dirs>-<seed>.txt. --list prints the drawn sites and
-builds nothing; --self-test checks the site finder on a fixture.
+builds nothing; --only ID,... runs the sites of those ids from a report
+alone; --self-test checks the site finder on a fixture.
 """
 
 import argparse
@@ -395,13 +406,39 @@ class Scratch:
                 "mutate: the unchanged tree fails its tests (%s):\n%s" % (", ".join(failed), out[-4000:])
             )
         took = time.monotonic() - start
+        self.base_code = {o: self.code_hash(o) for o in self.objects()}
         # A fault that makes the suite far slower than this counts as a
         # timeout even when each test stays inside its own limit.
         self.suite_limit = max(120.0, 8 * took)
         log("%s: built and tested unchanged in %.0f s" % (self.tree.relative_to(ROOT), took))
 
-    def build(self, timeout):
-        return run(["cmake", "--build", "out/native", "-j%d" % self.jobs], self.tree, timeout)
+    def objects(self):
+        return sorted((self.tree / "out" / "native").rglob("*.o"))
+
+    def code_hash(self, obj):
+        """The hash of an object file without its debug information, which
+        holds the columns of the source and so differs for a fault that
+        compiles to the same code."""
+        stripped = obj.with_name(obj.name + ".mutate-stripped")
+        subprocess.run(["objcopy", "--strip-debug", str(obj), str(stripped)], check=True)
+        digest = hashlib.sha1(stripped.read_bytes()).hexdigest()
+        stripped.unlink()
+        return digest
+
+    def same_code(self, since_ns):
+        """Whether every object rebuilt since since_ns is the code of the
+        original: the fault then compiled to nothing different, or was not
+        compiled at all (a branch of #if that this build leaves out)."""
+        for obj in self.objects():
+            if obj.stat().st_mtime_ns >= since_ns and self.code_hash(obj) != self.base_code.get(obj):
+                return False
+        return True
+
+    def build(self, timeout, targets=()):
+        cmd = ["cmake", "--build", "out/native", "-j%d" % self.jobs]
+        if targets:
+            cmd += ["--target"] + list(targets)
+        return run(cmd, self.tree, timeout)
 
     def test(self, timeout):
         rc, out = run(
@@ -430,9 +467,20 @@ class Scratch:
         if self.planted is None:
             self.planted = (path, path.read_text())
         path.write_text(plant(self.planted[1], site))
-        rc, out = self.build(900)
+        # Everything a build before this one wrote is older than a second,
+        # or is rebuilt now (its file was planted in or given back).
+        since = time.time_ns() - 1_000_000_000
+        # The library and the tool first: a fault they do not compile is
+        # still-born. One that only a test refuses to compile (a check in a
+        # constant expression) is caught.
+        rc, out = self.build(900, ["kestrova", "kestrova_cli"])
         if rc != 0:
             return dict(site, status="build failed", tests=[])
+        rc, out = self.build(900)
+        if rc != 0:
+            return dict(site, status="killed", tests=["(a test did not compile)"])
+        if self.same_code(since):
+            return dict(site, status="same code", tests=[])
         status, failed, out = self.test(self.suite_limit)
         if status == "passed":
             status = "survived"
@@ -478,11 +526,12 @@ def report(results, args, total_sites, drawn):
     known = read_equivalents()
     lines = []
     built = [r for r in results if r["status"] != "build failed"]
+    same = [r for r in built if r["status"] == "same code"]
     killed = [r for r in built if r["status"] in ("killed", "timeout")]
     timeouts = [r for r in built if r["status"] == "timeout"]
     survived = [r for r in built if r["status"] == "survived"]
     equivalent = [r for r in survived if r["id"] in known]
-    counted = len(built) - len(equivalent)
+    counted = len(built) - len(same) - len(equivalent)
     score = 100.0 * len(killed) / counted if counted else 100.0
     lines.append("mutation run of %s, seed %d" % (" ".join(args.dirs), args.seed))
     lines.append(
@@ -490,8 +539,12 @@ def report(results, args, total_sites, drawn):
         % (total_sites, drawn, len(built), len(results) - len(built))
     )
     lines.append(
-        "killed: %d (timeouts %d); survived: %d (equivalent %d); score: %d of %d = %.1f %%"
-        % (len(killed), len(timeouts), len(survived), len(equivalent), len(killed), counted, score)
+        "killed: %d (timeouts %d); same code: %d; survived: %d (judged equivalent %d)"
+        % (len(killed), len(timeouts), len(same), len(survived), len(equivalent))
+    )
+    lines.append(
+        "score: %d killed of %d that are neither same code nor equivalent = %.1f %%"
+        % (len(killed), counted, score)
     )
     lines.append("")
     lines.append("every site drawn, in the seed's order:")
@@ -589,6 +642,9 @@ def main():
     parser.add_argument(
         "--timeout", type=int, default=30, help="seconds each test may run (default 30)"
     )
+    parser.add_argument(
+        "--only", default="", help="comma-separated ids of the report: run these sites alone"
+    )
     parser.add_argument("--list", action="store_true", help="print the drawn sites, build nothing")
     parser.add_argument("--self-test", action="store_true", help="check the site finder")
     args = parser.parse_args()
@@ -602,6 +658,14 @@ def main():
         return 2
     order = list(sites)
     random.Random(args.seed).shuffle(order)
+    if args.only:
+        wanted = set(args.only.split(","))
+        order = [s for s in order if s["id"] in wanted]
+        missing = wanted - {s["id"] for s in order}
+        if missing:
+            print("mutate: no such site now: %s" % ", ".join(sorted(missing)), file=sys.stderr)
+            return 2
+        args.sample = len(order)
     if args.list:
         print("%d sites in %s; seed %d" % (len(sites), " ".join(args.dirs), args.seed))
         for s in order[: args.sample]:
