@@ -71,6 +71,19 @@ TEST(RecordLayout, TheHeaderShowsTheTablesOffsets) {
 
 // The field tables' own check refuses a table that does not cover its
 // record end to end, field after field, with int32 numbers.
+// A name that no field has gives the size of the table, and the search
+// reads no row past the last: as a constant expression, a read out of the
+// array would not compile.
+TEST(RecordFieldChecks, AnUnknownFieldNameGivesTheTableSize) {
+    using kestrova::FieldIndex;
+    using kestrova::kSysInfoFields;
+    constexpr size_t kNone = FieldIndex(kSysInfoFields, "NoSuchField");
+    constexpr size_t kLast = FieldIndex(kSysInfoFields, kSysInfoFields.back().name);
+    EXPECT_EQ(kNone, kSysInfoFields.size());
+    EXPECT_EQ(kLast, kSysInfoFields.size() - 1);
+    EXPECT_EQ(FieldIndex(kSysInfoFields, kSysInfoFields.front().name), 0u);
+}
+
 TEST(RecordFieldChecks, ATableMustCoverItsRecordFieldAfterField) {
     using kestrova::FieldKind;
     using kestrova::RecordField;

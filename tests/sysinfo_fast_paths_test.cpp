@@ -8,6 +8,7 @@
 // byte, with every edge moved across every position that matters.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 #include <string>
@@ -129,6 +130,21 @@ TEST(ScannerFastPaths, TheModelLineIsFoundAfterAnyNumberOfDecoys) {
     }
 }
 
+// A model line at the very start of the text is found whatever stands
+// before the text in the host's buffer: here blanks behind a letter, which
+// would make it a line's middle if the search for its blanks went back past
+// the text's first byte.
+TEST(ScannerFastPaths, TheModelLineAtTheTextsStartLooksNoFurtherBack) {
+    const std::string before = "X \t ";
+    for (const std::string lead : {"", " ", "\t  "}) {
+        const std::string buffer = before + lead + "Model=QN5463\nLocation3=x";
+        SysInfo r{};
+        ASSERT_EQ(Kestrova_ParseSysInfo(buffer.c_str() + before.size(), &r), KESTROVA_STATUS_OK);
+        EXPECT_EQ(std::string(r.Model), "QN5463") << '"' << lead << '"';
+        EXPECT_EQ(std::string(r.Location[3]), "x") << '"' << lead << '"';
+    }
+}
+
 struct FlagKey {
     const char* key;
     const FlagName* names;
@@ -203,6 +219,18 @@ PlainFlags ReadFlagsPlainly(const std::string& value, const FlagName* names, siz
     }
 }
 
+// Names at the packing's edges, which the library's own tables do not
+// reach: the longest a table may hold and one character shorter, one word
+// and a byte, one word, a single character and a four-character name.
+constexpr std::array<FlagName, 6> kEdgeNames = {{{"ABCDEFGHIJKLMNOP", 1},
+                                                 {"ABCDEFGHIJKLMNO", 2},
+                                                 {"QRSTUVWXY", 4},
+                                                 {"QRSTUVWX", 8},
+                                                 {"Z", 16},
+                                                 {"ZZZZ", 32}}};
+static_assert(kEdgeNames[0].Name[kMaxFlagTokenLength - 1] == 'P', "the longest name");
+constexpr PackedFlagTable kEdgeFlags = PackFlagTable(kEdgeNames);
+
 // The value's commas are found 64 and 16 bytes at a time, its last bytes
 // and short values one token at a time: every comma at every place of a
 // block, tokens that cross blocks, empty ones, blanks at both ends, names
@@ -219,6 +247,7 @@ TEST(ScannerFastPaths, FlagListAgreesWithThePlainReading) {
         {VideoCodecTable.data(), VideoCodecTable.size(), &kVideoFlags},
         {AudioCodecTable.data(), AudioCodecTable.size(), &kAudioFlags},
         {StreamingProtocolTable.data(), StreamingProtocolTable.size(), &kStreamingFlags},
+        {kEdgeNames.data(), kEdgeNames.size(), &kEdgeFlags},
     };
     std::mt19937 random(18);
     for (const Table& t : tables) {

@@ -69,6 +69,14 @@ TEST(SysInfoTableChecks, KeyRowsRefuseEachBrokenRule) {
     for (const KeyCase& c : cases) {
         EXPECT_FALSE(KeyRowsAreConsistent(c.table)) << c.what;
     }
+    // The edges that a rule still lets through.
+    EXPECT_TRUE(KeyRowsAreConsistent(KeysWith([](KeyTable& t) { t[1].MaxLength = 1; })))
+        << "a Text row with a MaxLength of 1";
+    EXPECT_TRUE(KeyRowsAreConsistent(KeysWith([](KeyTable& t) {
+        for (char& c : t[15].Name) c = 'M';
+        t[15].Name[23] = '\0';
+        t[15].NameLength = 23;
+    }))) << "a name of 23 characters, the longest with its terminator";
 }
 
 // The key matcher compares a name's first four bytes as one word.
