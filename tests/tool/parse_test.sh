@@ -435,6 +435,52 @@ printf 'Model=ZZ9012\nLocation=a\n' | "$kestrova" parse --explain - >"$tmp/zero.
 grep -qF '  skipped: the model "ZZ9012" has "0" as its 4th character, so the device has 0 channels' "$tmp/zero.out" ||
   fail "zero-models: an unknown model: $(cat "$tmp/zero.out")"
 
+# The explanation at the edges of its rules: one text, the entry of its
+# last line. A model of exactly 3 characters, one short of the channel
+# digit; preset keys whose digits end in 0 or run past one digit, and a
+# misspelt one whose channel or preset digit is 0; a version with nothing
+# after its point.
+while IFS='|' read -r text entry; do
+  printf "$text" | "$kestrova" parse --explain - >"$tmp/edge.out" 2>&1
+  last=$(grep -c '^line ' "$tmp/edge.out")
+  got=$(awk -v n="$last" '/^line / { seen++ } seen == n && /^  / { print; exit }' "$tmp/edge.out")
+  [ "$got" = "$entry" ] || fail "edge: $text: got '$got', expected '$entry'"
+done <<'TABLE'
+Model=ABC\n|  taken: Model is "ABC", a model that no table of this library knows, so the channel count is read from the model itself: a model of fewer than 4 characters gives the device 1 channel
+Model=ABCD\n|  taken: Model is "ABCD", a model that no table of this library knows, so the channel count is read from the model itself: its 4th character, "D", gives the device 13 channels
+Model=QN5463\nPreset0=x\n|  skipped: this device has 4 channels, so a preset key is "Preset", a channel digit 0 to F, "-" and a preset digit 0 to 9: "Preset0-0" is preset 0 of the first channel
+Model=QN5463\nPresetx=x\n|  skipped: this device has 4 channels, so a preset key is "Preset", a channel digit 0 to F, "-" and one preset digit 0 to 9, such as "Preset0-3"
+Model=QN5463\nPreset12=x\n|  skipped: this device has 4 channels, so a preset key is "Preset", a channel digit 0 to F, "-" and one preset digit 0 to 9, such as "Preset0-3"
+Model=QN5463\nPrest0-0=x\n|  ignored: no key that the library reads is "Prest0-0"; the line has no effect: did you mean "Preset0-0"?
+Model=QN5463\nPrest1-0=x\n|  ignored: no key that the library reads is "Prest1-0"; the line has no effect: did you mean "Preset1-0"?
+Model=QN8163\nPrest0=x\n|  ignored: no key that the library reads is "Prest0"; the line has no effect: did you mean "Preset0"?
+Model=QN8163\nPrest10=x\n|  ignored: no key that the library reads is "Prest10"; the line has no effect: did you mean "Preset0"?
+Model=QN5463\nCapVersion=1.\n|  refused: "1." is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1
+Model=QN5463\nCapVersion=1.5\n|  refused: "1.5" is not a version: a version is up to 4 digits, two of the major number and two of the minor, so 1.5 is written 0105; CapVersion stays -1
+TABLE
+
+# In JSON, an entry names the key of every line that has one, a line whose
+# value is blanks alone included; a line with no equals sign has none.
+printf 'Model=QN5463\nHostName =  \t \nno equals\n=x\n' >"$tmp/keys.txt"
+run keys 0 parse --json --explain "$tmp/keys.txt"
+/usr/bin/python3 - "$tmp/keys.out" >"$tmp/keys.got" <<'PY' || fail "keys: not valid JSON"
+import json, sys
+for entry in json.loads(open(sys.argv[1]).read())["lines"]:
+    print(entry["line"], json.dumps(entry["key"]), entry["reason"])
+PY
+printf '%s\n' '1 "Model" model' '2 "HostName" blank-value' '3 null no-equals-sign' '4 "" empty-key' >"$tmp/keys.want"
+cmp -s "$tmp/keys.got" "$tmp/keys.want" || fail "keys: $(cat "$tmp/keys.got")"
+
+# A long run of short plain lines, with no other entry between them to pass
+# the block on: many blocks of fast entries, the same as the plain road.
+awk 'BEGIN { for (i = 1; i <= 3000; i++) printf "no-equals-sign-on-this-line-%d\n", i }' >"$tmp/run.txt"
+run run 0 parse --explain "$tmp/run.txt"
+awk '{ printf "line %d (byte %d): \"%s\"\n  skipped: the line has no equals sign; a setting is a key, an equals sign and a value\n", NR, offset, $0
+  offset += length($0) + 1 }' "$tmp/run.txt" >"$tmp/run.want"
+head -n 6000 "$tmp/run.out" | cmp -s - "$tmp/run.want" || fail "run: a fast entry differs"
+[ "$(sed -n 6001p "$tmp/run.out")" = "3000 lines: 0 taken, 3000 skipped, 0 refused, 0 ignored; empty lines are not counted" ] ||
+  fail "run: the summary after the entries: $(sed -n 6001p "$tmp/run.out")"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures"
   exit 1

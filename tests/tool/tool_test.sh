@@ -102,6 +102,10 @@ expect 0 map --json - <"$out.ids"
 [ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: map --json: one line per input"; failures=$((failures + 1)); }
 has "$out" '{"input": "KD5063-1T-MOVA", "supported": true, "FriendlyName": "QN8167-MOVA", "reason": "long-code", "family": "QN816X", "long_code": {"code": "KD5063-1T", "stands_for": "QN8167"}}'
 expect 0 params - <"$out.ids" && has "$out" "==> KD5063-1T-MOVA <=="
+# The blocks in their order, an empty line before each but the first.
+expect 1 params QN5463-0123456789 QN5463 KD5063-1T-MOVA
+[ "$(grep -B1 '^==> ' "$out" | grep -vx -- --)" = "$(printf '==> QN5463-0123456789 <==\n\n==> QN5463 <==\n\n==> KD5063-1T-MOVA <==')" ] ||
+  { echo "FAIL: params: an empty line between the blocks"; cat "$out"; failures=$((failures + 1)); }
 expect 0 params --json - <"$out.ids"
 [ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: params --json: one line per input"; failures=$((failures + 1)); }
 # Every line end a device or an editor writes: LF, CR LF and a lone CR,
@@ -266,6 +270,10 @@ if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
   rm -f "$out.C" "$out.C.UTF-8"
 fi
 LC_ALL=C "$kestrova" parse "$out.text" >"$out" 2>"$err"
+has "$out" 'Caf\xc3\xa9 Nord\xc2\x85\xff'
+# A locale that the system does not have is no UTF-8 one: the bytes stay
+# escaped, as in the C locale.
+LC_ALL=xx_NONE.UTF-8 "$kestrova" parse "$out.text" >"$out" 2>"$err"
 has "$out" 'Caf\xc3\xa9 Nord\xc2\x85\xff'
 rm -f "$out.text"
 
