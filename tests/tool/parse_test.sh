@@ -471,15 +471,17 @@ PY
 printf '%s\n' '1 "Model" model' '2 "HostName" blank-value' '3 null no-equals-sign' '4 "" empty-key' >"$tmp/keys.want"
 cmp -s "$tmp/keys.got" "$tmp/keys.want" || fail "keys: $(cat "$tmp/keys.got")"
 
-# A long run of short plain lines, with no other entry between them to pass
-# the block on: many blocks of fast entries, the same as the plain road.
-awk 'BEGIN { for (i = 1; i <= 3000; i++) printf "no-equals-sign-on-this-line-%d\n", i }' >"$tmp/run.txt"
+# A long run of plain lines of at most 24 bytes, with no other entry
+# between them to pass the block on: many blocks of fast entries
+# (megabytes of them, far more than a block that is never passed on could
+# hold), the same as the plain road.
+awk 'BEGIN { for (i = 1; i <= 100000; i++) printf "no-equals-%d\n", i }' >"$tmp/run.txt"
 run run 0 parse --explain "$tmp/run.txt"
 awk '{ printf "line %d (byte %d): \"%s\"\n  skipped: the line has no equals sign; a setting is a key, an equals sign and a value\n", NR, offset, $0
   offset += length($0) + 1 }' "$tmp/run.txt" >"$tmp/run.want"
-head -n 6000 "$tmp/run.out" | cmp -s - "$tmp/run.want" || fail "run: a fast entry differs"
-[ "$(sed -n 6001p "$tmp/run.out")" = "3000 lines: 0 taken, 3000 skipped, 0 refused, 0 ignored; empty lines are not counted" ] ||
-  fail "run: the summary after the entries: $(sed -n 6001p "$tmp/run.out")"
+head -n 200000 "$tmp/run.out" | cmp -s - "$tmp/run.want" || fail "run: a fast entry differs"
+[ "$(sed -n 200001p "$tmp/run.out")" = "100000 lines: 0 taken, 100000 skipped, 0 refused, 0 ignored; empty lines are not counted" ] ||
+  fail "run: the summary after the entries: $(sed -n 200001p "$tmp/run.out")"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures"
