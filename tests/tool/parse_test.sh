@@ -355,6 +355,34 @@ truncate -s $(((64 << 20) + 4096)) "$tmp/over"
   fail "rest: the rest of a file within 64 MiB is refused: $(cat "$tmp/rest.err")"
 holds rest err "has a NUL byte at byte offset 0"
 rm -f "$tmp/over"
+# The exact limit: a text of 64 MiB is read whole, from a file and from a
+# pipe, and one byte more is refused, by its size or by the byte that the
+# last read brings beyond it.
+printf 'Model=QN5463\n' >"$tmp/limit"
+truncate -s $((64 << 20)) "$tmp/limit"
+for extra in 0 1; do
+  [ "$extra" -eq 1 ] && truncate -s +1 "$tmp/limit"
+  for via in file pipe; do
+    if [ "$via" = file ]; then
+      "$kestrova" parse "$tmp/limit" >"$tmp/limit.out" 2>"$tmp/limit.err"
+      status=$?
+      name="\"$tmp/limit\""
+    else
+      "$kestrova" parse < <(cat "$tmp/limit") >"$tmp/limit.out" 2>"$tmp/limit.err"
+      status=$?
+      name="standard input"
+    fi
+    if [ "$extra" -eq 0 ]; then
+      want="kestrova: warning: $name has a NUL byte at byte offset 13; the text ends there (13 of 67108864 bytes parsed)"
+      [ "$status" -eq 0 ] && [ "$(cat "$tmp/limit.err")" = "$want" ] && grep -qxF 'Model                  "QN5463"' "$tmp/limit.out" ||
+        fail "limit $via: 64 MiB not read whole (status $status: $(cat "$tmp/limit.err"))"
+    else
+      [ "$status" -eq 2 ] && [ "$(cat "$tmp/limit.err")" = "kestrova: $name is larger than 64 MiB, more than any device text; not read" ] &&
+        [ ! -s "$tmp/limit.out" ] || fail "limit $via: 64 MiB and 1 byte not refused (status $status: $(cat "$tmp/limit.err"))"
+    fi
+  done
+done
+rm -f "$tmp/limit"
 
 # Memory follows the text, with --explain or without: the explanation
 # keeps no note of a line, and writes each line's entry as the parse

@@ -197,6 +197,11 @@ expect 2 map - <"$out.ids"
 [ "$(cat "$out")" = "$(printf 'QN5463-0123456789\tQN5463-0123\nQN8163-ABCDEFGH\tQN8163-ABCD\nQN5463-ABCDEFGH\tQN5463-ABCD')" ] ||
   { echo "FAIL: map - past a line over the limit"; cat "$out"; failures=$((failures + 1)); }
 has "$err" "kestrova: line 2 of standard input is larger than 64 MiB"
+# A line of exactly 64 MiB is read whole, and so is the line after it.
+{ printf 'QN5463-0123456789'; head -c $(((64 << 20) - 17)) /dev/zero | tr '\0' A; printf '\r\nQN8163-ABCDEFGH\n'; } >"$out.ids"
+expect 0 map - <"$out.ids"
+[ "$(head -n 1 "$out" | wc -c)" -eq $(((64 << 20) + 13)) ] && [ "$(cut -c 1-20 "$out")" = "$(printf 'QN5463-0123456789AAA\nQN8163-ABCDEFGH\tQN81')" ] ||
+  { echo "FAIL: map - with a line of exactly 64 MiB"; failures=$((failures + 1)); }
 rm -f "$out.huge" "$out.ids"
 
 # parse --files-from: one path a line (CR LF and empty lines too), or
@@ -276,6 +281,46 @@ has "$out" 'Caf\xc3\xa9 Nord\xc2\x85\xff'
 LC_ALL=xx_NONE.UTF-8 "$kestrova" parse "$out.text" >"$out" 2>"$err"
 has "$out" 'Caf\xc3\xa9 Nord\xc2\x85\xff'
 rm -f "$out.text"
+
+# JSON wherever the tool writes it: each line of standard output one JSON
+# object (keys and models: one document), for strings, names and texts of
+# every outcome, an input that cannot be read in its place included.
+printf 'Model=QN5463\nHostName = \t\nPreset0=x\nCapVersion=1.\nVideoCodec=jpeg\nLocation1=a\\b\001"c\n' >"$out.text"
+ids='QN5463-0123456789 QN5463 KD5063-1T-MOVA QN546-0123456789 KD21x8-ABCDE QN816X-ABCDEF Caf\303\251-\001"\\x'
+while read -r form args; do
+  # shellcheck disable=SC2086
+  "$kestrova" $args >"$out" 2>"$err" <"$out.text"
+  [ $? -le 2 ] && [ -s "$out" ] || { echo "FAIL: kestrova $args: no output to check"; failures=$((failures + 1)); continue; }
+  /usr/bin/python3 - "$form" "$out" <<'PY' || { echo "FAIL: kestrova $args: not JSON"; sed 's/^/  | /' "$out"; failures=$((failures + 1)); }
+import json, sys
+text = open(sys.argv[2], "rb").read().decode("utf-8")
+if sys.argv[1] == "doc":
+    json.loads(text)
+for doc in [] if sys.argv[1] == "doc" else text.splitlines():
+    assert isinstance(json.loads(doc), dict)
+PY
+done <<TABLE
+lines map --json $(printf "$ids")
+lines map --json --explain $(printf "$ids")
+lines map --explain --json -
+lines params --json $(printf "$ids")
+lines params --json --name QN5463
+lines params --json --name nope
+doc keys --json
+doc models --json
+lines parse --json $out.text
+lines parse --json --explain $out.text - $out.missing
+TABLE
+# map --explain --json holds the sentences of map --explain, one string
+# each, for every kind of string (of printable ASCII, which the plain
+# sentences show as it stands).
+for id in $(printf "${ids% *}"); do
+  "$kestrova" map --explain "$id" >"$out" 2>/dev/null
+  "$kestrova" map --explain --json "$id" >"$out.json" 2>/dev/null
+  /usr/bin/python3 -c 'import json, sys; print("\n".join(json.loads(open(sys.argv[1]).read())["explanation"]))' "$out.json" |
+    cmp -s - "$out" || { echo "FAIL: map --explain --json $id: not the sentences of map --explain"; failures=$((failures + 1)); }
+done
+rm -f "$out.text" "$out.json"
 
 golden params-qn5463.txt params QN5463-0123456789
 golden params-besk.json params --name KD81x3-BESK --json
