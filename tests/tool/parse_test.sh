@@ -458,6 +458,21 @@ while read -r model; do
     grep -qxF "reading $model with no channels cost 1 line (line 2)" "$tmp/zero.out" ||
     fail "zero-models: $model: $(cat "$tmp/zero.out")"
 done <"$tmp/zero-models"
+# The note on what a model of no channels cost, after the counts: none
+# without a per-channel line, each line named up to 8 of them, and the
+# rest counted.
+while IFS='|' read -r lines note; do
+  { echo Model=KD4066; echo HostName=x; for _ in $(seq 1 "$lines"); do echo Location=x; done; } |
+    "$kestrova" parse --explain - >"$tmp/cost.out" 2>&1
+  got=$(sed -n '/^[0-9]* lines\{0,1\}: .* taken/{n;p;}' "$tmp/cost.out")
+  [ "$got" = "$note" ] || fail "cost: $lines per-channel lines: got '$got', expected '$note'"
+done <<'TABLE'
+0|
+1|reading KD4066 with no channels cost 1 line (line 3)
+2|reading KD4066 with no channels cost 2 lines (lines 3 and 4)
+8|reading KD4066 with no channels cost 8 lines (lines 3, 4, 5, 6, 7, 8, 9 and 10)
+9|reading KD4066 with no channels cost 9 lines (lines 3, 4, 5, 6, 7, 8, 9, 10 and 1 more)
+TABLE
 # A model of 0 channels that is none of the library's keeps the plain words.
 printf 'Model=ZZ9012\nLocation=a\n' | "$kestrova" parse --explain - >"$tmp/zero.out" 2>&1
 grep -qF '  skipped: the model "ZZ9012" has "0" as its 4th character, so the device has 0 channels' "$tmp/zero.out" ||
