@@ -480,8 +480,10 @@ grep -qF '  skipped: the model "ZZ9012" has "0" as its 4th character, so the dev
 
 # The explanation at the edges of its rules: one text, the entry of its
 # last line. A model of exactly 3 characters, one short of the channel
-# digit; preset keys whose digits end in 0 or run past one digit, and a
-# misspelt one whose channel or preset digit is 0; a version with nothing
+# digit; a misspelt key on 2 channels; a list of separators alone; a text
+# of exactly its field's size and one byte more; preset keys whose digits
+# end in 0 or run past one digit, and a misspelt one whose channel or
+# preset digit is 0; a version with nothing
 # after its point.
 while IFS='|' read -r text entry; do
   printf "$text" | "$kestrova" parse --explain - >"$tmp/edge.out" 2>&1
@@ -499,6 +501,10 @@ Model=QN5463\nPrest1-0=x\n|  ignored: no key that the library reads is "Prest1-0
 Model=QN8163\nPrest0=x\n|  ignored: no key that the library reads is "Prest0"; the line has no effect: did you mean "Preset0"?
 Model=QN8163\nPrest10=x\n|  ignored: no key that the library reads is "Prest10"; the line has no effect: did you mean "Preset0"?
 Model=QN5463\nCapVersion=1.\n|  refused: "1." is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1
+Model=ABC2\nPTZEnable1=1\n|  ignored: no key that the library reads is "PTZEnable1"; the line has no effect: did you mean "PTZEnabled1"?
+Model=QN5463\nVideoCodec=, ,\n|  taken: the list names nothing; VideoCodec stays 0
+Model=QN5463\nHostName=abcdefghijklmnopqrstuvwxyz012345\n|  taken: HostName is "abcdefghijklmnopqrstuvwxyz012345"
+Model=QN5463\nHostName=abcdefghijklmnopqrstuvwxyz0123456\n|  taken: HostName is "abcdefghijklmnopqrstuvwxyz012345", the first 32 of the value's 33 bytes
 Model=QN5463\nCapVersion=1.5\n|  refused: "1.5" is not a version: a version is up to 4 digits, two of the major number and two of the minor, so 1.5 is written 0105; CapVersion stays -1
 TABLE
 

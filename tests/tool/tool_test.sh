@@ -149,6 +149,9 @@ expect 2 map - </ && has "$err" "kestrova: cannot read standard input: Is a dire
 [ $? -eq 2 ] || { echo "FAIL: params - <&- status"; failures=$((failures + 1)); }
 has "$err" "kestrova: cannot read standard input: Bad file descriptor"
 expect 1 map --json QN5463 && has "$out" '{"input": "QN5463", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null}'
+# A file name is shown with its control bytes escaped, and here, where a
+# backslash is no folder separator, the backslash too.
+expect 2 parse "$out.missing$(printf '\001')\\x" && has "$err" "kestrova: cannot read \"$out.missing\\x01\\x5cx\": No such file or directory"
 # An input that fails, with each command that reads inputs: the inputs
 # after it are still read and reported, and with --json the failing one is
 # an object of its own, in its place. Standard input that is a directory,
@@ -197,6 +200,14 @@ expect 2 map - <"$out.ids"
 [ "$(cat "$out")" = "$(printf 'QN5463-0123456789\tQN5463-0123\nQN8163-ABCDEFGH\tQN8163-ABCD\nQN5463-ABCDEFGH\tQN5463-ABCD')" ] ||
   { echo "FAIL: map - past a line over the limit"; cat "$out"; failures=$((failures + 1)); }
 has "$err" "kestrova: line 2 of standard input is larger than 64 MiB"
+# Line numbers across the first read's edges: an empty first line counts,
+# and a CR that ends the first read of 256 KiB with the LF that begins the
+# next is one line end.
+{ head -c 262143 /dev/zero | tr '\0' '\n'; printf '\r\n'; cat "$out.huge"; printf 'QN8163-ABCDEFGH\n'; } >"$out.ids"
+expect 2 map - <"$out.ids"
+[ "$(cat "$err")" = "kestrova: line 262145 of standard input is larger than 64 MiB, more than any identification string; passed over up to its line end" ] ||
+  { echo "FAIL: map - line numbers across a read's edge: $(cat "$err")"; failures=$((failures + 1)); }
+[ "$(cat "$out")" = "$(printf 'QN8163-ABCDEFGH\tQN8163-ABCD')" ] || { echo "FAIL: map - after a read's edge: $(cat "$out")"; failures=$((failures + 1)); }
 # A line of exactly 64 MiB is read whole, and so is the line after it.
 { printf 'QN5463-0123456789'; head -c $(((64 << 20) - 17)) /dev/zero | tr '\0' A; printf '\r\nQN8163-ABCDEFGH\n'; } >"$out.ids"
 expect 0 map - <"$out.ids"
@@ -421,6 +432,12 @@ for args in "models" "version" "map QN5463-0123456789" "keys" "parse /dev/null" 
   "$kestrova" $args >&- 2>"$err"
   status=$?
   [ "$status" -eq 3 ] && [ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: kestrova $args >&- exited $status"; failures=$((failures + 1)); }
+  # Standard output open for reading only: the write's own error.
+  # shellcheck disable=SC2086
+  : | "$kestrova" $args 1>&0 2>"$err"
+  status=$?
+  [ "$status" -eq 3 ] && [ "$(cat "$err")" = "kestrova: cannot write the output: Bad file descriptor" ] ||
+    { echo "FAIL: kestrova $args with standard output read-only: status $status, $(cat "$err")"; failures=$((failures + 1)); }
 done
 # A standard output that does not block (O_NONBLOCK, as a parent's event
 # loop may leave it) is waited on when it is full: the whole output comes,
