@@ -343,9 +343,10 @@ expect 1 params --name qn5463 && has "$err" 'kestrova: "qn5463" is not a support
 expect 1 params --name ' kd51x3' && has "$err" 'did you mean "KD51x3"? without the blanks around it and in the friendly name'"'"'s letter case'
 expect 1 params --name QN816X && has "$err" "'kestrova models' lists them"
 # Near misses: the first characters a friendly name or a long code
-# misspelt, within the edits a key's suggestion may stand from its key,
-# are put right, in words and in JSON; of two as near, the one that keeps
-# more of what was typed. Far from every name, no suggestion.
+# misspelt, within the edits a key's suggestion may stand from its key
+# (as many as that too), are put right, in words and in JSON; of two as
+# near, the one that keeps more of what was typed. Far from every name, no
+# suggestion.
 # ID|SUGGESTION|WHAT THE WORDS SAY
 while IFS='|' read -r id suggestion words; do
   expect 1 map --explain "$id" && has "$out" "did you mean \"$suggestion\"? $words"
@@ -355,6 +356,8 @@ QN546-0123456789|QN5463-0123456789|its first characters "QN546" are 1 edit from 
 0N5463-0123456789|QN5463-0123456789|its first characters "0N5463" are 1 edit from the friendly name "QN5463"
 QN816X-ABCDEF|QN8163-ABCDEF|its first characters "QN816X" are 1 edit from the friendly name "QN8163"
 KD5O63-1K0001XY|KD5063-1K0001XY|its first characters "KD5O63-1K" are 1 edit from the long code "KD5063-1K", and it maps to "QN81630001X"
+QX54X3-0123456789|QN5463-0123456789|its first characters "QX54X3" are 2 edits from the friendly name "QN5463", and it maps to "QN5463-0123"
+KX5O63-1K0001XY|KD5063-1K0001XY|its first characters "KX5O63-1K" are 2 edits from the long code "KD5063-1K", and it maps to "QN81630001X"
 EOF
 expect 1 map --json ZZZZZZZZZZZZZZZZ && has "$out" '"suggestion": null'
 # --name takes its value as it stands: "-" is a name, and standard input
