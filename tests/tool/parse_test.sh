@@ -445,6 +445,10 @@ head -n 24000 "$tmp/entries.out" | cmp -s - "$tmp/entries.want" || fail "entries
 printf '%s\n' 'Model=QN8163-WITH-A-VALUE-OF-MORE-THAN-40-BYTES-XXXX' 'HostName=x' 'Model=QN5463' >"$tmp/models.txt"
 run models 0 parse --explain "$tmp/models.txt"
 has models out '  refused: the model has 46 characters and begins with no long code; only a model that begins with one may have more than 40, so Model stays empty; line 3, the last Model line, decides the count: the device has 4 channels'
+# The same with CR LF, each one line end.
+sed 's/$/\r/' "$tmp/models.txt" >"$tmp/models-crlf.txt"
+run models_crlf 0 parse --explain "$tmp/models-crlf.txt"
+has models_crlf out '  refused: the model has 46 characters and begins with no long code; only a model that begins with one may have more than 40, so Model stays empty; line 3, the last Model line, decides the count: the device has 4 channels'
 
 # Every friendly name of the library whose 4th character is "0" is read
 # with no channels, and the explanation says so with its family's cameras.

@@ -135,6 +135,7 @@ expect 1 map - <"$out.ids"
 has "$err" 'kestrova: warning: "QN5463-01\x0023456" has a NUL byte at byte offset 9; the identification string ends there and reads "QN5463-01"'
 has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
 has "$out" 'QN5463-0123456789\x00x	QN5463-0123'
+has "$err" 'kestrova: warning: "QN5463-0123456789\x00x" has a NUL byte at byte offset 17; the identification string ends there and reads "QN5463-0123456789"'
 [ "$(wc -l <"$err")" -eq 3 ] || { echo "FAIL: map - with NUL bytes: $(wc -l <"$err") lines on stderr"; failures=$((failures + 1)); }
 # With --json the warning is also a member of the string's object.
 expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null, "warnings": [{"code": "nul-byte", "message": "\"QN5463-01\\x0023456\" has a NUL byte at byte offset 9; the identification string ends there and reads \"QN5463-01\""}]}'
@@ -423,6 +424,10 @@ for extra in extra --json; do
   usage version "$extra" && has "$err" "kestrova: version takes no options or arguments (see 'kestrova version --help')"
 done
 
+# Standard error that cannot be written leaves the status as it was.
+"$kestrova" map QN5463 2>/dev/full >"$out"
+status=$?
+[ "$status" -eq 1 ] || { echo "FAIL: map QN5463 2>/dev/full exited $status"; failures=$((failures + 1)); }
 # Output that cannot be written is an error with one line and status 3;
 # a closed pipe ends the tool quietly.
 for args in "models" "version" "map QN5463-0123456789" "keys" "parse /dev/null" "--help"; do
