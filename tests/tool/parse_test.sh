@@ -445,7 +445,14 @@ head -n 24000 "$tmp/entries.out" | cmp -s - "$tmp/entries.want" || fail "entries
 printf '%s\n' 'Model=QN8163-WITH-A-VALUE-OF-MORE-THAN-40-BYTES-XXXX' 'HostName=x' 'Model=QN5463' >"$tmp/models.txt"
 run models 0 parse --explain "$tmp/models.txt"
 has models out '  refused: the model has 46 characters and begins with no long code; only a model that begins with one may have more than 40, so Model stays empty; line 3, the last Model line, decides the count: the device has 4 channels'
-# The same with CR LF, each one line end.
+# The same with CR LF, each one line end, an empty first line included.
+printf '\r\n' >"$tmp/models-first.txt"
+sed 's/$/\r/' "$tmp/models.txt" >>"$tmp/models-first.txt"
+run models_first 0 parse --explain "$tmp/models-first.txt"
+has models_first out '  refused: the model has 46 characters and begins with no long code; only a model that begins with one may have more than 40, so Model stays empty; line 4, the last Model line, decides the count: the device has 4 channels'
+# Several texts: a heading before each, an empty line between them.
+run two 0 parse "$tmp/models.txt" "$tmp/models.txt"
+[ "$(head -n 1 "$tmp/two.out")" = "==> $tmp/models.txt <==" ] || fail "two: the first line is not the first heading"
 sed 's/$/\r/' "$tmp/models.txt" >"$tmp/models-crlf.txt"
 run models_crlf 0 parse --explain "$tmp/models-crlf.txt"
 has models_crlf out '  refused: the model has 46 characters and begins with no long code; only a model that begins with one may have more than 40, so Model stays empty; line 3, the last Model line, decides the count: the device has 4 channels'
@@ -509,6 +516,8 @@ Model=ABC2\nPTZEnable1=1\n|  ignored: no key that the library reads is "PTZEnabl
 Model=QN5463\nVideoCodec=, ,\n|  taken: the list names nothing; VideoCodec stays 0
 Model=QN5463\nHostName=abcdefghijklmnopqrstuvwxyz012345\n|  taken: HostName is "abcdefghijklmnopqrstuvwxyz012345"
 Model=QN5463\nHostName=abcdefghijklmnopqrstuvwxyz0123456\n|  taken: HostName is "abcdefghijklmnopqrstuvwxyz012345", the first 32 of the value's 33 bytes
+Model=QN5463\nCapVersion=0000\n|  taken: CapVersion is 0.0 (0)
+\r\nModel=QN8163-WITH-A-VALUE-OF-MORE-THAN-40-BYTES-XXXX\r\nModel=QN5463\r\n|  taken: Model is "QN5463"; its 4th character, "4", gives the device 4 channels
 Model=QN5463\nCapVersion=1.5\n|  refused: "1.5" is not a version: a version is up to 4 digits, two of the major number and two of the minor, so 1.5 is written 0105; CapVersion stays -1
 TABLE
 

@@ -276,6 +276,12 @@ if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
   has "$out" '"\xe3\x85\xa4"'
   has "$out" '"\xef\xb7\x90"'
   has "$out" "\"\\xcc\\x81x$(printf '\314\201')\""
+  # The edges of UTF-8: U+10000 and U+D7FF are shown, the surrogate U+DFFF
+  # escaped.
+  printf 'Model=QN5463\nHostName=\360\220\200\200|\355\277\277|\355\237\277\n' >"$out.edges"
+  LC_ALL=C.UTF-8 "$kestrova" parse "$out.edges" >"$out" 2>"$err"
+  has "$out" "\"$(printf '\360\220\200\200')|\\xed\\xbf\\xbf|$(printf '\355\237\277')\""
+  rm -f "$out.edges"
   rm -f "$out.invisible"
   LC_ALL=C.UTF-8 "$kestrova" parse --json "$out.text" >"$out" 2>"$err"
   has "$out" '"value": "Caf\u00c3\u00a9 Nord\u00c2\u0085\u00ff"'
@@ -424,6 +430,8 @@ for extra in extra --json; do
   usage version "$extra" && has "$err" "kestrova: version takes no options or arguments (see 'kestrova version --help')"
 done
 
+# The reasons name the channel digit's place.
+expect 0 help reasons && has "$out" "taken: the Model line; its 4th character gives the channel count"
 # Standard error that cannot be written leaves the status as it was.
 "$kestrova" map QN5463 2>/dev/full >"$out"
 status=$?
