@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "letters.hpp"
@@ -47,6 +48,25 @@ TEST(Letters, EditsAgreeWithTheWholeTable) {
             for (size_t limit = 0; limit <= 3; ++limit) {
                 ASSERT_EQ(EditsBetween(a, b, limit), std::min(all, limit + 1))
                     << '"' << a << "\" and \"" << b << "\", limit " << limit;
+            }
+        }
+    }
+}
+
+// A text is often a part of a line: the byte before it, whatever it is,
+// counts for nothing (a swap needs two bytes of the text itself).
+TEST(Letters, TheByteBeforeTheTextCountsForNothing) {
+    const std::vector<std::string> words{"a", "ab", "ba", "aab", "bab", "abb", "Ba"};
+    for (const std::string& a : words) {
+        for (const std::string& b : words) {
+            for (const char before : {'a', 'b', 'B'}) {
+                const std::string line = before + a;
+                const std::string_view text = std::string_view(line).substr(1);
+                for (size_t limit = 0; limit <= 3; ++limit) {
+                    ASSERT_EQ(EditsBetween(text, b, limit), std::min(AllEdits(a, b), limit + 1))
+                        << '"' << a << "\" after '" << before << "' and \"" << b << "\", limit "
+                        << limit;
+                }
             }
         }
     }

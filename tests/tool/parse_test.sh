@@ -355,6 +355,34 @@ truncate -s $(((64 << 20) + 4096)) "$tmp/over"
   fail "rest: the rest of a file within 64 MiB is refused: $(cat "$tmp/rest.err")"
 holds rest err "has a NUL byte at byte offset 0"
 rm -f "$tmp/over"
+# The exact limit: a text of 64 MiB is read whole, from a file and from a
+# pipe, and one byte more is refused, by its size or by the byte that the
+# last read brings beyond it.
+printf 'Model=QN5463\n' >"$tmp/limit"
+truncate -s $((64 << 20)) "$tmp/limit"
+for extra in 0 1; do
+  [ "$extra" -eq 1 ] && truncate -s +1 "$tmp/limit"
+  for via in file pipe; do
+    if [ "$via" = file ]; then
+      "$kestrova" parse "$tmp/limit" >"$tmp/limit.out" 2>"$tmp/limit.err"
+      status=$?
+      name="\"$tmp/limit\""
+    else
+      "$kestrova" parse < <(cat "$tmp/limit") >"$tmp/limit.out" 2>"$tmp/limit.err"
+      status=$?
+      name="standard input"
+    fi
+    if [ "$extra" -eq 0 ]; then
+      want="kestrova: warning: $name has a NUL byte at byte offset 13; the text ends there (13 of 67108864 bytes parsed)"
+      [ "$status" -eq 0 ] && [ "$(cat "$tmp/limit.err")" = "$want" ] && grep -qxF 'Model                  "QN5463"' "$tmp/limit.out" ||
+        fail "limit $via: 64 MiB not read whole (status $status: $(cat "$tmp/limit.err"))"
+    else
+      [ "$status" -eq 2 ] && [ "$(cat "$tmp/limit.err")" = "kestrova: $name is larger than 64 MiB, more than any device text; not read" ] &&
+        [ ! -s "$tmp/limit.out" ] || fail "limit $via: 64 MiB and 1 byte not refused (status $status: $(cat "$tmp/limit.err"))"
+    fi
+  done
+done
+rm -f "$tmp/limit"
 
 # Memory follows the text, with --explain or without: the explanation
 # keeps no note of a line, and writes each line's entry as the parse
@@ -417,6 +445,17 @@ head -n 24000 "$tmp/entries.out" | cmp -s - "$tmp/entries.want" || fail "entries
 printf '%s\n' 'Model=QN8163-WITH-A-VALUE-OF-MORE-THAN-40-BYTES-XXXX' 'HostName=x' 'Model=QN5463' >"$tmp/models.txt"
 run models 0 parse --explain "$tmp/models.txt"
 has models out '  refused: the model has 46 characters and begins with no long code; only a model that begins with one may have more than 40, so Model stays empty; line 3, the last Model line, decides the count: the device has 4 channels'
+# The same with CR LF, each one line end, an empty first line included.
+printf '\r\n' >"$tmp/models-first.txt"
+sed 's/$/\r/' "$tmp/models.txt" >>"$tmp/models-first.txt"
+run models_first 0 parse --explain "$tmp/models-first.txt"
+has models_first out '  refused: the model has 46 characters and begins with no long code; only a model that begins with one may have more than 40, so Model stays empty; line 4, the last Model line, decides the count: the device has 4 channels'
+# Several texts: a heading before each, an empty line between them.
+run two 0 parse "$tmp/models.txt" "$tmp/models.txt"
+[ "$(head -n 1 "$tmp/two.out")" = "==> $tmp/models.txt <==" ] || fail "two: the first line is not the first heading"
+sed 's/$/\r/' "$tmp/models.txt" >"$tmp/models-crlf.txt"
+run models_crlf 0 parse --explain "$tmp/models-crlf.txt"
+has models_crlf out '  refused: the model has 46 characters and begins with no long code; only a model that begins with one may have more than 40, so Model stays empty; line 3, the last Model line, decides the count: the device has 4 channels'
 
 # Every friendly name of the library whose 4th character is "0" is read
 # with no channels, and the explanation says so with its family's cameras.
@@ -430,10 +469,81 @@ while read -r model; do
     grep -qxF "reading $model with no channels cost 1 line (line 2)" "$tmp/zero.out" ||
     fail "zero-models: $model: $(cat "$tmp/zero.out")"
 done <"$tmp/zero-models"
+# The note on what a model of no channels cost, after the counts: none
+# without a per-channel line, each line named up to 8 of them, and the
+# rest counted.
+while IFS='|' read -r lines note; do
+  { echo Model=KD4066; echo HostName=x; for _ in $(seq 1 "$lines"); do echo Location=x; done; } |
+    "$kestrova" parse --explain - >"$tmp/cost.out" 2>&1
+  got=$(sed -n '/^[0-9]* lines\{0,1\}: .* taken/{n;p;}' "$tmp/cost.out")
+  [ "$got" = "$note" ] || fail "cost: $lines per-channel lines: got '$got', expected '$note'"
+done <<'TABLE'
+0|
+1|reading KD4066 with no channels cost 1 line (line 3)
+2|reading KD4066 with no channels cost 2 lines (lines 3 and 4)
+8|reading KD4066 with no channels cost 8 lines (lines 3, 4, 5, 6, 7, 8, 9 and 10)
+9|reading KD4066 with no channels cost 9 lines (lines 3, 4, 5, 6, 7, 8, 9, 10 and 1 more)
+TABLE
 # A model of 0 channels that is none of the library's keeps the plain words.
 printf 'Model=ZZ9012\nLocation=a\n' | "$kestrova" parse --explain - >"$tmp/zero.out" 2>&1
 grep -qF '  skipped: the model "ZZ9012" has "0" as its 4th character, so the device has 0 channels' "$tmp/zero.out" ||
   fail "zero-models: an unknown model: $(cat "$tmp/zero.out")"
+
+# The explanation at the edges of its rules: one text, the entry of its
+# last line. A model of exactly 3 characters, one short of the channel
+# digit; a misspelt key on 2 channels; a list of separators alone; a text
+# of exactly its field's size and one byte more; preset keys whose digits
+# end in 0 or run past one digit, and a misspelt one whose channel or
+# preset digit is 0; a version with nothing
+# after its point.
+while IFS='|' read -r text entry; do
+  printf "$text" | "$kestrova" parse --explain - >"$tmp/edge.out" 2>&1
+  last=$(grep -c '^line ' "$tmp/edge.out")
+  got=$(awk -v n="$last" '/^line / { seen++ } seen == n && /^  / { print; exit }' "$tmp/edge.out")
+  [ "$got" = "$entry" ] || fail "edge: $text: got '$got', expected '$entry'"
+done <<'TABLE'
+Model=ABC\n|  taken: Model is "ABC", a model that no table of this library knows, so the channel count is read from the model itself: a model of fewer than 4 characters gives the device 1 channel
+Model=ABCD\n|  taken: Model is "ABCD", a model that no table of this library knows, so the channel count is read from the model itself: its 4th character, "D", gives the device 13 channels
+Model=QN5463\nPreset0=x\n|  skipped: this device has 4 channels, so a preset key is "Preset", a channel digit 0 to F, "-" and a preset digit 0 to 9: "Preset0-0" is preset 0 of the first channel
+Model=QN5463\nPresetx=x\n|  skipped: this device has 4 channels, so a preset key is "Preset", a channel digit 0 to F, "-" and one preset digit 0 to 9, such as "Preset0-3"
+Model=QN5463\nPreset12=x\n|  skipped: this device has 4 channels, so a preset key is "Preset", a channel digit 0 to F, "-" and one preset digit 0 to 9, such as "Preset0-3"
+Model=QN5463\nPrest0-0=x\n|  ignored: no key that the library reads is "Prest0-0"; the line has no effect: did you mean "Preset0-0"?
+Model=QN5463\nPrest1-0=x\n|  ignored: no key that the library reads is "Prest1-0"; the line has no effect: did you mean "Preset1-0"?
+Model=QN8163\nPrest0=x\n|  ignored: no key that the library reads is "Prest0"; the line has no effect: did you mean "Preset0"?
+Model=QN8163\nPrest10=x\n|  ignored: no key that the library reads is "Prest10"; the line has no effect: did you mean "Preset0"?
+Model=QN5463\nCapVersion=1.\n|  refused: "1." is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1
+Model=ABC2\nPTZEnable1=1\n|  ignored: no key that the library reads is "PTZEnable1"; the line has no effect: did you mean "PTZEnabled1"?
+Model=QN5463\nVideoCodec=, ,\n|  taken: the list names nothing; VideoCodec stays 0
+Model=QN5463\nHostName=abcdefghijklmnopqrstuvwxyz012345\n|  taken: HostName is "abcdefghijklmnopqrstuvwxyz012345"
+Model=QN5463\nHostName=abcdefghijklmnopqrstuvwxyz0123456\n|  taken: HostName is "abcdefghijklmnopqrstuvwxyz012345", the first 32 of the value's 33 bytes
+Model=QN5463\nCapVersion=0000\n|  taken: CapVersion is 0.0 (0)
+\r\nModel=QN8163-WITH-A-VALUE-OF-MORE-THAN-40-BYTES-XXXX\r\nModel=QN5463\r\n|  taken: Model is "QN5463"; its 4th character, "4", gives the device 4 channels
+Model=QN5463\nCapVersion=1.5\n|  refused: "1.5" is not a version: a version is up to 4 digits, two of the major number and two of the minor, so 1.5 is written 0105; CapVersion stays -1
+TABLE
+
+# In JSON, an entry names the key of every line that has one, a line whose
+# value is blanks alone included; a line with no equals sign has none.
+printf 'Model=QN5463\nHostName =  \t \nno equals\n=x\n' >"$tmp/keys.txt"
+run keys 0 parse --json --explain "$tmp/keys.txt"
+/usr/bin/python3 - "$tmp/keys.out" >"$tmp/keys.got" <<'PY' || fail "keys: not valid JSON"
+import json, sys
+for entry in json.loads(open(sys.argv[1]).read())["lines"]:
+    print(entry["line"], json.dumps(entry["key"]), entry["reason"])
+PY
+printf '%s\n' '1 "Model" model' '2 "HostName" blank-value' '3 null no-equals-sign' '4 "" empty-key' >"$tmp/keys.want"
+cmp -s "$tmp/keys.got" "$tmp/keys.want" || fail "keys: $(cat "$tmp/keys.got")"
+
+# A long run of plain lines of at most 24 bytes, with no other entry
+# between them to pass the block on: many blocks of fast entries
+# (megabytes of them, far more than a block that is never passed on could
+# hold), the same as the plain road.
+awk 'BEGIN { for (i = 1; i <= 100000; i++) printf "no-equals-%d\n", i }' >"$tmp/run.txt"
+run run 0 parse --explain "$tmp/run.txt"
+awk '{ printf "line %d (byte %d): \"%s\"\n  skipped: the line has no equals sign; a setting is a key, an equals sign and a value\n", NR, offset, $0
+  offset += length($0) + 1 }' "$tmp/run.txt" >"$tmp/run.want"
+head -n 200000 "$tmp/run.out" | cmp -s - "$tmp/run.want" || fail "run: a fast entry differs"
+[ "$(sed -n 200001p "$tmp/run.out")" = "100000 lines: 0 taken, 100000 skipped, 0 refused, 0 ignored; empty lines are not counted" ] ||
+  fail "run: the summary after the entries: $(sed -n 200001p "$tmp/run.out")"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures"

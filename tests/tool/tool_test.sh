@@ -102,6 +102,10 @@ expect 0 map --json - <"$out.ids"
 [ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: map --json: one line per input"; failures=$((failures + 1)); }
 has "$out" '{"input": "KD5063-1T-MOVA", "supported": true, "FriendlyName": "QN8167-MOVA", "reason": "long-code", "family": "QN816X", "long_code": {"code": "KD5063-1T", "stands_for": "QN8167"}}'
 expect 0 params - <"$out.ids" && has "$out" "==> KD5063-1T-MOVA <=="
+# The blocks in their order, an empty line before each but the first.
+expect 1 params QN5463-0123456789 QN5463 KD5063-1T-MOVA
+[ "$(grep -B1 '^==> ' "$out" | grep -vx -- --)" = "$(printf '==> QN5463-0123456789 <==\n\n==> QN5463 <==\n\n==> KD5063-1T-MOVA <==')" ] ||
+  { echo "FAIL: params: an empty line between the blocks"; cat "$out"; failures=$((failures + 1)); }
 expect 0 params --json - <"$out.ids"
 [ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: params --json: one line per input"; failures=$((failures + 1)); }
 # Every line end a device or an editor writes: LF, CR LF and a lone CR,
@@ -131,6 +135,7 @@ expect 1 map - <"$out.ids"
 has "$err" 'kestrova: warning: "QN5463-01\x0023456" has a NUL byte at byte offset 9; the identification string ends there and reads "QN5463-01"'
 has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
 has "$out" 'QN5463-0123456789\x00x	QN5463-0123'
+has "$err" 'kestrova: warning: "QN5463-0123456789\x00x" has a NUL byte at byte offset 17; the identification string ends there and reads "QN5463-0123456789"'
 [ "$(wc -l <"$err")" -eq 3 ] || { echo "FAIL: map - with NUL bytes: $(wc -l <"$err") lines on stderr"; failures=$((failures + 1)); }
 # With --json the warning is also a member of the string's object.
 expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null, "warnings": [{"code": "nul-byte", "message": "\"QN5463-01\\x0023456\" has a NUL byte at byte offset 9; the identification string ends there and reads \"QN5463-01\""}]}'
@@ -145,6 +150,9 @@ expect 2 map - </ && has "$err" "kestrova: cannot read standard input: Is a dire
 [ $? -eq 2 ] || { echo "FAIL: params - <&- status"; failures=$((failures + 1)); }
 has "$err" "kestrova: cannot read standard input: Bad file descriptor"
 expect 1 map --json QN5463 && has "$out" '{"input": "QN5463", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null}'
+# A file name is shown with its control bytes escaped, and here, where a
+# backslash is no folder separator, the backslash too.
+expect 2 parse "$out.missing$(printf '\001')\\x" && has "$err" "kestrova: cannot read \"$out.missing\\x01\\x5cx\": No such file or directory"
 # An input that fails, with each command that reads inputs: the inputs
 # after it are still read and reported, and with --json the failing one is
 # an object of its own, in its place. Standard input that is a directory,
@@ -193,6 +201,19 @@ expect 2 map - <"$out.ids"
 [ "$(cat "$out")" = "$(printf 'QN5463-0123456789\tQN5463-0123\nQN8163-ABCDEFGH\tQN8163-ABCD\nQN5463-ABCDEFGH\tQN5463-ABCD')" ] ||
   { echo "FAIL: map - past a line over the limit"; cat "$out"; failures=$((failures + 1)); }
 has "$err" "kestrova: line 2 of standard input is larger than 64 MiB"
+# Line numbers across the first read's edges: an empty first line counts,
+# and a CR that ends the first read of 256 KiB with the LF that begins the
+# next is one line end.
+{ head -c 262143 /dev/zero | tr '\0' '\n'; printf '\r\n'; cat "$out.huge"; printf 'QN8163-ABCDEFGH\n'; } >"$out.ids"
+expect 2 map - <"$out.ids"
+[ "$(cat "$err")" = "kestrova: line 262145 of standard input is larger than 64 MiB, more than any identification string; passed over up to its line end" ] ||
+  { echo "FAIL: map - line numbers across a read's edge: $(cat "$err")"; failures=$((failures + 1)); }
+[ "$(cat "$out")" = "$(printf 'QN8163-ABCDEFGH\tQN8163-ABCD')" ] || { echo "FAIL: map - after a read's edge: $(cat "$out")"; failures=$((failures + 1)); }
+# A line of exactly 64 MiB is read whole, and so is the line after it.
+{ printf 'QN5463-0123456789'; head -c $(((64 << 20) - 17)) /dev/zero | tr '\0' A; printf '\r\nQN8163-ABCDEFGH\n'; } >"$out.ids"
+expect 0 map - <"$out.ids"
+[ "$(head -n 1 "$out" | wc -c)" -eq $(((64 << 20) + 13)) ] && [ "$(cut -c 1-20 "$out")" = "$(printf 'QN5463-0123456789AAA\nQN8163-ABCDEFGH\tQN81')" ] ||
+  { echo "FAIL: map - with a line of exactly 64 MiB"; failures=$((failures + 1)); }
 rm -f "$out.huge" "$out.ids"
 
 # parse --files-from: one path a line (CR LF and empty lines too), or
@@ -255,6 +276,12 @@ if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
   has "$out" '"\xe3\x85\xa4"'
   has "$out" '"\xef\xb7\x90"'
   has "$out" "\"\\xcc\\x81x$(printf '\314\201')\""
+  # The edges of UTF-8: U+10000 and U+D7FF are shown, the surrogate U+DFFF
+  # escaped.
+  printf 'Model=QN5463\nHostName=\360\220\200\200|\355\277\277|\355\237\277\n' >"$out.edges"
+  LC_ALL=C.UTF-8 "$kestrova" parse "$out.edges" >"$out" 2>"$err"
+  has "$out" "\"$(printf '\360\220\200\200')|\\xed\\xbf\\xbf|$(printf '\355\237\277')\""
+  rm -f "$out.edges"
   rm -f "$out.invisible"
   LC_ALL=C.UTF-8 "$kestrova" parse --json "$out.text" >"$out" 2>"$err"
   has "$out" '"value": "Caf\u00c3\u00a9 Nord\u00c2\u0085\u00ff"'
@@ -267,7 +294,51 @@ if locale -a 2>/dev/null | grep -qix 'c\.utf-\?8'; then
 fi
 LC_ALL=C "$kestrova" parse "$out.text" >"$out" 2>"$err"
 has "$out" 'Caf\xc3\xa9 Nord\xc2\x85\xff'
+# A locale that the system does not have is no UTF-8 one: the bytes stay
+# escaped, as in the C locale.
+LC_ALL=xx_NONE.UTF-8 "$kestrova" parse "$out.text" >"$out" 2>"$err"
+has "$out" 'Caf\xc3\xa9 Nord\xc2\x85\xff'
 rm -f "$out.text"
+
+# JSON wherever the tool writes it: each line of standard output one JSON
+# object (keys and models: one document), for strings, names and texts of
+# every outcome, an input that cannot be read in its place included.
+printf 'Model=QN5463\nHostName = \t\nPreset0=x\nCapVersion=1.\nVideoCodec=jpeg\nLocation1=a\\b\001"c\n' >"$out.text"
+ids='QN5463-0123456789 QN5463 KD5063-1T-MOVA QN546-0123456789 KD21x8-ABCDE QN816X-ABCDEF Caf\303\251-\001"\\x'
+while read -r form args; do
+  # shellcheck disable=SC2086
+  "$kestrova" $args >"$out" 2>"$err" <"$out.text"
+  [ $? -le 2 ] && [ -s "$out" ] || { echo "FAIL: kestrova $args: no output to check"; failures=$((failures + 1)); continue; }
+  /usr/bin/python3 - "$form" "$out" <<'PY' || { echo "FAIL: kestrova $args: not JSON"; sed 's/^/  | /' "$out"; failures=$((failures + 1)); }
+import json, sys
+text = open(sys.argv[2], "rb").read().decode("utf-8")
+if sys.argv[1] == "doc":
+    json.loads(text)
+for doc in [] if sys.argv[1] == "doc" else text.splitlines():
+    assert isinstance(json.loads(doc), dict)
+PY
+done <<TABLE
+lines map --json $(printf "$ids")
+lines map --json --explain $(printf "$ids")
+lines map --explain --json -
+lines params --json $(printf "$ids")
+lines params --json --name QN5463
+lines params --json --name nope
+doc keys --json
+doc models --json
+lines parse --json $out.text
+lines parse --json --explain $out.text - $out.missing
+TABLE
+# map --explain --json holds the sentences of map --explain, one string
+# each, for every kind of string (of printable ASCII, which the plain
+# sentences show as it stands).
+for id in $(printf "${ids% *}"); do
+  "$kestrova" map --explain "$id" >"$out" 2>/dev/null
+  "$kestrova" map --explain --json "$id" >"$out.json" 2>/dev/null
+  /usr/bin/python3 -c 'import json, sys; print("\n".join(json.loads(open(sys.argv[1]).read())["explanation"]))' "$out.json" |
+    cmp -s - "$out" || { echo "FAIL: map --explain --json $id: not the sentences of map --explain"; failures=$((failures + 1)); }
+done
+rm -f "$out.text" "$out.json"
 
 golden params-qn5463.txt params QN5463-0123456789
 golden params-besk.json params --name KD81x3-BESK --json
@@ -279,9 +350,10 @@ expect 1 params --name qn5463 && has "$err" 'kestrova: "qn5463" is not a support
 expect 1 params --name ' kd51x3' && has "$err" 'did you mean "KD51x3"? without the blanks around it and in the friendly name'"'"'s letter case'
 expect 1 params --name QN816X && has "$err" "'kestrova models' lists them"
 # Near misses: the first characters a friendly name or a long code
-# misspelt, within the edits a key's suggestion may stand from its key,
-# are put right, in words and in JSON; of two as near, the one that keeps
-# more of what was typed. Far from every name, no suggestion.
+# misspelt, within the edits a key's suggestion may stand from its key
+# (as many as that too), are put right, in words and in JSON; of two as
+# near, the one that keeps more of what was typed. Far from every name, no
+# suggestion.
 # ID|SUGGESTION|WHAT THE WORDS SAY
 while IFS='|' read -r id suggestion words; do
   expect 1 map --explain "$id" && has "$out" "did you mean \"$suggestion\"? $words"
@@ -291,6 +363,8 @@ QN546-0123456789|QN5463-0123456789|its first characters "QN546" are 1 edit from 
 0N5463-0123456789|QN5463-0123456789|its first characters "0N5463" are 1 edit from the friendly name "QN5463"
 QN816X-ABCDEF|QN8163-ABCDEF|its first characters "QN816X" are 1 edit from the friendly name "QN8163"
 KD5O63-1K0001XY|KD5063-1K0001XY|its first characters "KD5O63-1K" are 1 edit from the long code "KD5063-1K", and it maps to "QN81630001X"
+QX54X3-0123456789|QN5463-0123456789|its first characters "QX54X3" are 2 edits from the friendly name "QN5463", and it maps to "QN5463-0123"
+KX5O63-1K0001XY|KD5063-1K0001XY|its first characters "KX5O63-1K" are 2 edits from the long code "KD5063-1K", and it maps to "QN81630001X"
 EOF
 expect 1 map --json ZZZZZZZZZZZZZZZZ && has "$out" '"suggestion": null'
 # --name takes its value as it stands: "-" is a name, and standard input
@@ -356,6 +430,12 @@ for extra in extra --json; do
   usage version "$extra" && has "$err" "kestrova: version takes no options or arguments (see 'kestrova version --help')"
 done
 
+# The reasons name the channel digit's place.
+expect 0 help reasons && has "$out" "taken: the Model line; its 4th character gives the channel count"
+# Standard error that cannot be written leaves the status as it was.
+"$kestrova" map QN5463 2>/dev/full >"$out"
+status=$?
+[ "$status" -eq 1 ] || { echo "FAIL: map QN5463 2>/dev/full exited $status"; failures=$((failures + 1)); }
 # Output that cannot be written is an error with one line and status 3;
 # a closed pipe ends the tool quietly.
 for args in "models" "version" "map QN5463-0123456789" "keys" "parse /dev/null" "--help"; do
@@ -368,6 +448,12 @@ for args in "models" "version" "map QN5463-0123456789" "keys" "parse /dev/null" 
   "$kestrova" $args >&- 2>"$err"
   status=$?
   [ "$status" -eq 3 ] && [ "$(wc -l <"$err")" -eq 1 ] || { echo "FAIL: kestrova $args >&- exited $status"; failures=$((failures + 1)); }
+  # Standard output open for reading only: the write's own error.
+  # shellcheck disable=SC2086
+  : | "$kestrova" $args 1>&0 2>"$err"
+  status=$?
+  [ "$status" -eq 3 ] && [ "$(cat "$err")" = "kestrova: cannot write the output: Bad file descriptor" ] ||
+    { echo "FAIL: kestrova $args with standard output read-only: status $status, $(cat "$err")"; failures=$((failures + 1)); }
 done
 # A standard output that does not block (O_NONBLOCK, as a parent's event
 # loop may leave it) is waited on when it is full: the whole output comes,
