@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Validates a CycloneDX JSON document against the schema of its spec
-// version, with CycloneDX's own library (the exact version is in
+// Validates a CycloneDX JSON document against the schema of the format
+// version it names, with CycloneDX's own library (the exact version is in
 // package-lock.json). Prints nothing and exits 0 when it is valid; prints
 // the schema errors and exits 1 when it is not.
 //
 //   node validate.js FILE.cdx.json
 'use strict';
 const fs = require('fs');
-const { Spec, Validation } = require('@cyclonedx/cyclonedx-library');
+const { Validation } = require('@cyclonedx/cyclonedx-library');
 
 async function main(file) {
   const text = fs.readFileSync(file, 'utf8');
-  const specVersion = JSON.parse(text).specVersion;
-  const version = Object.values(Spec.Version).find((v) => v === specVersion);
-  if (version === undefined) throw new Error(`${file}: no CycloneDX spec version ${specVersion}`);
+  // The validator refuses a version whose schema the library lacks.
+  const version = JSON.parse(text).specVersion;
   const errors = await new Validation.JsonStrictValidator(version).validate(text);
   if (errors !== null) {
     console.error(`${file} is not a valid CycloneDX ${version} document:`);
