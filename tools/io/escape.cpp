@@ -41,17 +41,19 @@ size_t PlainRun(std::string_view text) {
 
 namespace {
 
-// Appends text, each run of plain bytes as it stands and every other byte
-// as escape(out, byte) writes it.
+// Appends text, each run of plain bytes as it stands and what follows a
+// run as escape(out, rest, at_start) writes it; escape returns how many
+// bytes of rest it took (at least one), and at_start says whether rest is
+// the whole text.
 template <class Escape>
 void AppendEscaped(std::string& out, std::string_view text, Escape escape) {
+    const char* const start = text.data();
     while (!text.empty()) {
         const size_t run = PlainRun(text);
         out.append(text.data(), run);
         text.remove_prefix(run);
         if (text.empty()) break;
-        escape(out, static_cast<uint8_t>(text[0]));
-        text.remove_prefix(1);
+        text.remove_prefix(escape(out, text, text.data() == start));
     }
 }
 
@@ -65,8 +67,8 @@ void AppendHex(std::string& out, const char* prefix, uint8_t c) {
 
 void AppendJson(std::string& out, std::string_view text) {
     out += '"';
-    AppendEscaped(out, text, [](std::string& to, uint8_t c) {
-        switch (c) {
+    AppendEscaped(out, text, [](std::string& to, std::string_view rest, bool) -> size_t {
+        switch (static_cast<uint8_t>(rest[0])) {
             case '"':
                 to += "\\\"";
                 break;
@@ -83,8 +85,9 @@ void AppendJson(std::string& out, std::string_view text) {
                 to += "\\t";
                 break;
             default:
-                AppendHex(to, "\\u00", c);
+                AppendHex(to, "\\u00", static_cast<uint8_t>(rest[0]));
         }
+        return 1;
     });
     out += '"';
 }
@@ -141,26 +144,20 @@ namespace {
 // AppendPrintable; with quote_escaped the double quote as \x22 too, with
 // path a backslash as it is.
 void AppendShown(std::string& out, std::string_view text, bool quote_escaped, bool path) {
-    const char* const start = text.data();
-    while (!text.empty()) {
-        const size_t run = PlainRun(text);
-        out.append(text.data(), run);
-        text.remove_prefix(run);
-        if (text.empty()) break;
-        const size_t shown = display_utf8 ? ShownUtf8Length(text, text.data() == start) : 0;
+    AppendEscaped(out, text, [&](std::string& to, std::string_view rest, bool at_start) -> size_t {
+        const size_t shown = display_utf8 ? ShownUtf8Length(rest, at_start) : 0;
         if (shown != 0) {
-            out.append(text.data(), shown);
-            text.remove_prefix(shown);
-            continue;
+            to.append(rest.data(), shown);
+            return shown;
         }
-        const auto c = static_cast<uint8_t>(text[0]);
+        const auto c = static_cast<uint8_t>(rest[0]);
         if ((c == '"' && !quote_escaped) || (c == '\\' && path)) {
-            out += static_cast<char>(c);
+            to += static_cast<char>(c);
         } else {
-            AppendHex(out, "\\x", c);
+            AppendHex(to, "\\x", c);
         }
-        text.remove_prefix(1);
-    }
+        return 1;
+    });
 }
 
 }  // namespace
