@@ -5,9 +5,9 @@
 # against each stand-in of another release), the .NET Framework build run
 # under mono (also as a host that has only the runtime file
 # libkestrova.so.4), the package made by dotnet pack with the native
-# library of each runtime, and that package used as a .NET developer uses
-# it: a console project, Native AOT, a net462 project under mono, and the
-# package README's commands. The benchmark runs once, measuring nothing.
+# library of each runtime, checked, and the package README's commands; the
+# release stage uses the released package as a .NET developer would. The
+# benchmark runs once, measuring nothing.
 #
 # NuGet packages come from the configured feed into a package folder of the
 # stage's own, so that no package of an earlier run, kestrova's least of
@@ -121,8 +121,8 @@ nupkg=$build/packages/Kestrova.$V.nupkg
 bash bindings/dotnet/check-package.sh "$nupkg" "$native"
 ls -l "$nupkg" | awk '{print "package: " $5 " bytes"}'
 
-# A folder outside the source tree's projects, as a developer's would be.
-bash bindings/dotnet/consumers.sh "$build/packages" "$build/consumers"
+# The consumers outside the tree (a console project, Native AOT, a net462
+# project under mono) run in the release stage, on the released package.
 
 echo "--- bindings/dotnet/README.md: its commands, with the package in ~/Downloads"
 home=$build/home
