@@ -48,9 +48,9 @@ foreach(_other c.log folder.txt)
 endforeach()
 run(0 parse --json "tk\\?.txt")
 expect("{\"input\": \"tk\\\\a.txt\"" out)
-# A wildcard that matches nothing is named as it stands.
+# A wildcard that matches nothing is named as it stands, as matching nothing.
 run(2 parse "tk\\*.none")
-expect("kestrova: cannot read \"tk\\*.none\"" err)
+expect("kestrova: cannot read \"tk\\*.none\": no file matches it" err)
 # A path that cannot be read, with its backslashes.
 run(2 parse "C:\\tickets\\missing.txt")
 expect("kestrova: cannot read \"C:\\tickets\\missing.txt\"" err)

@@ -32,6 +32,13 @@ namespace kestrova::cli {
 namespace {
 
 #if defined(_WIN32)
+// Whether the last part of a file operand holds a * or a ?, which Windows
+// programs expand themselves.
+bool HasWildcard(std::string_view path) {
+    const size_t last = path.find_last_of("\\/:");
+    return path.find_first_of("*?", last == std::string_view::npos ? 0 : last + 1) !=
+           std::string_view::npos;
+}
 int OpenForReading(const char* path) {
     return _open(path, _O_RDONLY | _O_BINARY);
 }
@@ -54,6 +61,10 @@ long long RegularFileRest(int fd) {
     return at < 0 || at > st.st_size ? -1 : st.st_size - at;
 }
 #else
+// Elsewhere the shell has expanded the wildcards, and a * is a file name's.
+bool HasWildcard(std::string_view) {
+    return false;
+}
 int OpenForReading(const char* path) {
     return open(path, O_RDONLY | O_CLOEXEC);
 }
@@ -129,7 +140,9 @@ ReadStatus ReadInput(const char* path, InputText& text, std::string& error) {
     }
     const int fd = OpenForReading(path);
     if (fd < 0) {
-        error = std::strerror(errno);
+        // A wildcard that matched nothing stays an operand as it stands,
+        // and the system would call its name invalid.
+        error = HasWildcard(path) ? "no file matches it" : std::strerror(errno);
         return ReadStatus::CannotOpen;
     }
     const ReadStatus status = ReadAll(fd, text, error);
@@ -240,12 +253,11 @@ bool SplitPathList(std::string_view list, bool nul_separated, std::vector<std::s
 void AddOperand(const char* operand, std::vector<std::string>& into) {
 #if defined(_WIN32)
     const std::string_view s(operand);
-    const size_t last = s.find_last_of("\\/:");
-    const std::string_view name = last == std::string_view::npos ? s : s.substr(last + 1);
-    if (IsStdin(operand) || name.find_first_of("*?") == std::string_view::npos) {
+    if (IsStdin(operand) || !HasWildcard(s)) {
         into.emplace_back(s);
         return;
     }
+    const size_t last = s.find_last_of("\\/:");
     const std::string folder(last == std::string_view::npos ? std::string_view()
                                                             : s.substr(0, last + 1));
     std::vector<std::string> matches;
