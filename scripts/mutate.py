@@ -25,8 +25,8 @@ the tree under build/mutate/ (the working tree is never written), which is
 built incrementally in its own out/native with the native preset, and the
 whole native suite runs against it (ctest, each test limited to T seconds,
 stopping at the first failure). JOBS (default 4) is the processors the run
-uses; with four or more, two scratch clones run side by side. Each fault
-ends as one of:
+uses; each four of them run one more scratch clone side by side, up to
+four clones. Each fault ends as one of:
 
     killed        a test failed, or a test no longer compiled
     timeout       a test ran out of time, or the suite took far longer
@@ -673,7 +673,7 @@ def main():
         return 0
 
     jobs = max(1, int(os.environ.get("JOBS", "4")))
-    slots = 2 if jobs >= 4 else 1
+    slots = max(1, min(4, jobs // 4))
     lock = threading.Lock()
 
     def log(message):
