@@ -305,15 +305,12 @@ int InputList::Gather(std::string_view command, const Options& options, bool jso
     }
     // The operands first, each expanded as the system expands file names,
     // then the list's paths; a name is its string's until all are in.
-    // A "-" after "--" stays kLiteralDash, which no string of ours is.
+    // A "-" after "--" stays kLiteralDash, which no string of ours is; as
+    // "-" it has no wildcard to expand.
     std::vector<std::string> listed;
     std::vector<bool> literal_dash;
     for (const char* o : options.operands()) {
-        if (o == kLiteralDash) {
-            listed.emplace_back(o);
-        } else {
-            AddOperand(o, listed);
-        }
+        AddOperand(o, listed);
         literal_dash.resize(listed.size(), o == kLiteralDash);
     }
     for (std::string& path : listed_) listed.push_back(std::move(path));
