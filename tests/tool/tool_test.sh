@@ -209,6 +209,21 @@ expect 2 map - <"$out.ids"
 [ "$(cat "$err")" = "kestrova: line 262145 of standard input is larger than 64 MiB, more than any identification string; passed over up to its line end" ] ||
   { echo "FAIL: map - line numbers across a read's edge: $(cat "$err")"; failures=$((failures + 1)); }
 [ "$(cat "$out")" = "$(printf 'QN8163-ABCDEFGH\tQN8163-ABCD')" ] || { echo "FAIL: map - after a read's edge: $(cat "$out")"; failures=$((failures + 1)); }
+# Every line end counts once in the number of a line over the limit: a
+# CR LF inside one read, and a CR LF whose LF comes alone in the next read,
+# with a lone LF in the read after that (each written apart, so that it
+# comes in a read of its own).
+while IFS='|' read -r number first second third; do
+  { printf "$first"; sleep 0.2; printf "$second"; sleep 0.2; printf "$third"; cat "$out.huge"; } |
+    "$kestrova" map - >"$out" 2>"$err"
+  [ "$(cat "$err")" = "kestrova: line $number of standard input is larger than 64 MiB, more than any identification string; passed over up to its line end" ] ||
+    { echo "FAIL: map - line number after $first|$second|$third: $(cat "$err")"; failures=$((failures + 1)); }
+done <<'CASES'
+3|\r\n\r\n||
+3|\r|\n|\n
+2|\r|\n|
+3|\n\r||
+CASES
 # A line of exactly 64 MiB is read whole, and so is the line after it.
 { printf 'QN5463-0123456789'; head -c $(((64 << 20) - 17)) /dev/zero | tr '\0' A; printf '\r\nQN8163-ABCDEFGH\n'; } >"$out.ids"
 expect 0 map - <"$out.ids"
