@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Golden files: one small text for each common mistake, with what
-# 'kestrova parse --explain' says about it (NAME.txt -> NAME.explain), two
-# in JSON (refused-values.json, did-you-mean.json), and identification strings with what
-# 'kestrova map --explain' says (map.ids -> map.explain).
+# 'kestrova parse --explain' says about it (NAME.txt -> NAME.explain), three
+# in JSON (refused-values.json, did-you-mean.json, channel-forms.json),
+# identification strings with what 'kestrova map --explain' says (map.ids ->
+# map.explain), and the reason codes with their meanings (reasons.help).
 #   golden_test.sh KESTROVA GOLDEN_DIR       compare
 #   UPDATE=1 golden_test.sh KESTROVA DIR     rewrite the expected files
 set -uo pipefail
@@ -41,6 +42,8 @@ for text in *.txt; do
 done
 check refused-values.json 0 parse --json --explain refused-values.txt
 check did-you-mean.json 0 parse --json --explain did-you-mean.txt
+check channel-forms.json 0 parse --json --explain channel-forms.txt
+check reasons.help 0 help reasons
 check map.explain 1 map --explain - <map.ids
 
 # Every reason code, as 'kestrova help reasons' lists them from the table
