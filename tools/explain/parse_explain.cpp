@@ -184,20 +184,16 @@ std::string Explainer::Stays(const LineNote& n) const {
 
 // The names of a flag list that the library does not know, each handed to
 // the store alone as the parse would read it.
-std::string Explainer::FlagNames(const LineNote& n, bool* any_known) const {
+std::string Explainer::FlagNames(const LineNote& n) const {
     const std::span<const FlagName> table = FlagTableOfRow(n);
     std::string unknown;
-    *any_known = false;
     // One record for all the tokens: a store only sets bits, and whether a
     // token names one does not depend on those set before it.
     SysInfo scratch{};
     ForEachPiece(Value(n), ',', [&](std::string_view piece) {
         const std::string_view token = TrimBlanks(piece);
         if (token.empty()) return false;
-        if (StoreSysInfoValue(n.row, token, 0, 0, &scratch).names_matched != 0) {
-            *any_known = true;
-            return false;
-        }
+        if (StoreSysInfoValue(n.row, token, 0, 0, &scratch).names_matched != 0) return false;
         if (!unknown.empty()) unknown += ", ";
         AppendPrintable(unknown, token);
         bool same_letters = false;
@@ -305,10 +301,8 @@ std::string Explainer::ShortReason(const LineNote& n) const {
         case Reason::TextCut:
             return "cut to " + std::to_string(KeyRow(n).MaxLength) + " of its " +
                    std::to_string(n.value_length) + " bytes";
-        case Reason::UnknownNames: {
-            bool known = false;
-            return "unknown names dropped: " + FlagNames(n, &known);
-        }
+        case Reason::UnknownNames:
+            return "unknown names dropped: " + FlagNames(n);
         default:
             return ReasonCode(n.reason);
     }
@@ -381,9 +375,8 @@ std::string Explainer::BuildMessage(const LineNote& n) {
                     s = label + " is now ";
                     AppendMaskText(s, n.after, table);
                     if (n.reason == Reason::UnknownNames) {
-                        bool known = false;
                         s += "; unknown " + std::string(FlagKindName(k.Name)) +
-                             " names: " + FlagNames(n, &known);
+                             " names: " + FlagNames(n);
                     }
                     return s;
                 }
@@ -436,10 +429,9 @@ std::string Explainer::BuildMessage(const LineNote& n) {
                        ", but a flag list is separated by commas: " + Printable(fixed) +
                        " would be taken" + Stays(n);
             }
-            bool known = false;
             const std::string kind = FlagKindName(k.Name);
             return "no name of the list is " + std::string(kind[0] == 'a' ? "an " : "a ") + kind +
-                   " name that this library knows: " + FlagNames(n, &known) + "; the names are " +
+                   " name that this library knows: " + FlagNames(n) + "; the names are " +
                    NameList(table) + Stays(n);
         }
         case Reason::LineTooLong:

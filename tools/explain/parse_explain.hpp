@@ -69,7 +69,7 @@ class Explainer {
   private:
     std::string_view ModelAfter(const LineNote& note) const;
     std::string Channels(const LineNote& note, std::string_view model) const;
-    std::string FlagNames(const LineNote& note, bool* any_known) const;
+    std::string FlagNames(const LineNote& note) const;
     std::string Decides(const LineNote& note) const;
     std::string BuildMessage(const LineNote& note);
     std::string Stays(const LineNote& note) const;
