@@ -349,6 +349,13 @@ if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMUL
       fail "sparse $input: read before refused (status $status: $(cat "$tmp/sparse.err"))"
   done
 fi
+# A file whose size says 0, as those of /proc do, is read whole all the
+# same, in reads that grow the buffer from a byte or two.
+if [ -r /proc/self/environ ] && [ -z "${KESTROVA_EMULATED:-}" ]; then
+  env -i Model=QN5463 "$kestrova" parse /proc/self/environ >"$tmp/proc.out" 2>"$tmp/proc.err"
+  has proc out 'Model                  "QN5463"'
+  has proc err 'kestrova: warning: "/proc/self/environ" has a NUL byte at byte offset 12; the text ends there (12 of 13 bytes parsed)'
+fi
 # Standard input part read already: only what is left counts.
 truncate -s $(((64 << 20) + 4096)) "$tmp/over"
 { dd bs=8192 count=1 of=/dev/null status=none && "$kestrova" parse; } <"$tmp/over" >"$tmp/rest.out" 2>"$tmp/rest.err" ||
@@ -420,21 +427,24 @@ if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMUL
 fi
 
 # fast entries: the entries of short plain lines, written in one piece,
-# equal the entries of every other line (a tab, a line longer than the
-# short ones), line numbers and offsets of every width included, after a
-# step of one and after a leap of thousands of empty lines, and from one
-# reason to another and back (an empty key every fifth line).
+# equal the entries of every other line (a tab, a DEL, a backslash, a line
+# longer than the short ones), line numbers and offsets of every width
+# included, after a step of one and after a leap of thousands of empty
+# lines, and from one reason to another and back (an empty key every fifth
+# line).
 awk 'BEGIN {
   for (i = 1; i <= 12000; i++) {
     s = ""; for (j = 0; j < i % 31 + 1; j++) s = s "x"
     if (i % 7 == 0) s = s "\t"
+    if (i % 11 == 0) s = s "\177"
+    if (i % 13 == 0) s = s "\\"
     if (i % 5 == 0) s = "=" s
     print s
     if (i % 1000 == 0) for (j = 0; j < 10001; j++) print ""
   } }' >"$tmp/entries.txt"
 run entries 0 parse --explain "$tmp/entries.txt"
 awk '$0 != "" {
-    shown = $0; gsub(/\t/, "\\x09", shown)
+    shown = $0; gsub(/\\/, "\\x5c", shown); gsub(/\t/, "\\x09", shown); gsub(/\177/, "\\x7f", shown)
     why = $0 ~ /^=/ ? "the key is empty: nothing but blanks stands before the equals sign" : "the line has no equals sign; a setting is a key, an equals sign and a value"
     printf "line %d (byte %d): \"%s\"\n  skipped: %s\n", NR, offset, shown, why
   }
