@@ -531,6 +531,13 @@ Model=QN5463\nCapVersion=0000\n|  taken: CapVersion is 0.0 (0)
 Model=QN5463\nCapVersion=1.5\n|  refused: "1.5" is not a version: a version is up to 4 digits, two of the major number and two of the minor, so 1.5 is written 0105; CapVersion stays -1
 TABLE
 
+# A line is shown whole up to 72 characters; of a longer one, its first 72
+# and its length.
+x72=$(head -c 72 /dev/zero | tr '\0' x)
+printf '%s\n' "$x72" "${x72}y" | "$kestrova" parse --explain - >"$tmp/shown.out" 2>&1
+[ "$(grep '^line ' "$tmp/shown.out")" = "line 1 (byte 0): \"$x72\"
+line 2 (byte 73): \"$x72\"... (73 characters)" ] || fail "shown: $(grep '^line ' "$tmp/shown.out")"
+
 # In JSON, an entry names the key of every line that has one, a line whose
 # value is blanks alone included; a line with no equals sign has none.
 printf 'Model=QN5463\nHostName =  \t \nno equals\n=x\n' >"$tmp/keys.txt"
