@@ -31,7 +31,7 @@ const char* NearestFlagName(std::string_view token, std::span<const FlagName> ta
             fewest = edits;
         }
     }
-    *same_letters = fewest == 0;
+    if (same_letters != nullptr) *same_letters = fewest == 0;
     return nearest;
 }
 

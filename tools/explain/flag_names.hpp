@@ -24,9 +24,9 @@ std::span<const FlagName> FlagTableOf(FieldKind kind);
 
 // The name of table that token most likely means: the same letters in
 // another case, or a misspelling of it (EditsAllowed); null for none.
-// same_letters says which of the two it is.
+// same_letters, when given, says which of the two it is.
 const char* NearestFlagName(std::string_view token, std::span<const FlagName> table,
-                            bool* same_letters);
+                            bool* same_letters = nullptr);
 
 // "5 (JPEG, MP4V)", or "0".
 void AppendMaskText(std::string& out, int32_t mask, std::span<const FlagName> table);

@@ -234,11 +234,10 @@ std::string Explainer::Suggestion(const LineNote& n) const {
             ForEachPiece(Value(n), ',', [&](std::string_view piece) {
                 const std::string_view token = TrimBlanks(piece);
                 if (token.empty()) return false;
-                bool same_letters = false;
                 const char* near =
                     StoreSysInfoValue(n.row, token, 0, 0, &scratch).names_matched != 0
                         ? nullptr
-                        : NearestFlagName(token, table, &same_letters);
+                        : NearestFlagName(token, table);
                 if (!fixed.empty()) fixed += ',';
                 fixed += near != nullptr ? std::string_view(near) : token;
                 any = any || near != nullptr;
