@@ -504,8 +504,8 @@ grep -qF '  skipped: the model "ZZ9012" has "0" as its 4th character, so the dev
 # digit; a misspelt key on 2 channels; a list of separators alone; a text
 # of exactly its field's size and one byte more; preset keys whose digits
 # end in 0 or run past one digit, and a misspelt one whose channel or
-# preset digit is 0; a version with nothing
-# after its point.
+# preset digit is 0; a version with nothing after its point, and with one
+# or two digits on either side of it or more.
 while IFS='|' read -r text entry; do
   printf "$text" | "$kestrova" parse --explain - >"$tmp/edge.out" 2>&1
   last=$(grep -c '^line ' "$tmp/edge.out")
@@ -529,6 +529,9 @@ Model=QN5463\nHostName=abcdefghijklmnopqrstuvwxyz0123456\n|  taken: HostName is 
 Model=QN5463\nCapVersion=0000\n|  taken: CapVersion is 0.0 (0)
 \r\nModel=QN8163-WITH-A-VALUE-OF-MORE-THAN-40-BYTES-XXXX\r\nModel=QN5463\r\n|  taken: Model is "QN5463"; its 4th character, "4", gives the device 4 channels
 Model=QN5463\nCapVersion=1.5\n|  refused: "1.5" is not a version: a version is up to 4 digits, two of the major number and two of the minor, so 1.5 is written 0105; CapVersion stays -1
+Model=QN5463\nCapVersion=12.34\n|  refused: "12.34" is not a version: a version is up to 4 digits, two of the major number and two of the minor, so 12.34 is written 1234; CapVersion stays -1
+Model=QN5463\nCapVersion=123.4\n|  refused: "123.4" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1
+Model=QN5463\nCapVersion=1.234\n|  refused: "1.234" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1
 TABLE
 
 # A line is shown whole up to 72 characters; of a longer one, its first 72

@@ -364,6 +364,7 @@ expect 1 params --name QN816X && has "$err" "not a supported friendly name"
 expect 1 params --name qn5463 && has "$err" 'kestrova: "qn5463" is not a supported friendly name; did you mean "QN5463"? in upper case (friendly names are case-sensitive)'
 expect 1 params --name ' kd51x3' && has "$err" 'did you mean "KD51x3"? without the blanks around it and in the friendly name'"'"'s letter case'
 expect 1 params --name QN816X && has "$err" "'kestrova models' lists them"
+expect 1 params --name ' QN816X ' && has "$err" "kestrova: \" QN816X \" is not a supported friendly name; 'kestrova models' lists them"
 # Near misses: the first characters a friendly name or a long code
 # misspelt, within the edits a key's suggestion may stand from its key
 # (as many as that too), are put right, in words and in JSON; of two as
