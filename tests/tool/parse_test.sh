@@ -427,8 +427,8 @@ if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMUL
 fi
 
 # fast entries: the entries of short plain lines, written in one piece,
-# equal the entries of every other line (a tab, a DEL, a backslash, a line
-# longer than the short ones), line numbers and offsets of every width
+# equal the entries of every other line (a tab, a DEL, a backslash, a DEL
+# alone, a line longer than the short ones), line numbers and offsets of every width
 # included, after a step of one and after a leap of thousands of empty
 # lines, and from one reason to another and back (an empty key every fifth
 # line).
@@ -439,6 +439,7 @@ awk 'BEGIN {
     if (i % 11 == 0) s = s "\177"
     if (i % 13 == 0) s = s "\\"
     if (i % 5 == 0) s = "=" s
+    if (i % 17 == 0) s = "\177"
     print s
     if (i % 1000 == 0) for (j = 0; j < 10001; j++) print ""
   } }' >"$tmp/entries.txt"
