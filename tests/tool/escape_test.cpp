@@ -47,6 +47,10 @@ TEST(DisplayUtf8, ShowsCharactersThatPrintAndEscapesTheRest) {
         {"\xe2\x82\xac", 3, 3},      // €
         {"\xf0\x9f\x98\x80", 4, 4},  // an emoji
         {"\xf4\x8f\xbf\xbd", 4, 4},  // U+10FFFD, the last that is no noncharacter
+        {"\xdf\xbf", 2, 2},          // U+07FF, the last of two bytes
+        {"\xe0\xa0\x80", 3, 3},      // U+0800, the first of three
+        {"\xef\xbf\xbd", 3, 3},      // U+FFFD, the last of three that prints
+        {"\xf0\x90\x80\x80", 4, 4},  // U+10000, the first of four
         {"\xc2\x85", 0, 0},          // a C1 control
         {"\xc2\x9f", 0, 0},          // the last C1 control
         {"\xe2\x80\xa8", 0, 0},      // the line separator
@@ -82,6 +86,8 @@ TEST(DisplayUtf8, ShowsCharactersThatPrintAndEscapesTheRest) {
         // Invalid.
         {"\xc0\xaf", 0, 0},          // overlong
         {"\xe0\x80\xaf", 0, 0},      // overlong
+        {"\xe0\x83\xa9", 0, 0},      // U+00E9 overlong, in three bytes
+        {"\xf0\x82\x82\xac", 0, 0},  // U+20AC overlong, in four bytes
         {"\xed\xa0\x80", 0, 0},      // a surrogate
         {"\xf4\x90\x80\x80", 0, 0},  // past U+10FFFF
         {"\xc3", 0, 0},              // cut at the text's end

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Golden files: one small text for each common mistake, with what
-# 'kestrova parse --explain' says about it (NAME.txt -> NAME.explain), three
-# in JSON (refused-values.json, did-you-mean.json, channel-forms.json),
+# 'kestrova parse --explain' says about it (NAME.txt -> NAME.explain), four
+# in JSON (refused-values.json, did-you-mean.json, channel-forms.json,
+# unknown-flag-names.json),
 # identification strings with what 'kestrova map --explain' says (map.ids ->
 # map.explain), and the reason codes with their meanings (reasons.help).
 #   golden_test.sh KESTROVA GOLDEN_DIR       compare
@@ -43,6 +44,7 @@ done
 check refused-values.json 0 parse --json --explain refused-values.txt
 check did-you-mean.json 0 parse --json --explain did-you-mean.txt
 check channel-forms.json 0 parse --json --explain channel-forms.txt
+check unknown-flag-names.json 0 parse --json --explain unknown-flag-names.txt
 check reasons.help 0 help reasons
 check map.explain 1 map --explain - <map.ids
 
