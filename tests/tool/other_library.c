@@ -3,7 +3,8 @@
  * path: preloaded, it stands in for the library the tool was linked with.
  * Built twice: with KESTROVA_OTHER_VERSION it reports another release;
  * without, it keeps the version and maps every identification string to
- * one friendly name, as a library with other rules would. */
+ * one friendly name, as a library with other rules would, and finds every
+ * family's record empty. */
 #include <stdint.h>
 #include <string.h>
 
@@ -21,6 +22,12 @@ int32_t Kestrova_GetVersionInfo(uint8_t* major, uint8_t* minor, uint8_t* patch, 
 int32_t Kestrova_GetMappingFriendlyName(const char* id, char* friendly_name) {
     (void)id;
     memcpy(friendly_name, "QN5463-0000", KESTROVA_FRIENDLY_NAME_SIZE);
+    return KESTROVA_STATUS_OK;
+}
+
+int32_t Kestrova_GetParamForServer(const char* id, ServerParam* param) {
+    (void)id;
+    memset(param, 0, sizeof *param);
     return KESTROVA_STATUS_OK;
 }
 #endif
