@@ -167,8 +167,6 @@ void ParseWatch::LineSkipped(const SysInfoLine& line, LineSkip skip) {
             note.split = true;
             note.key_at = static_cast<uint16_t>(key.data() - line.text.data());
             note.key_length = static_cast<uint16_t>(key.size());
-            note.value_at = static_cast<uint16_t>(line.equals + 1);
-            note.value_length = static_cast<uint16_t>(line.text.size() - line.equals - 1);
             break;
         }
         case LineSkip::None:
