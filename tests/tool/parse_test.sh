@@ -428,18 +428,22 @@ fi
 
 # fast entries: the entries of short plain lines, written in one piece,
 # equal the entries of every other line (a tab, a DEL, a backslash, a DEL
-# alone, a line longer than the short ones), line numbers and offsets of every width
-# included, after a step of one and after a leap of thousands of empty
-# lines, and from one reason to another and back (an empty key every fifth
-# line).
+# or a backslash alone, a line longer than the short ones), line numbers
+# and offsets of every width included, after a step of one and after a
+# leap of thousands of empty lines, from one reason to another and back
+# (an empty key every fifth line), and in a run of thousands of short lines
+# after the last of the others.
 awk 'BEGIN {
   for (i = 1; i <= 12000; i++) {
     s = ""; for (j = 0; j < i % 31 + 1; j++) s = s "x"
-    if (i % 7 == 0) s = s "\t"
-    if (i % 11 == 0) s = s "\177"
-    if (i % 13 == 0) s = s "\\"
+    if (i <= 9000) {
+      if (i % 7 == 0) s = s "\t"
+      if (i % 11 == 0) s = s "\177"
+      if (i % 13 == 0) s = s "\\"
+    }
     if (i % 5 == 0) s = "=" s
-    if (i % 17 == 0) s = "\177"
+    if (i % 17 == 0 && i <= 9000) s = "\177"
+    if (i % 19 == 0 && i <= 9000) s = "\\"
     print s
     if (i % 1000 == 0) for (j = 0; j < 10001; j++) print ""
   } }' >"$tmp/entries.txt"
@@ -535,6 +539,10 @@ Model=QN5463\nCapVersion=123.4\n|  refused: "123.4" is not a version: a version 
 Model=QN5463\nCapVersion=1.234\n|  refused: "1.234" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1
 TABLE
 
+# The LF of a CR LF is no line of its own, the first line's included.
+printf '\r\nModel=QN5463\r\nx\r\n' | "$kestrova" parse --explain - >"$tmp/crlf-first.out" 2>&1
+[ "$(grep '^line ' "$tmp/crlf-first.out")" = 'line 2 (byte 2): "Model=QN5463"
+line 3 (byte 16): "x"' ] || fail "crlf-first: $(grep '^line ' "$tmp/crlf-first.out")"
 # A line is shown whole up to 72 characters; of a longer one, its first 72
 # and its length.
 x72=$(head -c 72 /dev/zero | tr '\0' x)

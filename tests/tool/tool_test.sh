@@ -137,6 +137,14 @@ has "$err" 'kestrova: "QN5463-01\x0023456" is not a supported device'
 has "$out" 'QN5463-0123456789\x00x	QN5463-0123'
 has "$err" 'kestrova: warning: "QN5463-0123456789\x00x" has a NUL byte at byte offset 17; the identification string ends there and reads "QN5463-0123456789"'
 [ "$(wc -l <"$err")" -eq 3 ] || { echo "FAIL: map - with NUL bytes: $(wc -l <"$err") lines on stderr"; failures=$((failures + 1)); }
+# A NUL byte in a line after a read's worth of empty lines is found too.
+{ printf 'QN5463-01\00023456\n'; head -c 300000 /dev/zero | tr '\0' '\n'; printf 'QN5463-0123456789\000x\n'; } >"$out.ids"
+expect 1 map - <"$out.ids"
+[ "$(grep -c 'has a NUL byte' "$err")" -eq 2 ] || { echo "FAIL: map - with a NUL byte after many empty lines: $(cat "$err")"; failures=$((failures + 1)); }
+# A last line with no line end and no NUL byte gets no warning.
+printf 'QN8163-ABCDEFGH\nQN5463-0123456789' | "$kestrova" map - >"$out" 2>"$err"
+[ $? -eq 0 ] && [ ! -s "$err" ] && [ "$(cat "$out")" = "$(printf 'QN8163-ABCDEFGH\tQN8163-ABCD\nQN5463-0123456789\tQN5463-0123')" ] ||
+  { echo "FAIL: map - with no line end after the last line: $(cat "$out" "$err")"; failures=$((failures + 1)); }
 # With --json the warning is also a member of the string's object.
 expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null, "warnings": [{"code": "nul-byte", "message": "\"QN5463-01\\x0023456\" has a NUL byte at byte offset 9; the identification string ends there and reads \"QN5463-01\""}]}'
 expect 1 params --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "warnings": [{"code": "nul-byte", '
