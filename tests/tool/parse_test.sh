@@ -508,9 +508,10 @@ grep -qF '  skipped: the model "ZZ9012" has "0" as its 4th character, so the dev
 # last line. A model of exactly 3 characters, one short of the channel
 # digit; a misspelt key on 2 channels; a list of separators alone; a text
 # of exactly its field's size and one byte more; preset keys whose digits
-# end in 0 or run past one digit, and a misspelt one whose channel or
-# preset digit is 0; a version with nothing after its point, and with one
-# or two digits on either side of it or more.
+# end in 0 or run past one digit, a misspelt one whose channel or preset
+# digit is 0, and one with neither, which no form of a preset key is near;
+# a version with nothing after its point, and with one or two digits on
+# either side of it or more.
 while IFS='|' read -r text entry; do
   printf "$text" | "$kestrova" parse --explain - >"$tmp/edge.out" 2>&1
   last=$(grep -c '^line ' "$tmp/edge.out")
@@ -520,6 +521,7 @@ done <<'TABLE'
 Model=ABC\n|  taken: Model is "ABC", a model that no table of this library knows, so the channel count is read from the model itself: a model of fewer than 4 characters gives the device 1 channel
 Model=ABCD\n|  taken: Model is "ABCD", a model that no table of this library knows, so the channel count is read from the model itself: its 4th character, "D", gives the device 13 channels
 Model=QN5463\nPreset0=x\n|  skipped: this device has 4 channels, so a preset key is "Preset", a channel digit 0 to F, "-" and a preset digit 0 to 9: "Preset0-0" is preset 0 of the first channel
+Model=QN5463\nPrest=x\n|  ignored: no key that the library reads is "Prest"; the line has no effect
 Model=QN5463\nPresetx=x\n|  skipped: this device has 4 channels, so a preset key is "Preset", a channel digit 0 to F, "-" and one preset digit 0 to 9, such as "Preset0-3"
 Model=QN5463\nPreset12=x\n|  skipped: this device has 4 channels, so a preset key is "Preset", a channel digit 0 to F, "-" and one preset digit 0 to 9, such as "Preset0-3"
 Model=QN5463\nPrest0-0=x\n|  ignored: no key that the library reads is "Prest0-0"; the line has no effect: did you mean "Preset0-0"?
