@@ -435,7 +435,7 @@ fi
 # after the last of the others.
 awk 'BEGIN {
   for (i = 1; i <= 12000; i++) {
-    s = ""; for (j = 0; j < i % 31 + 1; j++) s = s "x"
+    s = ""; for (j = 0; j < (i <= 9000 ? i % 31 : i % 20) + 1; j++) s = s "x"
     if (i <= 9000) {
       if (i % 7 == 0) s = s "\t"
       if (i % 11 == 0) s = s "\177"
