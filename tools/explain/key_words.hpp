@@ -26,20 +26,10 @@ inline std::string Counted(size_t n, std::string_view one, std::string_view many
     return s;
 }
 
-// "1st", "2nd", "3rd", "4th"...: the place of a character.
-inline std::string Ordinal(size_t n) {
-    const size_t tens = n % 100;
-    const char* suffix = tens >= 11 && tens <= 13 ? "th"
-                         : n % 10 == 1            ? "st"
-                         : n % 10 == 2            ? "nd"
-                         : n % 10 == 3            ? "rd"
-                                                  : "th";
-    return std::to_string(n) + suffix;
-}
-
 // "4th": the character of the model that gives the channel count.
 inline std::string ChannelDigitPlace() {
-    return Ordinal(kChannelDigitOffset + 1);
+    static_assert(kChannelDigitOffset == 3, "the channel digit's place is written out here");
+    return "4th";
 }
 
 // The numbers of a version as the record holds it (major << 16 | minor).

@@ -140,9 +140,8 @@ std::string Explainer::ZeroChannelSentence() const {
                     (model == name ? std::string(" is") : " begins with " + name + ",") +
                     " one of this library's friendly names, and it is read with no channels: "
                     "its " +
-                    Ordinal(kChannelDigitOffset + 1) +
-                    " character is \"0\", so no per-channel key (" + PerChannelKeys() +
-                    ") is taken";
+                    ChannelDigitPlace() + " character is \"0\", so no per-channel key (" +
+                    PerChannelKeys() + ") is taken";
     if (const std::string family = ZeroChannelFamily(); !family.empty()) {
         s += ", although " + family;
     }

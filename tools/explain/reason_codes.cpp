@@ -121,7 +121,7 @@ std::string ReasonMeaning(Reason r) {
         {"{key}", std::to_string(kMaxSysInfoKeyLength)},
         {"{model}", std::to_string(kMaxModelLength)},
         {"{version}", std::to_string(kMaxVersionLength)},
-        {"{digit}", Ordinal(kChannelDigitOffset + 1)},
+        {"{digit}", ChannelDigitPlace()},
         {"{mark}", std::string(kByteOrderMarkWords)},
     };
     for (const auto& [name, value] : limits) {
