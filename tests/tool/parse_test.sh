@@ -511,7 +511,8 @@ grep -qF '  skipped: the model "ZZ9012" has "0" as its 4th character, so the dev
 # end in 0 or run past one digit, a misspelt one whose channel or preset
 # digit is 0, and one with neither, which no form of a preset key is near;
 # a version with nothing after its point, and with one or two digits on
-# either side of it or more.
+# either side of it or more; a refused version after one of 0; an unknown
+# flag name of exactly 16 characters, the longest a name can be, and 17.
 while IFS='|' read -r text entry; do
   printf "$text" | "$kestrova" parse --explain - >"$tmp/edge.out" 2>&1
   last=$(grep -c '^line ' "$tmp/edge.out")
@@ -536,6 +537,9 @@ Model=QN5463\nHostName=abcdefghijklmnopqrstuvwxyz0123456\n|  taken: HostName is 
 Model=QN5463\nCapVersion=0000\n|  taken: CapVersion is 0.0 (0)
 \r\nModel=QN8163-WITH-A-VALUE-OF-MORE-THAN-40-BYTES-XXXX\r\nModel=QN5463\r\n|  taken: Model is "QN5463"; its 4th character, "4", gives the device 4 channels
 Model=QN5463\nCapVersion=1.5\n|  refused: "1.5" is not a version: a version is up to 4 digits, two of the major number and two of the minor, so 1.5 is written 0105; CapVersion stays -1
+Model=QN5463\nCapVersion=0000\nCapVersion=x\n|  refused: "x" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays 0.0 (0)
+Model=QN5463\nVideoCodec=JPEG,QQQQQQQQQQQQQQQQ\n|  taken: VideoCodec is now 1 (JPEG); unknown video codec names: QQQQQQQQQQQQQQQQ
+Model=QN5463\nVideoCodec=JPEG,QQQQQQQQQQQQQQQQQ\n|  taken: VideoCodec is now 1 (JPEG); unknown video codec names: QQQQQQQQQQQQQQQQQ (longer than any name)
 Model=QN5463\nCapVersion=12.34\n|  refused: "12.34" is not a version: a version is up to 4 digits, two of the major number and two of the minor, so 12.34 is written 1234; CapVersion stays -1
 Model=QN5463\nCapVersion=123.4\n|  refused: "123.4" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1
 Model=QN5463\nCapVersion=1.234\n|  refused: "1.234" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1

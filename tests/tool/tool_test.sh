@@ -376,8 +376,8 @@ expect 1 params --name ' QN816X ' && has "$err" "kestrova: \" QN816X \" is not a
 # Near misses: the first characters a friendly name or a long code
 # misspelt, within the edits a key's suggestion may stand from its key
 # (as many as that too), are put right, in words and in JSON; of two as
-# near, the one that keeps more of what was typed; a whole string within
-# the edits of a friendly name of 11 characters. Far from every name, no
+# near, the one that keeps more of what was typed, a digit 0 no boundary;
+# a whole string within the edits of a friendly name of 11 characters. Far from every name, no
 # suggestion.
 # ID|SUGGESTION|WHAT THE WORDS SAY
 while IFS='|' read -r id suggestion words; do
@@ -391,6 +391,7 @@ KD5O63-1K0001XY|KD5063-1K0001XY|its first characters "KD5O63-1K" are 1 edit from
 QX54X3-0123456789|QN5463-0123456789|its first characters "QX54X3" are 2 edits from the friendly name "QN5463", and it maps to "QN5463-0123"
 KX5O63-1K0001XY|KD5063-1K0001XY|its first characters "KX5O63-1K" are 2 edits from the long code "KD5063-1K", and it maps to "QN81630001X"
 QD8101-TRIQ|KD8101-TRIQ|its first characters "QD8101" are 1 edit from the friendly name "KD8101", and it maps to "KD8101-TRIQ"
+GY2300-0123|GY2306-0123|its first characters "GY2300" are 1 edit from the friendly name "GY2306", and it maps to "GY2306-0123"
 EOF
 expect 1 map --json ZZZZZZZZZZZZZZZZ && has "$out" '"suggestion": null'
 # --name takes its value as it stands: "-" is a name, and standard input
