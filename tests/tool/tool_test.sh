@@ -63,6 +63,12 @@ for cmd in map params models keys parse version; do
   expect 0 "$cmd" --version && has "$out" "kestrova $version"
 done
 rm -f "$out.help"
+# A command's help: its usage, its summary, and its details after an empty
+# line when it has any.
+expect 0 help version && [ "$(cat "$out")" = "usage: kestrova version
+print the version of the library the tool loaded" ] || { echo "FAIL: help version: $(cat "$out")"; failures=$((failures + 1)); }
+expect 0 help models && [ "$(sed -n 3,4p "$out")" = "
+  Friendly names are the first characters of what a device reports, not" ] || { echo "FAIL: help models: $(cat "$out")"; failures=$((failures + 1)); }
 expect 0 help && has "$out" "usage: kestrova"
 expect 0 help --help && has "$out" "usage: kestrova help [COMMAND | reasons]"
 cp "$out" "$out.help"
@@ -247,6 +253,9 @@ expect 2 parse --json --files-from "$out.list"
 [ "$(sed -n 's/^{"input": "\([^"]*\)".*/\1/p' "$out" | tr '\n' ' ')" = "$out.first $out.missing $out.later " ] ||
   { echo "FAIL: parse --files-from: the inputs in the list's order"; cat "$out"; failures=$((failures + 1)); }
 has "$out" '"error": {"code": "cannot-read", "message": "cannot read \"'
+# The value of an option may follow it after "=".
+expect 2 parse --json --files-from="$out.list"
+[ "$(grep -c '^{"input": ' "$out")" -eq 3 ] || { echo "FAIL: parse --files-from=LIST"; cat "$out" "$err"; failures=$((failures + 1)); }
 printf '%s\0%s\0' "$out.first" "$out.later" | "$kestrova" parse -0 --files-from - "$out.first" >"$out" 2>"$err"
 [ "$(grep -c '^==> ' "$out")" -eq 3 ] || { echo "FAIL: parse -0 --files-from -"; cat "$out" "$err"; failures=$((failures + 1)); }
 printf '%s\0%s\n' "$out.first" "$out.later" | "$kestrova" parse --files-from - >"$out" 2>"$err"

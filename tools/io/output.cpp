@@ -131,11 +131,10 @@ bool LocaleReadsUtf8() {
 #if defined(_WIN32)
     return false;
 #else
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    const std::string saved = current != nullptr ? current : "C";
     if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
     const std::string codeset = nl_langinfo(CODESET);
-    std::setlocale(LC_CTYPE, saved.c_str());
+    // Back to the locale every program starts in, which the tool keeps.
+    std::setlocale(LC_CTYPE, "C");
     return codeset == "UTF-8";
 #endif
 }

@@ -73,7 +73,7 @@ void CheckOutputOpen();
 
 // Whether the locale's character set is UTF-8, so that the display reads
 // UTF-8 (always false on Windows, whose console code page the tool does not
-// follow). The locale is left as it was.
+// follow). The tool is left in the C locale, where every program starts.
 bool LocaleReadsUtf8();
 
 // Flushes both streams; the last step of every command.
