@@ -238,6 +238,12 @@ done <<'CASES'
 2|\r|\n|
 3|\n\r||
 CASES
+# The lines read leave the buffer: 100 MiB of them pass through 32 MiB of
+# address space.
+if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMULATED:-}" ]; then
+  head -c $((100 << 20)) /dev/zero | tr '\0' '\n' | prlimit --as=$((32 << 20)) "$kestrova" map - >"$out" 2>"$err" ||
+    { echo "FAIL: map - kept the lines it read: $(cat "$err")"; failures=$((failures + 1)); }
+fi
 # A line of exactly 64 MiB is read whole, and so is the line after it.
 { printf 'QN5463-0123456789'; head -c $(((64 << 20) - 17)) /dev/zero | tr '\0' A; printf '\r\nQN8163-ABCDEFGH\n'; } >"$out.ids"
 expect 0 map - <"$out.ids"
@@ -385,9 +391,9 @@ expect 1 params --name ' QN816X ' && has "$err" "kestrova: \" QN816X \" is not a
 # Near misses: the first characters a friendly name or a long code
 # misspelt, within the edits a key's suggestion may stand from its key
 # (as many as that too), are put right, in words and in JSON; of two as
-# near, the one that keeps more of what was typed, a digit 0 no boundary;
-# a whole string within the edits of a friendly name of 11 characters. Far from every name, no
-# suggestion.
+# near, the one that keeps more of what was typed, a digit 0 or a letter Z
+# after it being no boundary; a whole string within the edits of a
+# friendly name of 11 characters. Far from every name, no suggestion.
 # ID|SUGGESTION|WHAT THE WORDS SAY
 while IFS='|' read -r id suggestion words; do
   expect 1 map --explain "$id" && has "$out" "did you mean \"$suggestion\"? $words"
@@ -401,6 +407,7 @@ QX54X3-0123456789|QN5463-0123456789|its first characters "QX54X3" are 2 edits fr
 KX5O63-1K0001XY|KD5063-1K0001XY|its first characters "KX5O63-1K" are 2 edits from the long code "KD5063-1K", and it maps to "QN81630001X"
 QD8101-TRIQ|KD8101-TRIQ|its first characters "QD8101" are 1 edit from the friendly name "KD8101", and it maps to "KD8101-TRIQ"
 GY2300-0123|GY2306-0123|its first characters "GY2300" are 1 edit from the friendly name "GY2306", and it maps to "GY2306-0123"
+GY20303Z0123|GY230303Z0123|its first characters "GY203" are 1 edit from the friendly name "GY2303", and it maps to "GY230303Z01"
 EOF
 expect 1 map --json ZZZZZZZZZZZZZZZZ && has "$out" '"suggestion": null'
 # --name takes its value as it stands: "-" is a name, and standard input
