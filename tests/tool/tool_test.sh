@@ -239,8 +239,9 @@ done <<'CASES'
 3|\n\r||
 CASES
 # The lines read leave the buffer: 100 MiB of them pass through 32 MiB of
-# address space.
-if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMULATED:-}" ]; then
+# address space (not in the unoptimised coverage build, where they take
+# long).
+if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMULATED:-}${KESTROVA_COVERAGE:-}" ]; then
   head -c $((100 << 20)) /dev/zero | tr '\0' '\n' | prlimit --as=$((32 << 20)) "$kestrova" map - >"$out" 2>"$err" ||
     { echo "FAIL: map - kept the lines it read: $(cat "$err")"; failures=$((failures + 1)); }
 fi
