@@ -427,12 +427,12 @@ if command -v prlimit >/dev/null && [ -z "${KESTROVA_SANITIZED:-}${KESTROVA_EMUL
 fi
 
 # fast entries: the entries of short plain lines, written in one piece,
-# equal the entries of every other line (a tab, a DEL, a backslash, a DEL
-# or a backslash alone, a line longer than the short ones), line numbers
-# and offsets of every width included, after a step of one and after a
-# leap of thousands of empty lines, from one reason to another and back
-# (an empty key every fifth line), and in a run of thousands of short lines
-# after the last of the others.
+# equal the entries of every other line (a tab, a DEL, a backslash, a DEL,
+# a backslash or a control byte alone, a line longer than the short ones),
+# line numbers and offsets of every width included, after a step of one
+# and after a leap of thousands of empty lines, from one reason to another
+# and back (an empty key every fifth line), and in a run of thousands of
+# short lines after the last of the others.
 awk 'BEGIN {
   for (i = 1; i <= 12000; i++) {
     s = ""; for (j = 0; j < (i <= 9000 ? i % 31 : i % 20) + 1; j++) s = s "x"
@@ -444,12 +444,13 @@ awk 'BEGIN {
     if (i % 5 == 0) s = "=" s
     if (i % 17 == 0 && i <= 9000) s = "\177"
     if (i % 19 == 0 && i <= 9000) s = "\\"
+    if (i % 23 == 0 && i <= 9000) s = "\001"
     print s
     if (i % 1000 == 0) for (j = 0; j < 10001; j++) print ""
   } }' >"$tmp/entries.txt"
 run entries 0 parse --explain "$tmp/entries.txt"
 awk '$0 != "" {
-    shown = $0; gsub(/\\/, "\\x5c", shown); gsub(/\t/, "\\x09", shown); gsub(/\177/, "\\x7f", shown)
+    shown = $0; gsub(/\\/, "\\x5c", shown); gsub(/\t/, "\\x09", shown); gsub(/\177/, "\\x7f", shown); gsub(/\001/, "\\x01", shown)
     why = $0 ~ /^=/ ? "the key is empty: nothing but blanks stands before the equals sign" : "the line has no equals sign; a setting is a key, an equals sign and a value"
     printf "line %d (byte %d): \"%s\"\n  skipped: %s\n", NR, offset, shown, why
   }
@@ -506,7 +507,8 @@ grep -qF '  skipped: the model "ZZ9012" has "0" as its 4th character, so the dev
 
 # The explanation at the edges of its rules: one text, the entry of its
 # last line. A model of exactly 3 characters, one short of the channel
-# digit; a misspelt key on 2 channels; a list of separators alone; a text
+# digit; a misspelt key on 2 channels; a list of separators alone, and
+# one parted by another separator with no known name in it; a text
 # of exactly its field's size and one byte more; preset keys whose digits
 # end in 0 or run past one digit, a misspelt one whose channel or preset
 # digit is 0, and one with neither, which no form of a preset key is near;
@@ -532,6 +534,7 @@ Model=QN8163\nPrest10=x\n|  ignored: no key that the library reads is "Prest10";
 Model=QN5463\nCapVersion=1.\n|  refused: "1." is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1
 Model=ABC2\nPTZEnable1=1\n|  ignored: no key that the library reads is "PTZEnable1"; the line has no effect: did you mean "PTZEnabled1"?
 Model=QN5463\nVideoCodec=, ,\n|  taken: the list names nothing; VideoCodec stays 0
+Model=QN5463\nVideoCodec=ABC;DEF\n|  refused: no name of the list is a video codec name that this library knows: ABC;DEF; the names are JPEG, H263, MP4V; VideoCodec stays 0
 Model=QN5463\nHostName=abcdefghijklmnopqrstuvwxyz012345\n|  taken: HostName is "abcdefghijklmnopqrstuvwxyz012345"
 Model=QN5463\nHostName=abcdefghijklmnopqrstuvwxyz0123456\n|  taken: HostName is "abcdefghijklmnopqrstuvwxyz012345", the first 32 of the value's 33 bytes
 Model=QN5463\nCapVersion=0000\n|  taken: CapVersion is 0.0 (0)
