@@ -5,7 +5,8 @@
 # in JSON (refused-values.json, did-you-mean.json, channel-forms.json,
 # unknown-flag-names.json),
 # identification strings with what 'kestrova map --explain' says (map.ids ->
-# map.explain), and the reason codes with their meanings (reasons.help).
+# map.explain), the reason codes with their meanings (reasons.help), and
+# the keys with their forms and flag names (keys.list, keys.json).
 #   golden_test.sh KESTROVA GOLDEN_DIR       compare
 #   UPDATE=1 golden_test.sh KESTROVA DIR     rewrite the expected files
 set -uo pipefail
@@ -46,6 +47,8 @@ check did-you-mean.json 0 parse --json --explain did-you-mean.txt
 check channel-forms.json 0 parse --json --explain channel-forms.txt
 check unknown-flag-names.json 0 parse --json --explain unknown-flag-names.txt
 check reasons.help 0 help reasons
+check keys.list 0 keys
+check keys.json 0 keys --json
 check map.explain 1 map --explain - <map.ids
 
 # Every reason code, as 'kestrova help reasons' lists them from the table

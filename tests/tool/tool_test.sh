@@ -388,13 +388,17 @@ expect 1 params --name QN816X && has "$err" "not a supported friendly name"
 expect 1 params --name qn5463 && has "$err" 'kestrova: "qn5463" is not a supported friendly name; did you mean "QN5463"? in upper case (friendly names are case-sensitive)'
 expect 1 params --name ' kd51x3' && has "$err" 'did you mean "KD51x3"? without the blanks around it and in the friendly name'"'"'s letter case'
 expect 1 params --name QN816X && has "$err" "'kestrova models' lists them"
+expect 1 params --name ' QN5463 ' &&
+  [ "$(cat "$err")" = 'kestrova: " QN5463 " is not a supported friendly name; did you mean "QN5463"? without the blanks around it' ] ||
+  { echo "FAIL: params --name with blanks alone: $(cat "$err")"; failures=$((failures + 1)); }
 expect 1 params --name ' QN816X ' && has "$err" "kestrova: \" QN816X \" is not a supported friendly name; 'kestrova models' lists them"
 # Near misses: the first characters a friendly name or a long code
 # misspelt, within the edits a key's suggestion may stand from its key
 # (as many as that too), are put right, in words and in JSON; of two as
-# near, the one that keeps more of what was typed, a digit 0 or a letter Z
-# after it being no boundary; a whole string within the edits of a
-# friendly name of 11 characters. Far from every name, no suggestion.
+# near, the one that keeps more of what was typed, a digit 0 or a letter A
+# or Z after it being no boundary; as many characters more as the edits
+# allowed; a whole string within the edits of a friendly name of 11
+# characters. Far from every name, no suggestion.
 # ID|SUGGESTION|WHAT THE WORDS SAY
 while IFS='|' read -r id suggestion words; do
   expect 1 map --explain "$id" && has "$out" "did you mean \"$suggestion\"? $words"
@@ -409,6 +413,8 @@ KX5O63-1K0001XY|KD5063-1K0001XY|its first characters "KX5O63-1K" are 2 edits fro
 QD8101-TRIQ|KD8101-TRIQ|its first characters "QD8101" are 1 edit from the friendly name "KD8101", and it maps to "KD8101-TRIQ"
 GY2300-0123|GY2306-0123|its first characters "GY2300" are 1 edit from the friendly name "GY2306", and it maps to "GY2306-0123"
 GY20303Z0123|GY230303Z0123|its first characters "GY203" are 1 edit from the friendly name "GY2303", and it maps to "GY230303Z01"
+GY230A-0123|GY2306-0123|its first characters "GY230A" are 1 edit from the friendly name "GY2306", and it maps to "GY2306-0123"
+QXN5Y463-0123|QN5463-0123|its first characters "QXN5Y463" are 2 edits from the friendly name "QN5463", and it maps to "QN5463-0123"
 EOF
 expect 1 map --json ZZZZZZZZZZZZZZZZ && has "$out" '"suggestion": null'
 # --name takes its value as it stands: "-" is a name, and standard input
