@@ -441,16 +441,30 @@ class Scratch:
         return run(cmd, self.tree, timeout)
 
     def test(self, timeout):
-        rc, out = run(
-            ["ctest", "--test-dir", "out/native", "-j%d" % self.jobs, "--stop-on-failure"],
-            self.tree,
-            timeout,
-            self.env,
-        )
+        # The tests' temporary files go to a folder of the tree's own,
+        # emptied after each run: a test stopped for its time, or killed by
+        # a fault, leaves none behind to fill the disk.
+        scratch = self.tree / "out" / "tmp"
+        shutil.rmtree(scratch, ignore_errors=True)
+        scratch.mkdir(parents=True)
+        try:
+            rc, out = run(
+                ["ctest", "--test-dir", "out/native", "-j%d" % self.jobs, "--stop-on-failure"],
+                self.tree,
+                timeout,
+                dict(self.env, TMPDIR=str(scratch)),
+            )
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
         if rc is None:
             return "timeout", [], out
         if rc == 0:
             return "passed", [], out
+        if "No space left on device" in out:
+            # Every fault from here on would count as killed: stop the run
+            # (the next one puts the scratch trees back first).
+            sys.stderr.write("mutate: the disk is full; a test failed for want of space:\n%s\n" % out[-4000:])
+            os._exit(3)
         failed = re.findall(r"^\s*\d+ - (\S+) \(([^)]*)\)", out, re.M)
         names = [name for name, _ in failed]
         if any("Timeout" in why for _, why in failed):
