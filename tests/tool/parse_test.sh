@@ -511,7 +511,8 @@ grep -qF '  skipped: the model "ZZ9012" has "0" as its 4th character, so the dev
 # one parted by another separator with no known name in it; a text
 # of exactly its field's size and one byte more; preset keys whose digits
 # end in 0 or run past one digit, a misspelt one whose channel or preset
-# digit is 0, and one with neither, which no form of a preset key is near;
+# digit is 0, one with neither, which no form of a preset key is near, and
+# a key of two characters, "-" and a digit;
 # a version with nothing after its point, and with one or two digits on
 # either side of it or more; a refused version after one of 0; an unknown
 # flag name of exactly 16 characters, the longest a name can be, and 17.
@@ -525,6 +526,7 @@ Model=ABC\n|  taken: Model is "ABC", a model that no table of this library knows
 Model=ABCD\n|  taken: Model is "ABCD", a model that no table of this library knows, so the channel count is read from the model itself: its 4th character, "D", gives the device 13 channels
 Model=QN5463\nPreset0=x\n|  skipped: this device has 4 channels, so a preset key is "Preset", a channel digit 0 to F, "-" and a preset digit 0 to 9: "Preset0-0" is preset 0 of the first channel
 Model=QN5463\nPrest=x\n|  ignored: no key that the library reads is "Prest"; the line has no effect
+Model=QN5463\n-5=x\n|  ignored: no key that the library reads is "-5"; the line has no effect
 Model=QN5463\nPresetx=x\n|  skipped: this device has 4 channels, so a preset key is "Preset", a channel digit 0 to F, "-" and one preset digit 0 to 9, such as "Preset0-3"
 Model=QN5463\nPreset12=x\n|  skipped: this device has 4 channels, so a preset key is "Preset", a channel digit 0 to F, "-" and one preset digit 0 to 9, such as "Preset0-3"
 Model=QN5463\nPrest0-0=x\n|  ignored: no key that the library reads is "Prest0-0"; the line has no effect: did you mean "Preset0-0"?
