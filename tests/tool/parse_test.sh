@@ -472,6 +472,10 @@ run two 0 parse "$tmp/models.txt" "$tmp/models.txt"
 sed 's/$/\r/' "$tmp/models.txt" >"$tmp/models-crlf.txt"
 run models_crlf 0 parse --explain "$tmp/models-crlf.txt"
 has models_crlf out '  refused: the model has 46 characters and begins with no long code; only a model that begins with one may have more than 40, so Model stays empty; line 3, the last Model line, decides the count: the device has 4 channels'
+# And with a lone CR, which ends a line too.
+tr '\n' '\r' <"$tmp/models.txt" >"$tmp/models-cr.txt"
+run models_cr 0 parse --explain "$tmp/models-cr.txt"
+has models_cr out '  refused: the model has 46 characters and begins with no long code; only a model that begins with one may have more than 40, so Model stays empty; line 3, the last Model line, decides the count: the device has 4 channels'
 
 # Every friendly name of the library whose 4th character is "0" is read
 # with no channels, and the explanation says so with its family's cameras.
@@ -515,7 +519,8 @@ grep -qF '  skipped: the model "ZZ9012" has "0" as its 4th character, so the dev
 # a key of two characters, "-" and a digit;
 # a version with nothing after its point, and with one or two digits on
 # either side of it or more; a refused version after one of 0; an unknown
-# flag name of exactly 16 characters, the longest a name can be, and 17.
+# flag name of exactly 16 characters, the longest a name can be, and 17;
+# the largest number, with a leading zero, and one more.
 while IFS='|' read -r text entry; do
   printf "$text" | "$kestrova" parse --explain - >"$tmp/edge.out" 2>&1
   last=$(grep -c '^line ' "$tmp/edge.out")
@@ -540,6 +545,8 @@ Model=QN5463\nVideoCodec=ABC;DEF\n|  refused: no name of the list is a video cod
 Model=QN5463\nHostName=abcdefghijklmnopqrstuvwxyz012345\n|  taken: HostName is "abcdefghijklmnopqrstuvwxyz012345"
 Model=QN5463\nHostName=abcdefghijklmnopqrstuvwxyz0123456\n|  taken: HostName is "abcdefghijklmnopqrstuvwxyz012345", the first 32 of the value's 33 bytes
 Model=QN5463\nCapVersion=0000\n|  taken: CapVersion is 0.0 (0)
+Model=QN5463\nEvent=02147483647\n|  taken: Event is 2147483647
+Model=QN5463\nEvent=2147483648\n|  taken: Event is 2147483647, the largest number a field holds, not 2147483648 as the line has it
 \r\nModel=QN8163-WITH-A-VALUE-OF-MORE-THAN-40-BYTES-XXXX\r\nModel=QN5463\r\n|  taken: Model is "QN5463"; its 4th character, "4", gives the device 4 channels
 Model=QN5463\nCapVersion=1.5\n|  refused: "1.5" is not a version: a version is up to 4 digits, two of the major number and two of the minor, so 1.5 is written 0105; CapVersion stays -1
 Model=QN5463\nCapVersion=0000\nCapVersion=x\n|  refused: "x" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays 0.0 (0)

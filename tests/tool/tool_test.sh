@@ -215,6 +215,14 @@ expect 2 map - <"$out.ids"
 [ "$(cat "$out")" = "$(printf 'QN5463-0123456789\tQN5463-0123\nQN8163-ABCDEFGH\tQN8163-ABCD\nQN5463-ABCDEFGH\tQN5463-ABCD')" ] ||
   { echo "FAIL: map - past a line over the limit"; cat "$out"; failures=$((failures + 1)); }
 has "$err" "kestrova: line 2 of standard input is larger than 64 MiB"
+# In JSON the line passed over is an error object that names it; an input
+# refused whole names no line.
+expect 2 map --json - <"$out.ids"
+[ "$(sed -n 2p "$out")" = '{"input": "-", "line": 2, "error": {"code": "too-large", "message": "line 2 of standard input is larger than 64 MiB, more than any identification string; passed over up to its line end"}}' ] ||
+  { echo "FAIL: map --json - past a line over the limit"; cat "$out"; failures=$((failures + 1)); }
+expect 2 parse --json - <"$out.huge"
+[ "$(cat "$out")" = '{"input": "-", "error": {"code": "too-large", "message": "standard input is larger than 64 MiB, more than any device text; not read"}}' ] ||
+  { echo "FAIL: parse --json - of a text over the limit"; cat "$out"; failures=$((failures + 1)); }
 # Line numbers across the first read's edges: an empty first line counts,
 # and a CR that ends the first read of 256 KiB with the LF that begins the
 # next is one line end.
