@@ -511,16 +511,16 @@ grep -qF '  skipped: the model "ZZ9012" has "0" as its 4th character, so the dev
 
 # The explanation at the edges of its rules: one text, the entry of its
 # last line. A model of exactly 3 characters, one short of the channel
-# digit; a misspelt key on 2 channels; a list of separators alone, and
-# one parted by another separator with no known name in it; a text
-# of exactly its field's size and one byte more; preset keys whose digits
-# end in 0 or run past one digit, a misspelt one whose channel or preset
-# digit is 0, one with neither, which no form of a preset key is near, and
-# a key of two characters, "-" and a digit;
-# a version with nothing after its point, and with one or two digits on
-# either side of it or more; a refused version after one of 0; an unknown
-# flag name of exactly 16 characters, the longest a name can be, and 17;
-# the largest number, with a leading zero, and one more.
+# digit; a misspelt key on 2 channels; a list of separators alone, and one
+# parted by another separator with no known name in it; a text of exactly
+# its field's size and one byte more; preset keys whose digits end in 0 or
+# run past one digit, a misspelt one whose channel or preset digit is 0,
+# one with neither, which no form of a preset key is near, and a key of
+# two characters, "-" and a digit; a version with nothing after its point,
+# with one or two digits on either side of it or more, or with a second
+# point; a refused version after one of 0; an unknown flag name of exactly
+# 16 characters, the longest a name can be, and of 17; the largest number,
+# with a leading zero, and one more.
 while IFS='|' read -r text entry; do
   printf "$text" | "$kestrova" parse --explain - >"$tmp/edge.out" 2>&1
   last=$(grep -c '^line ' "$tmp/edge.out")
@@ -554,6 +554,7 @@ Model=QN5463\nVideoCodec=JPEG,QQQQQQQQQQQQQQQQ\n|  taken: VideoCodec is now 1 (J
 Model=QN5463\nVideoCodec=JPEG,QQQQQQQQQQQQQQQQQ\n|  taken: VideoCodec is now 1 (JPEG); unknown video codec names: QQQQQQQQQQQQQQQQQ (longer than any name)
 Model=QN5463\nCapVersion=12.34\n|  refused: "12.34" is not a version: a version is up to 4 digits, two of the major number and two of the minor, so 12.34 is written 1234; CapVersion stays -1
 Model=QN5463\nCapVersion=123.4\n|  refused: "123.4" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1
+Model=QN5463\nCapVersion=1..\n|  refused: "1.." is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1
 Model=QN5463\nCapVersion=1.234\n|  refused: "1.234" is not a version: a version is up to 4 digits, two of the major number and two of the minor, such as 0102 for 1.2; CapVersion stays -1
 TABLE
 
