@@ -570,9 +570,10 @@ if [ -n "$other_version" ] && [ -z "${KESTROVA_SANITIZED:-}" ]; then
   # which the tool's core gives, must agree or is refused.
   [ "$(LD_PRELOAD=$other_rules "$kestrova" map ZZ 2>/dev/null)" = "QN5463-0000" ] ||
     { echo "FAIL: map does not answer with the loaded library"; failures=$((failures + 1)); }
-  # A name that differs from a supported one's disagrees too, and of
-  # params a record that differs under the same status.
-  for args in "map --explain ZZ" "map --json ZZ" "map --json --explain ZZ" "map --explain QN8163-ABCDEFGH" "params QN5463-0123456789"; do
+  # A name that differs from a supported one's disagrees too, of params a
+  # record that differs under the same status, and of models a list of as
+  # many names that differ.
+  for args in "map --explain ZZ" "map --json ZZ" "map --json --explain ZZ" "map --explain QN8163-ABCDEFGH" "params QN5463-0123456789" "models"; do
     # shellcheck disable=SC2086
     LD_PRELOAD=$other_rules "$kestrova" $args >"$out" 2>"$err"
     status=$?
