@@ -516,6 +516,14 @@ for platform in linux-x86_64 linux-aarch64; do
       cmake --build "$t/consumer-cmake" >>"$t/consumer-cmake.log" 2>&1 ||
       { cat "$t/consumer-cmake.log" >&2; fail "$top: the cross-built find_package consumer does not build"; }
     "${run[@]}" "$t/consumer-cmake/consumer" >/dev/null
+    # A build for this machine refuses the foreign package at find_package,
+    # naming its processor, rather than taking it and failing at link.
+    if cmake -S tests/consumer -B "$t/consumer-foreign" -DCMAKE_PREFIX_PATH="$prefix" \
+      >"$t/consumer-foreign.log" 2>&1; then
+      fail "$top: a configure for $(uname -m) takes the aarch64 CMake package"
+    fi
+    grep -qF "version: $V (aarch64)" "$t/consumer-foreign.log" ||
+      { cat "$t/consumer-foreign.log" >&2; fail "$top: the refused CMake package is not named as aarch64's"; }
   fi
   mv "$t/moved" "$t/moved-again"
   [ "$("${run[@]}" "$t/moved-again/bin/kestrova" --version)" = "kestrova $V" ] ||
