@@ -367,6 +367,15 @@ sed 's/^/  /' "$out/source-build.sh"
   { tail -40 "$out/source-build.log" >&2; fail "the source archive does not build and pass its tests"; }
 grep -E '^[0-9]+% tests passed' "$out/source-build.log"
 
+# A host takes the archive in with FetchContent, from its file and checksum
+# (tests/consumer): the library alone, built and run.
+step "source archive: a host's FetchContent of kestrova-$V.tar.gz"
+cmake -S tests/consumer -B "$out/fetchcontent" -DKESTROVA_CONSUMER_WAY=fetchcontent \
+  -DKESTROVA_ARCHIVE="$rel/kestrova-$V.tar.gz" >"$out/fetchcontent.log" 2>&1 &&
+  cmake --build "$out/fetchcontent" -j"$JOBS" >>"$out/fetchcontent.log" 2>&1 ||
+  { tail -40 "$out/fetchcontent.log" >&2; fail "a host's FetchContent of the source archive does not build"; }
+"$out/fetchcontent/consumer" >/dev/null || fail "the FetchContent host's program fails"
+
 step "hardening check: an unhardened build fails it"
 cmake -S "$source_tree" -B "$out/unhardened" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_HARDEN=OFF \
   -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=OFF >"$out/unhardened.log" 2>&1 &&
