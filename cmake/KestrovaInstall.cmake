@@ -33,9 +33,11 @@ configure_package_config_file(
   "${CMAKE_CURRENT_LIST_DIR}/kestrovaConfig.cmake.in"
   "${PROJECT_BINARY_DIR}/package/kestrovaConfig.cmake"
   INSTALL_DESTINATION "${KESTROVA_INSTALL_CMAKEDIR}")
-write_basic_package_version_file(
-  "${PROJECT_BINARY_DIR}/package/kestrovaConfigVersion.cmake"
-  COMPATIBILITY SameMajorVersion)
+# The version file refuses a tree of another processor family as well as
+# one of another pointer size (cmake/KestrovaPackageVersion.cmake).
+include("${CMAKE_CURRENT_LIST_DIR}/KestrovaPackageVersion.cmake")
+kestrova_write_package_version_file("${PROJECT_BINARY_DIR}/package/kestrovaConfigVersion.cmake"
+                                    "${PROJECT_VERSION}" "${CMAKE_SYSTEM_PROCESSOR}")
 install(FILES "${PROJECT_BINARY_DIR}/package/kestrovaConfig.cmake"
               "${PROJECT_BINARY_DIR}/package/kestrovaConfigVersion.cmake"
         DESTINATION "${KESTROVA_INSTALL_CMAKEDIR}" COMPONENT Development)

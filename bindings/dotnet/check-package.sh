@@ -20,6 +20,7 @@ want="Kestrova.nuspec
 README.md
 [Content_Types].xml
 _rels/.rels
+build/net462/Kestrova.targets
 buildTransitive/net462/Kestrova.targets
 lib/net462/Kestrova.Net.dll
 lib/net462/Kestrova.Net.xml
@@ -35,8 +36,11 @@ listing=$(unzip -Z1 "$nupkg" | grep -v '^package/services/metadata/core-properti
 [ "$listing" = "$(LC_ALL=C sort <<<"$want")" ] || fail "$(basename "$nupkg") holds"$'\n'"$listing"
 unzip -Z1 "$nupkg" | grep -q '^package/services/metadata/core-properties/[^/]*\.psmdcp$' || fail "no .psmdcp part"
 unzip -p "$nupkg" README.md | cmp -s - "$here/README.md" || fail "the package's README.md is not bindings/dotnet/README.md"
-unzip -p "$nupkg" buildTransitive/net462/Kestrova.targets | cmp -s - "$here/src/buildTransitive/net462/Kestrova.targets" ||
-  fail "the package's Kestrova.targets is not the tree's"
+# The same targets for PackageReference (buildTransitive/) and packages.config (build/).
+for dir in build buildTransitive; do
+  unzip -p "$nupkg" "$dir/net462/Kestrova.targets" | cmp -s - "$here/src/buildTransitive/net462/Kestrova.targets" ||
+    fail "the package's $dir/net462/Kestrova.targets is not the tree's"
+done
 unzip -p "$nupkg" Kestrova.nuspec | /usr/bin/python3 -c '
 import sys
 import xml.etree.ElementTree as ET

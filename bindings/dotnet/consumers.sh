@@ -16,6 +16,11 @@
 #            against the package, run under mono with the library that the
 #            package's targets copied; and the kestrova.dll those targets
 #            pick for x86, x64, AnyCPU and AnyCPU with Prefer32Bit
+#   packages.config
+#            an old-style .NET Framework 4.6.2 project whose packages are
+#            listed in packages.config, as Visual Studio leaves it after
+#            installing the package: restored by NuGet's client (nuget),
+#            built by msbuild (dotnet msbuild), run under mono
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 packages=$(cd "$1" && pwd)
@@ -114,3 +119,75 @@ for case in "x86::win-x86" "x64::win-x64" "AnyCPU::win-x64" "AnyCPU:true:win-x86
     fail "PlatformTarget $platform${prefer:+ with Prefer32Bit}: kestrova.dll is not $rid's"
   echo "PlatformTarget $platform${prefer:+ with Prefer32Bit}: $rid/native/kestrova.dll"
 done
+# PackageReference reads the targets from buildTransitive/ alone, though
+# build/ holds the same file for packages.config projects.
+imports=$(grep -o 'Import Project="[^"]*Kestrova\.targets"' "$fx/obj/my-host.csproj.nuget.g.targets" || true)
+[ "$(wc -l <<<"$imports")" = 1 ] && [[ "$imports" = */buildTransitive/net462/Kestrova.targets\" ]] ||
+  fail "the net462 project imports the package's targets as:"$'\n'"$imports"
+
+echo "--- .NET Framework: a packages.config project, nuget restore, msbuild, mono"
+command -v nuget >/dev/null || fail "no nuget; as root, 'bash scripts/setup.sh bindings' installs it"
+pc=$work/packages-config
+mkdir -p "$pc/feed" "$pc/my-host"
+# .NET Framework's reference assemblies, as the net462 project above took
+# them from the configured feed, in a folder of packages for nuget; the
+# file is named by the package's id in its own case, as nuget looks it up.
+refs=Microsoft.NETFramework.ReferenceAssemblies.net462
+refs_version=$(ls "$NUGET_PACKAGES/${refs,,}" | LC_ALL=C sort -V | tail -n 1)
+[ -n "$refs_version" ] || fail "the net462 restore brought no $refs"
+cp "$NUGET_PACKAGES/${refs,,}/$refs_version/${refs,,}.$refs_version.nupkg" "$pc/feed/$refs.$refs_version.nupkg"
+cat >"$pc/my-host/packages.config" <<CONFIG
+<?xml version="1.0" encoding="utf-8"?>
+<packages>
+  <package id="Kestrova" version="$V" targetFramework="net462" />
+  <package id="$refs" version="$refs_version" targetFramework="net462" developmentDependency="true" />
+</packages>
+CONFIG
+# The project as Visual Studio leaves it once both packages are installed:
+# a reference to the package's assembly and an import of each package's
+# build/ targets, each guarded by its file's being there (@V@, @REFS@ and
+# @REFS_VERSION@ stand for kestrova's version and the other package's).
+sed -e "s/@V@/$V/g" -e "s/@REFS@/$refs/g" -e "s/@REFS_VERSION@/$refs_version/g" >"$pc/my-host/my-host.csproj" <<'PROJECT'
+<?xml version="1.0" encoding="utf-8"?>
+<Project ToolsVersion="15.0" DefaultTargets="Build" xmlns="http://schemas.microsoft.com/developer/msbuild/2003">
+  <Import Project="$(MSBuildExtensionsPath)\$(MSBuildToolsVersion)\Microsoft.Common.props" Condition="Exists('$(MSBuildExtensionsPath)\$(MSBuildToolsVersion)\Microsoft.Common.props')" />
+  <PropertyGroup>
+    <Configuration Condition=" '$(Configuration)' == '' ">Release</Configuration>
+    <Platform Condition=" '$(Platform)' == '' ">AnyCPU</Platform>
+    <OutputType>Exe</OutputType>
+    <RootNamespace>MyHost</RootNamespace>
+    <AssemblyName>my-host</AssemblyName>
+    <TargetFrameworkVersion>v4.6.2</TargetFrameworkVersion>
+    <OutputPath>bin\$(Configuration)\</OutputPath>
+  </PropertyGroup>
+  <ItemGroup>
+    <Reference Include="System" />
+    <Reference Include="Kestrova.Net">
+      <HintPath>packages\Kestrova.@V@\lib\net462\Kestrova.Net.dll</HintPath>
+    </Reference>
+  </ItemGroup>
+  <ItemGroup>
+    <Compile Include="Program.cs" />
+    <None Include="packages.config" />
+  </ItemGroup>
+  <Import Project="$(MSBuildToolsPath)\Microsoft.CSharp.targets" />
+  <Import Project="packages\@REFS@.@REFS_VERSION@\build\@REFS@.targets" Condition="Exists('packages\@REFS@.@REFS_VERSION@\build\@REFS@.targets')" />
+  <Import Project="packages\Kestrova.@V@\build\net462\Kestrova.targets" Condition="Exists('packages\Kestrova.@V@\build\net462\Kestrova.targets')" />
+</Project>
+PROJECT
+printf '%s\n' "$host" >"$pc/my-host/Program.cs"
+(cd "$pc/my-host" && nuget restore packages.config -PackagesDirectory packages -Source "$packages" -Source "$pc/feed" \
+  -NonInteractive) >"$pc/my-host.log" 2>&1 || { cat "$pc/my-host.log" >&2; fail "nuget restore of packages.config failed"; }
+(cd "$pc/my-host" && dotnet msbuild -nologo -v:m my-host.csproj) >>"$pc/my-host.log" 2>&1 ||
+  { cat "$pc/my-host.log" >&2; fail "msbuild of the packages.config project failed"; }
+pcbin=$pc/my-host/bin/Release
+cmp -s "$unpacked/lib/net462/Kestrova.Net.dll" "$pcbin/Kestrova.Net.dll" ||
+  fail "the packages.config build did not take the package's lib/net462/Kestrova.Net.dll"
+# An old-style program for AnyCPU prefers 32 bits unless it says otherwise
+# (.NET Framework's own default, which SDK-style projects turn off), so the
+# targets give it win-x86's kestrova.dll; mono here loads this machine's.
+cmp -s "$pcbin/kestrova.dll" "$unpacked/runtimes/win-x86/native/kestrova.dll" ||
+  fail "the packages.config build has no win-x86 kestrova.dll beside the program: $(ls "$pcbin" | paste -sd ' ')"
+got=$(cd / && mono "$pcbin/my-host.exe" 2>&1) || { echo "$got" >&2; fail "mono my-host.exe (packages.config) failed"; }
+[ "$got" = "$expected" ] || fail "mono my-host.exe (packages.config) printed:"$'\n'"$got"
+echo "$got"

@@ -367,6 +367,15 @@ sed 's/^/  /' "$out/source-build.sh"
   { tail -40 "$out/source-build.log" >&2; fail "the source archive does not build and pass its tests"; }
 grep -E '^[0-9]+% tests passed' "$out/source-build.log"
 
+# A host takes the archive in with FetchContent, from its file and checksum
+# (tests/consumer): the library alone, built and run.
+step "source archive: a host's FetchContent of kestrova-$V.tar.gz"
+cmake -S tests/consumer -B "$out/fetchcontent" -DKESTROVA_CONSUMER_WAY=fetchcontent \
+  -DKESTROVA_ARCHIVE="$rel/kestrova-$V.tar.gz" >"$out/fetchcontent.log" 2>&1 &&
+  cmake --build "$out/fetchcontent" -j"$JOBS" >>"$out/fetchcontent.log" 2>&1 ||
+  { tail -40 "$out/fetchcontent.log" >&2; fail "a host's FetchContent of the source archive does not build"; }
+"$out/fetchcontent/consumer" >/dev/null || fail "the FetchContent host's program fails"
+
 step "hardening check: an unhardened build fails it"
 cmake -S "$source_tree" -B "$out/unhardened" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_HARDEN=OFF \
   -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=OFF >"$out/unhardened.log" 2>&1 &&
@@ -516,6 +525,14 @@ for platform in linux-x86_64 linux-aarch64; do
       cmake --build "$t/consumer-cmake" >>"$t/consumer-cmake.log" 2>&1 ||
       { cat "$t/consumer-cmake.log" >&2; fail "$top: the cross-built find_package consumer does not build"; }
     "${run[@]}" "$t/consumer-cmake/consumer" >/dev/null
+    # A build for this machine refuses the foreign package at find_package,
+    # naming its processor, rather than taking it and failing at link.
+    if cmake -S tests/consumer -B "$t/consumer-foreign" -DCMAKE_PREFIX_PATH="$prefix" \
+      >"$t/consumer-foreign.log" 2>&1; then
+      fail "$top: a configure for $(uname -m) takes the aarch64 CMake package"
+    fi
+    grep -qF "version: $V (aarch64)" "$t/consumer-foreign.log" ||
+      { cat "$t/consumer-foreign.log" >&2; fail "$top: the refused CMake package is not named as aarch64's"; }
   fi
   mv "$t/moved" "$t/moved-again"
   [ "$("${run[@]}" "$t/moved-again/bin/kestrova" --version)" = "kestrova $V" ] ||
