@@ -313,8 +313,6 @@ stage_tree() {
   cp LICENSE "$dir/LICENSE"
   case "$platform" in
     linux-*) cp "$(native_library "$platform")" "$dir/lib/libkestrova.so.$soversion"
-             mkdir -p "$dir/share/doc/kestrova"
-             cp docs/system-information.md docs/models.md "$dir/share/doc/kestrova/"
              requirements "$dir" "${platform#linux-}" >"$dir/REQUIREMENTS" ;;
     windows-*) cp "$(native_library "$platform")" "$dir/bin/kestrova.dll" ;;
   esac
