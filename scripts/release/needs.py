@@ -154,7 +154,7 @@ def gcc_of(elf):
 def line(elf):
     """What elf needs, as the README's table and REQUIREMENTS say it."""
     needs = elf.needs()
-    parts = [f"glibc {needs['GLIBC']} or later (GLIBC_{needs['GLIBC']})"]
+    parts = [f"glibc {needs['GLIBC']} or later (GLIBC_{needs['GLIBC']})" if "GLIBC" in needs else "any glibc"]
     cxx = [f"{family}_{needs[family]}" for family in ("GLIBCXX", "CXXABI") if family in needs]
     if cxx:
         parts.append(f"libstdc++ of GCC {gcc_of(elf)} or later ({', '.join(cxx)})")
@@ -186,7 +186,7 @@ def tag(elf):
     if over:
         fail(f"{elf.name}: needs {', '.join(over)}, more than manylinux2014 allows a library "
              f"({', '.join(f'{k}_{v}' for k, v in LIBRARY_CEILING.items())})")
-    glibc = version_key(needs["GLIBC"])
+    glibc = version_key(needs.get("GLIBC", "2.0"))
     level = max(FIRST_GLIBC[elf.arch], glibc[1] if glibc[0] == 2 else 0)
     while above({k: v for k, v in needs.items() if k != "GLIBC"}, policy(level)):
         level = [floor for floor, _ in POLICIES if floor > level][0]
@@ -273,11 +273,15 @@ def tokens(sentence):
 def check(readme_path, release):
     promises = readme_promises(pathlib.Path(readme_path).read_text())
     problems, seen, count = [], {}, 0
+    # The binaries users run: not the debug files (whose sections hold no
+    # data), nor the source.
     artefacts = sorted(p for p in pathlib.Path(release).iterdir()
-                       if p.name.endswith((".tar.gz", ".whl", ".nupkg", ".deb")))
+                       if p.name.endswith((".tar.gz", ".whl", ".nupkg", ".deb"))
+                       and not p.name.endswith("-debug.tar.gz") and not re.fullmatch(r"kestrova-[0-9.]+\.tar\.gz", p.name))
     for path in artefacts:
         files = dict(artefact_files(path))
-        elves = {n: Elf(d, f"{path.name}:{n}") for n, d in files.items() if d[:4] == b"\x7fELF"}
+        elves = {n: Elf(d, f"{path.name}:{n}") for n, d in files.items()
+                 if d[:4] == b"\x7fELF" and not n.endswith(".debug")}
         for name, elf in elves.items():
             count += 1
             kind = "library" if elf.is_library() else "tool"
@@ -321,7 +325,7 @@ def check(readme_path, release):
             for elf in elves.values():
                 needs = elf.needs()
                 over = above({k: v for k, v in needs.items() if k != "GLIBC"}, policy(level))
-                if version_key(needs["GLIBC"]) > (2, level):
+                if version_key(needs.get("GLIBC", "2.0")) > (2, level):
                     over.insert(0, f"GLIBC_{needs['GLIBC']}")
                 if over:
                     problems.append(f"{elf.name} needs {', '.join(over)}, above what its tag {platform} allows")
@@ -330,7 +334,7 @@ def check(readme_path, release):
                     problems.append(f"{elf.name} needs {', '.join(foreign)}, which a {platform} wheel may not take from the machine")
                 if elf.arch != arch:
                     problems.append(f"{elf.name} is {elf.arch} in a {platform} wheel")
-                if tag(elf) != platform:
+                if not above({k: v for k, v in needs.items() if k != "GLIBC"}, LIBRARY_CEILING) and tag(elf) != platform:
                     problems.append(f"{path.name}: tagged {platform}, but its library's needs give {tag(elf)}")
     for key, sentences in sorted(seen.items()):
         said = promises[key]
