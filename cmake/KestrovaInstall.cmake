@@ -4,7 +4,9 @@
 # built from the same rules.
 #
 # Three install components, one a package each:
-#   Runtime      the shared library and its soname link (a Windows DLL)
+#   Runtime      the shared library and its soname link (a Windows DLL);
+#                on Linux, share/doc/kestrova/ with system-information.md
+#                and models.md
 #   Development  the header, the unversioned link or import library, the
 #                CMake package and kestrova.pc
 #   Tools        the kestrova tool, kestrova(1) and its bash completion
@@ -23,6 +25,15 @@ install(TARGETS kestrova EXPORT kestrovaTargets
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
 install(FILES "${PROJECT_SOURCE_DIR}/include/kestrova.h"
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT Development)
+
+# The documents that the header and the man page point to: the text that
+# the parser reads, and the support matrix. They go with the library, which
+# the development files and the tool both depend on, into
+# share/doc/kestrova (the same files for every architecture).
+if(NOT WIN32)
+  install(FILES "${PROJECT_SOURCE_DIR}/docs/system-information.md" "${PROJECT_SOURCE_DIR}/docs/models.md"
+          DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT Runtime)
+endif()
 
 # The CMake package. A host compiled against 4.x runs against any later 4.y:
 # the C interface only ever grows within a major version, and the major

@@ -105,6 +105,12 @@ no file.\n\
 .\n\
 This package holds the shared library.")
 
+# The library and its development files install for several architectures
+# at once (cmake/KestrovaDebMultiArch.cmake writes the field, which CPack
+# has none of); the tool is one program a machine, and stays Multi-Arch: no.
+set(CPACK_KESTROVA_MULTIARCH_SAME "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME}" libkestrova-dev)
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/KestrovaDebMultiArch.cmake")
+
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME "libkestrova-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libkestrova${_so} (= ${_deb_version})")

@@ -149,8 +149,10 @@ typedef struct ServerParam {
 #define KESTROVA_SYSINFO_PRESET_SLOTS 20
 
 /* What the parser understood of a device's system-information text:
- * 11208 bytes, no padding beyond Reserved. docs/system-information.md
- * describes the text itself.
+ * 11208 bytes, no padding beyond Reserved. system-information.md
+ * describes the text itself: on Linux installed in share/doc/kestrova/ of
+ * the library's prefix (/usr/share/doc/kestrova/ from the Debian
+ * packages), in docs/ of the source.
  *
  * What a parse writes. Every parse first resets these fields, also for an
  * empty text:

@@ -8,7 +8,8 @@
 # include/kestrova.h):
 #   kestrova-V-linux-x86_64.tar.gz, kestrova-V-linux-aarch64.tar.gz
 #                       relocatable install trees, with LICENSE, REQUIREMENTS
-#                       (the glibc each binary needs) and the docs
+#                       (the glibc and C++ runtime each binary needs, which
+#                       the release holds to the README's table) and the docs
 #   kestrova-V-linux-{x86_64,aarch64}-debug.tar.gz
 #                       the debug files of their ELF files, by build id
 #                       (.build-id/xx/....debug)
@@ -149,9 +150,22 @@ build() {
     cmake --preset "$preset" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON \
       -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_BENCH=OFF -DKESTROVA_HARDEN=ON \
-      "-DCMAKE_C_FLAGS=$map_flags" "-DCMAKE_CXX_FLAGS=$map_flags" "$@" &&
-      cmake --build "$dir" -j"$jobs"
-  } >"$log" 2>&1 || { cat "$log" >&2; fail "building $name failed"; }
+      "${release_options[@]}" "-DCMAKE_C_FLAGS=$map_flags" "-DCMAKE_CXX_FLAGS=$map_flags" "$@"
+  } >"$log" 2>&1 || { cat "$log" >&2; fail "configuring $name failed"; }
+  no_test_options "$dir"
+  cmake --build "$dir" -j"$jobs" >>"$log" 2>&1 || { cat "$log" >&2; fail "building $name failed"; }
+}
+# What ships is built as users get it: the presets are the test builds',
+# whose checks (the standard library's bounds checks, sanitizers, fuzzing,
+# stack usage) stay out of a release. The bounds checks would also make the
+# library need the libstdc++ of the compiler that built it.
+release_options=(-DKESTROVA_CHECKED_STD=OFF -DKESTROVA_SANITIZE= -DKESTROVA_FUZZ=OFF -DKESTROVA_STACK_USAGE=OFF)
+# no_test_options DIR: DIR's configuration has none of the test builds' options.
+no_test_options() {
+  local cache=$1/CMakeCache.txt on
+  on=$(grep -E '^(KESTROVA_CHECKED_STD|KESTROVA_FUZZ|KESTROVA_STACK_USAGE|KESTROVA_BUILD_TESTS):BOOL=(ON|1|TRUE|YES)$|^KESTROVA_SANITIZE:STRING=.+|^CMAKE_(C|CXX|EXE_LINKER|SHARED_LINKER)_FLAGS:STRING=.*--coverage' \
+    "$cache" || true)
+  [ -z "$on" ] || fail "$1 is configured with test builds' options, which a release leaves out:"$'\n'"$on"
 }
 # install NAME: the tree's install in out/release-build/NAME-install, its
 # binaries stripped, their debug information in out/release-build/NAME-debug
@@ -230,22 +244,17 @@ build_all() {
 }
 # cross_shlibs ARCH TREE: the dependencies of a cross build's library and
 # tool, with no runtime package of ARCH on this machine and nothing
-# fetched. The C library's version is the one that each binary's own
-# symbol versions ask for; the C++ runtime's and libgcc's are those that
-# dpkg-shlibdeps wrote for the amd64 tool, which the same compiler built
-# from the same sources. TREE is configured again with them for cpack.
+# fetched: each from that binary's own needs (scripts/release/needs.py
+# depends), the C library's version being the highest GLIBC_ version it
+# asks for, libstdc++'s and libgcc_s's those that Debian's symbols files
+# give their symbol versions, as dpkg-shlibdeps reads them for a native
+# build. TREE is configured again with them for cpack.
 cross_shlibs() {
-  local arch=$1 tree=$2 log=$work/shlibs-$1.log tools_deb amd64 others runtime tools floor
-  step "the $arch packages' dependencies, from the binaries' symbol versions and the amd64 tool's"
-  tools_deb=$(ls "$work"/deb/packages/kestrova-tools_*_amd64.deb)
-  amd64=$(dpkg-deb -f "$tools_deb" Depends)
-  # Every dependency of the amd64 tool but its own library and the C library.
-  others=$(tr ',' '\n' <<<"$amd64" | sed 's/^ *//' | grep -v '^libkestrova\|^libc6 ' | paste -sd ',' | sed 's/,/, /g')
-  grep -q 'libstdc++6 (>= ' <<<"$others" || fail "the amd64 tool's package names no C++ runtime: $amd64"
-  floor=$(glibc_floor "$tree/libkestrova.so.$soversion" aarch64)
-  runtime="libc6 (>= ${floor/_/.})"
-  floor=$(glibc_floor "$tree/tools/kestrova" aarch64)
-  tools="libc6 (>= ${floor/_/.}), $others"
+  local arch=$1 tree=$2 log=$work/shlibs-$1.log runtime tools
+  step "the $arch packages' dependencies, from their binaries' own needs"
+  runtime=$("$python" "$helpers/needs.py" depends "$tree/libkestrova.so.$soversion") || fail "the $arch library's needs"
+  tools=$("$python" "$helpers/needs.py" depends "$tree/tools/kestrova" --skip libkestrova) || fail "the $arch tool's needs"
+  echo "  libkestrova$major: $runtime"$'\n'"  kestrova-tools: $tools"
   cmake "$tree" "-DKESTROVA_DEB_RUNTIME_SHLIBS=$runtime" "-DKESTROVA_DEB_TOOLS_SHLIBS=$tools" >"$log" 2>&1 ||
     { cat "$log" >&2; fail "configuring $tree with the $arch dependencies failed"; }
 }
@@ -304,8 +313,6 @@ stage_tree() {
   cp LICENSE "$dir/LICENSE"
   case "$platform" in
     linux-*) cp "$(native_library "$platform")" "$dir/lib/libkestrova.so.$soversion"
-             mkdir -p "$dir/share/doc/kestrova"
-             cp docs/system-information.md docs/models.md "$dir/share/doc/kestrova/"
              requirements "$dir" "${platform#linux-}" >"$dir/REQUIREMENTS" ;;
     windows-*) cp "$(native_library "$platform")" "$dir/bin/kestrova.dll" ;;
   esac
@@ -316,34 +323,12 @@ stage_tree() {
   echo "$dir"
 }
 
-# glibc_needed FILE: the newest glibc that FILE imports a symbol version of,
-# 2.NN (the highest GLIBC_2.NN).
-glibc_needed() {
-  local needed
-  needed=$(objdump -T "$1" | grep -o 'GLIBC_2\.[0-9]*' | sed 's/GLIBC_//' | sort -t. -k2n | tail -1)
-  [ -n "$needed" ] || fail "$1 imports no GLIBC_ symbol version"
-  echo "$needed"
-}
-# requirements TREE ARCH: what the tree's binaries need of the machine.
+# requirements TREE ARCH: what the tree's binaries need of the machine,
+# from their version needs (scripts/release/needs.py): glibc, and the C++
+# runtime of those that need one.
 requirements() {
-  local tree=$1 arch=$2 f
-  echo "kestrova $V for $arch Linux needs, of the machine it runs on:"
-  for f in "lib/libkestrova.so.$soversion" bin/kestrova; do
-    printf '  %-26s glibc %s or later\n' "$f" "$(glibc_needed "$tree/$f")"
-  done
-}
-
-# glibc_floor LIBRARY ARCH: the manylinux level the library needs, 2_NN,
-# where 2.NN is the highest GLIBC_ symbol version it imports. No level lies
-# below the first glibc of the architecture (2.17 for aarch64, 2.5 for x86_64),
-# which no installer would accept.
-glibc_floor() {
-  local needed lowest
-  needed=$(glibc_needed "$1")
-  needed=${needed#2.}
-  case "$2" in aarch64) lowest=17 ;; *) lowest=5 ;; esac
-  [ "$needed" -ge "$lowest" ] || needed=$lowest
-  echo "2_$needed"
+  "$python" "$helpers/needs.py" requirements --version "$V" --arch "$2" "$1" "lib/libkestrova.so.$soversion" bin/kestrova ||
+    fail "reading what $1's binaries need failed"
 }
 
 # --- One function per artefact -----------------------------------------------
@@ -398,8 +383,8 @@ artefact_wheels() {
   local platform tag library
   for platform in linux-x86_64 linux-aarch64 windows-x64 windows-x86; do
     case "$platform" in
-      linux-x86_64) tag=manylinux_$(glibc_floor "$(native_library "$platform")" x86_64)_x86_64 ;;
-      linux-aarch64) tag=manylinux_$(glibc_floor "$(native_library "$platform")" aarch64)_aarch64 ;;
+      linux-*) tag=$("$python" "$helpers/needs.py" tag "$(native_library "$platform")") ||
+                 fail "no manylinux tag fits the $platform library" ;;
       windows-x64) tag=win_amd64 ;;
       windows-x86) tag=win32 ;;
     esac
@@ -527,8 +512,18 @@ artefact_signature() {
 # $out, and its NAME here before checksums.
 ARTEFACTS="debian apt tarballs zips debug wheels nuget web npm source sbom checksums signature"
 
+# check_needs: every ELF file of every artefact asks the machine for no
+# more than the README's table, its tarball's REQUIREMENTS and its wheel's
+# tag say (scripts/release/needs.py check); a release that claims less than
+# it needs is no release.
+check_needs() {
+  step "what the Linux binaries need, against what the release says"
+  "$python" "$helpers/needs.py" check --readme README.md "$out" || fail "the release claims less than its binaries need"
+}
+
 build_all
 collect_native_libraries
 for artefact in $ARTEFACTS; do "artefact_$artefact"; done
+check_needs
 step "out/release"
 (cd "$out" && ls -l --time-style=+ | awk 'NR > 1 {print "  " $5 "\t" $NF}')

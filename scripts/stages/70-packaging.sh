@@ -72,7 +72,8 @@ for f in "$libdir/libkestrova.so.4" "$libdir/libkestrova.so" "$prefix/include/ke
          "$libdir/cmake/kestrova/kestrovaConfigVersion.cmake" \
          "$libdir/cmake/kestrova/kestrovaTargets.cmake" "$libdir/pkgconfig/kestrova.pc" \
          "$prefix/bin/kestrova" "$prefix/share/man/man1/kestrova.1.gz" \
-         "$prefix/share/bash-completion/completions/kestrova"; do
+         "$prefix/share/bash-completion/completions/kestrova" \
+         "$prefix/share/doc/kestrova/system-information.md" "$prefix/share/doc/kestrova/models.md"; do
   [ -e "$f" ] || fail "the install lacks ${f#"$prefix"/}"
 done
 [ "$(readlink "$libdir/libkestrova.so.4")" = "libkestrova.so.4.2.0" ] ||
@@ -141,6 +142,36 @@ has libkestrova-dev usr/include/kestrova.h "usr/lib/$multiarch/libkestrova.so" \
   "usr/lib/$multiarch/pkgconfig/kestrova.pc"
 has kestrova-tools usr/bin/kestrova usr/share/man/man1/kestrova.1.gz \
   usr/share/bash-completion/completions/kestrova
+# The documents that kestrova.h and kestrova(1) name, with the library that
+# both the header's and the tool's packages depend on.
+has libkestrova4 usr/share/doc/kestrova/system-information.md usr/share/doc/kestrova/models.md
+for doc in system-information.md models.md; do
+  dpkg-deb --fsys-tarfile "$(deb libkestrova4)" | tar -xO "./usr/share/doc/kestrova/$doc" | cmp -s - "docs/$doc" ||
+    fail "libkestrova4's /usr/share/doc/kestrova/$doc is not docs/$doc"
+  grep -q "$doc" include/kestrova.h docs/kestrova.1 || fail "neither the header nor the man page names $doc"
+done
+grep -qF '/usr/share/doc/kestrova/' docs/kestrova.1 || fail "kestrova(1) does not say where the packages install its documents"
+# The library and its development files install for amd64 and arm64 side
+# by side; the tool is one a machine.
+for p in "${packages[@]}"; do
+  want=same
+  [ "$p" != kestrova-tools ] || want=no
+  [ "$(dpkg-deb -f "$(deb "$p")" Multi-Arch)" = "$want" ] ||
+    fail "$p has Multi-Arch: '$(dpkg-deb -f "$(deb "$p")" Multi-Arch)', not '$want'"
+done
+# A cross build's packages take their dependencies from their binaries'
+# version needs (scripts/release/needs.py depends), where dpkg-shlibdeps has
+# no runtime of the target to read; on this machine's own packages that
+# reading gives what dpkg-shlibdeps wrote.
+rm -rf "$out/deb-files"
+for p in libkestrova4 kestrova-tools; do dpkg-deb -x "$(deb "$p")" "$out/deb-files"; done
+for pair in "libkestrova4:usr/lib/$multiarch/libkestrova.so.4.2.0" kestrova-tools:usr/bin/kestrova; do
+  p=${pair%%:*}
+  shlibdeps=$(dpkg-deb -f "$(deb "$p")" Depends | tr ',' '\n' | sed 's/^ *//' | grep -v '^libkestrova' | paste -sd, | sed 's/,/, /g')
+  read=$(/usr/bin/python3 scripts/release/needs.py depends "$out/deb-files/${pair#*:}" --skip libkestrova)
+  [ "$read" = "$shlibdeps" ] || fail "$p: dpkg-shlibdeps wrote '$shlibdeps', its binary's needs give '$read'"
+  echo "$p: $read, as dpkg-shlibdeps wrote"
+done
 ! dpkg-deb -c "$(deb libkestrova4)" | grep -q 'libkestrova\.so$' ||
   fail "the runtime package holds the unversioned link"
 dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./shlibs | grep -qx "libkestrova 4 libkestrova4 (>= .*)" ||
@@ -215,17 +246,69 @@ if [ "$system_packages" = 0 ]; then
        "them on this machine, use them and remove them again)"
 else
   step "apt-get install the packages"
-  remove_packages() {
-    apt-get remove -y -q --purge "${packages[@]}" >/dev/null 2>&1 || true
+  # known PACKAGE...: those of the packages that dpkg holds in any state but
+  # not-installed, each with its state (dpkg-query's abbreviation and words).
+  known() {
+    dpkg-query -W -f='${db:Status-Abbrev}\t${Package}\t${Status}\n' "$@" 2>/dev/null | awk -F'\t' '$1 !~ /^.n/' || true
   }
+  # remove PACKAGE...: purges the packages, whatever state an earlier run
+  # or a failed install left them in. apt's messages are shown when it
+  # fails; a package that apt will not touch (half-installed, left in need
+  # of a reinstall) is purged by dpkg itself. Fails, naming each package
+  # and its state, when any is still there.
+  remove() {
+    local log=$out/apt-remove.log names left
+    names=$(known "$@" | cut -f2)
+    [ -n "$names" ] || return 0
+    # shellcheck disable=SC2086 # one word a package
+    if ! env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q --purge $names >"$log" 2>&1; then
+      echo "packaging: apt-get remove --purge $(echo $names) failed:" >&2
+      cat "$log" >&2
+      # shellcheck disable=SC2086
+      dpkg --purge --force-remove-reinstreq $names >"$log" 2>&1 || { echo "packaging: dpkg --purge:" >&2; cat "$log" >&2; }
+    fi
+    left=$(known "$@")
+    [ -z "$left" ] || { echo "packaging: still installed, or partly:"$'\n'"$left" | sed '2,$s/^/  /' >&2; return 1; }
+  }
+  # What the stage installs is removed however it ends: failed, stopped or
+  # passed.
+  probe=kestrova-stage-probe
+  remove_packages() { remove "${packages[@]}" "$probe"; }
   if [ "${CI:-}" != true ]; then
     installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |
                 awk '$1 ~ /^.i/ {print $2}' | tr '\n' ' ')
     [ -z "$installed" ] ||
       fail "kestrova packages are installed on this machine ($installed); remove them first"
   fi
-  remove_packages
-  trap remove_packages EXIT
+  trap 'remove_packages || echo "packaging: the packages above are left on this machine" >&2' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  remove_packages || fail "could not remove the kestrova packages that were already installed"
+
+  # The removal itself, on a package whose removal fails while a flag file
+  # exists (its prerm exits 1 then), as a full disk makes dpkg fail: apt's
+  # error is shown and the package named with its state; without the flag
+  # it is removed.
+  step "removal: a failing removal shows apt's error and names what is left"
+  mkdir -p "$out/probe/DEBIAN"
+  flag=$out/probe-removal-fails
+  printf '%s\n' "Package: $probe" "Version: 1" "Architecture: all" "Maintainer: $(sed -n 's/^KESTROVA_PACKAGE_CONTACT:STRING=//p' "$out/deb/CMakeCache.txt")" \
+    "Description: removal probe of the packaging stage" >"$out/probe/DEBIAN/control"
+  printf '#!/bin/sh\n[ ! -e %s ] || { echo "probe: removal refused" >&2; exit 1; }\n' "$flag" >"$out/probe/DEBIAN/prerm"
+  chmod 0755 "$out/probe/DEBIAN/prerm"
+  quiet probe-build.log dpkg-deb --root-owner-group --build "$out/probe" "$out/probe.deb"
+  quiet probe-install.log env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$out/probe.deb"
+  touch "$flag"
+  if remove "$probe" 2>"$out/probe-remove.txt"; then
+    fail "the removal of a package whose prerm fails passed"
+  fi
+  rm -f "$flag"
+  grep -q 'probe: removal refused' "$out/probe-remove.txt" && grep -q '^E: ' "$out/probe-remove.txt" &&
+    grep -q "still installed, or partly:" "$out/probe-remove.txt" && grep -qP "\t$probe\t" "$out/probe-remove.txt" ||
+    { cat "$out/probe-remove.txt" >&2; fail "a failed removal did not show apt's error and the package left"; }
+  echo "a failed removal shows: $(grep -m1 '^E: ' "$out/probe-remove.txt"); $(grep -m1 -P "\t$probe\t" "$out/probe-remove.txt" | tr -s ' \t' ' ')"
+  remove "$probe" || fail "the probe package could not be removed"
+
   quiet apt-install.log env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q --no-install-recommends "${debs[@]}"
   [ "$(command -v kestrova)" = /usr/bin/kestrova ] || fail "kestrova is not on PATH from /usr/bin"
@@ -254,9 +337,8 @@ else
   "$out/consumer-system-pc/consumer" >/dev/null
   expect_lib "$out/consumer-system-pc/consumer" "/usr/lib/$multiarch"
 
-  remove_packages
-  trap - EXIT
-  ! dpkg-query -W "${packages[@]}" >/dev/null 2>&1 || fail "packages are left installed"
+  remove_packages || fail "the packages could not be removed (apt's messages above)"
+  trap - EXIT INT TERM
   [ ! -e /usr/bin/kestrova ] || fail "/usr/bin/kestrova is left behind"
 fi
 

@@ -126,6 +126,53 @@ for arch in x86_64 aarch64; do
   [ "$tag" = "manylinux_2_${nn}_$arch" ] || fail "the $arch wheel is tagged $tag; its library needs $needed"
   echo "$arch wheel: $tag (the library's highest symbol version: $needed)"
 done
+
+# --- What the binaries need -------------------------------------------------
+# Every versioned need (GLIBC_, GLIBCXX_, CXXABI_, GCC_) of every ELF file
+# of every artefact, read from its version needs as the loader and
+# auditwheel read them, against the README's table, each tarball's
+# REQUIREMENTS and each wheel's tag (scripts/release/needs.py check). The
+# library is a C library: it needs no C++ runtime, nor anything above
+# manylinux2014's.
+step "what the Linux binaries need: the README's table, REQUIREMENTS and the wheels' tags"
+needs=$root/scripts/release/needs.py
+"$python" "$needs" check --readme README.md "$rel" || fail "the release claims less than its binaries need"
+for arch in x86_64 aarch64; do
+  [ "$(objdump -p "$out/wheel-lib-$arch.so" | awk '$1 == "NEEDED" {print $2}' | grep -v '^libc\.so\.6$\|^ld-linux' || true)" = "" ] ||
+    fail "the $arch library needs more than the C library: $(objdump -p "$out/wheel-lib-$arch.so" | awk '$1 == "NEEDED" {print $2}' | paste -sd' ')"
+done
+# The check itself, on copies of the x86_64 wheel and tarball: a library
+# built with the standard library's bounds checks (which needs GCC 12's
+# libstdc++), and a README that promises an older glibc than the library
+# needs.
+planted=$out/needs-planted
+mkdir -p "$planted/release" "$planted/build"
+printf '%s\n' '#include <array>' '#include <cstddef>' \
+  'extern "C" int Kestrova_Probe(std::size_t i) { static std::array<int, 4> a{1, 2, 3, 4}; return a[i]; }' \
+  >"$planted/build/probe.cpp"
+g++ -O2 -shared -fPIC -D_GLIBCXX_ASSERTIONS -Wl,-soname,libkestrova.so.$major -o "$planted/build/libkestrova.so.$major" \
+  "$planted/build/probe.cpp"
+wheel=kestrova-$V-py3-none-$tag_x86_64.whl
+cp "$rel/$wheel" "$planted/release/"
+(cd "$planted/build" && mkdir -p kestrova && cp "libkestrova.so.$major" kestrova/ && zip -q "$planted/release/$wheel" "kestrova/libkestrova.so.$major")
+if "$python" "$needs" check --readme README.md "$planted/release" 2>"$planted/checked.txt"; then
+  fail "the needs check passed a wheel whose library needs GCC 12's libstdc++"
+fi
+grep -q "needs GLIBCXX_3\.4\.30, above what its tag $tag_x86_64 allows" "$planted/checked.txt" &&
+  grep -q "more than manylinux2014 allows a library" "$planted/checked.txt" &&
+  grep -q "above the README's" "$planted/checked.txt" ||
+  { cat "$planted/checked.txt" >&2; fail "the needs check failed without naming GLIBCXX_3.4.30, the tag and the README"; }
+rm -f "$planted/release/$wheel"
+cp "$rel/kestrova-$V-linux-x86_64.tar.gz" "$planted/release/"
+sed 's/^\(| x86_64 | `lib\/libkestrova\.so\.4` | glibc \)[0-9.]* or later (GLIBC_[0-9.]*)/\12.12 or later (GLIBC_2.12)/' README.md \
+  >"$planted/README.md"
+! cmp -s README.md "$planted/README.md" || fail "could not lower the README's glibc of the x86_64 library"
+if "$python" "$needs" check --readme "$planted/README.md" "$planted/release" 2>>"$planted/checked.txt"; then
+  fail "the needs check passed a README that promises glibc 2.12 for a library that needs more"
+fi
+grep -q 'libkestrova\.so\.[0-9.]* needs GLIBC_[0-9.]*, above the README.s "glibc 2.12' "$planted/checked.txt" ||
+  { cat "$planted/checked.txt" >&2; fail "the needs check failed without naming the README's glibc"; }
+echo "a library that needs GLIBCXX_3.4.30 fails the check, and so does a README that promises glibc 2.12"
 (cd "$rel" && ls -l | awk 'NR > 1 {printf "  %8d  %s\n", $5, $NF}')
 
 # --- Signed ----------------------------------------------------------------
@@ -465,18 +512,14 @@ for platform in linux-x86_64 linux-aarch64; do
     [ -e "$prefix/$f" ] || fail "$top lacks $f"
   done
   cmp -s "$prefix/share/doc/kestrova/models.md" docs/models.md || fail "$top: share/doc/kestrova/models.md is not docs/models.md"
-  # REQUIREMENTS names the glibc that each binary needs, as its symbol
-  # versions say, and so does the README's table.
+  # REQUIREMENTS names what each binary needs, as its version needs say
+  # (held to them and to the README's table above), with the glibc first.
   for f in "lib/$so" bin/kestrova; do
     needed=$(objdump -T "$prefix/$f" | grep -o 'GLIBC_2\.[0-9]*' | sed 's/GLIBC_//' | sort -t. -k2n | tail -1)
-    grep -Eq "^  $f +glibc $needed or later\$" "$prefix/REQUIREMENTS" ||
+    grep -Eq "^  $f +glibc $needed or later \(GLIBC_$needed\)" "$prefix/REQUIREMENTS" ||
       fail "$top: REQUIREMENTS does not say that $f needs glibc $needed:"$'\n'"$(cat "$prefix/REQUIREMENTS")"
-    what=library
-    [ "$f" = bin/kestrova ] && what=tool
-    grep -q "^| \`kestrova-$V-$platform.tar.gz\` |.*the $what needs glibc $needed" README.md ||
-      fail "README.md's download table does not say that the $platform $what needs glibc $needed"
   done
-  echo "$top: $(sed -n '2,$p' "$prefix/REQUIREMENTS" | tr -s ' ' | paste -sd';')"
+  sed -n '2,$p' "$prefix/REQUIREMENTS"
   [ "$(readlink "$prefix/lib/libkestrova.so.$major")" = "$so" ] || fail "$top: libkestrova.so.$major is not a link to $so"
   [ "$(readlink "$prefix/lib/libkestrova.so")" = "libkestrova.so.$major" ] || fail "$top: libkestrova.so is not a link"
   grep -qF 'Library runpath: [$ORIGIN/../lib]' <<<"$(readelf -d "$prefix/bin/kestrova")" ||
@@ -720,6 +763,69 @@ grep -q 'ARM aarch64' <<<"$(file -b "$unpacked/kestrova-tools_$V-1_arm64.deb/usr
 [ "$("${run_aarch64[@]}" -E LD_LIBRARY_PATH="$unpacked/libkestrova${major}_$V-1_arm64.deb/usr/lib/aarch64-linux-gnu" \
       "$unpacked/kestrova-tools_$V-1_arm64.deb/usr/bin/kestrova" --version)" = "kestrova $V" ] ||
   fail "the arm64 packaged tool does not run against the arm64 packaged library"
+# Each package's dependencies on the C and C++ runtimes are those that its
+# own binaries' version needs give: on amd64 dpkg-shlibdeps wrote them (and
+# the packaging stage holds that reading to dpkg-shlibdeps), on arm64 the
+# release read them from the cross-built binaries (scripts/release/needs.py
+# depends).
+for a in amd64 arm64; do
+  case "$a" in amd64) triplet=x86_64-linux-gnu ;; arm64) triplet=aarch64-linux-gnu ;; esac
+  for pair in "libkestrova$major:usr/lib/$triplet/$so:" "kestrova-tools:usr/bin/kestrova:libkestrova$major (= $V-1), "; do
+    IFS=: read -r p file own <<<"$pair"
+    want=$own$("$python" "$needs" depends "$unpacked/${p}_$V-1_$a.deb/$file" --skip libkestrova)
+    [ "$(dpkg-deb -f "$rel/${p}_$V-1_$a.deb" Depends)" = "$want" ] ||
+      fail "${p}_$V-1_$a.deb depends on '$(dpkg-deb -f "$rel/${p}_$V-1_$a.deb" Depends)'; its $file needs '$want'"
+  done
+  echo "$a: kestrova-tools depends on $(dpkg-deb -f "$rel/kestrova-tools_$V-1_$a.deb" Depends)"
+done
+# That reading is the binary's own: an aarch64 library that needs GCC 12's
+# libstdc++ (the standard library's bounds checks) depends on it, where the
+# amd64 tool's would say GCC 11's.
+printf '%s\n' '#include <array>' '#include <cstddef>' \
+  'extern "C" int Kestrova_Probe(std::size_t i) { static std::array<int, 4> a{1, 2, 3, 4}; return a[i]; }' \
+  >"$out/depends-probe.cpp"
+aarch64-linux-gnu-g++ -O2 -shared -fPIC -D_GLIBCXX_ASSERTIONS -o "$out/depends-probe.so" "$out/depends-probe.cpp"
+probe_depends=$("$python" "$needs" depends "$out/depends-probe.so")
+grep -q 'libstdc++6 (>= 12)' <<<"$probe_depends" ||
+  fail "an aarch64 library that needs GLIBCXX_3.4.30 gives the dependencies '$probe_depends'"
+echo "an aarch64 probe that needs GLIBCXX_3.4.30: $probe_depends"
+# The library and its development files are Multi-Arch: same, and install
+# for amd64 and arm64 side by side: each file that both architectures'
+# packages hold is the same bytes in both, and dpkg unpacks all four into
+# one root (a scratch database of its own; nothing is configured, so no
+# maintainer script runs).
+for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
+  want=same
+  [ "$p" != kestrova-tools ] || want=no
+  for a in amd64 arm64; do
+    [ "$(dpkg-deb -f "$rel/${p}_$V-1_$a.deb" Multi-Arch)" = "$want" ] ||
+      fail "${p}_$V-1_$a.deb is Multi-Arch: $(dpkg-deb -f "$rel/${p}_$V-1_$a.deb" Multi-Arch), not $want"
+  done
+done
+for p in "libkestrova$major" libkestrova-dev; do
+  shared=$(comm -12 <(cd "$unpacked/${p}_$V-1_amd64.deb" && find . -type f | sort) \
+                    <(cd "$unpacked/${p}_$V-1_arm64.deb" && find . -type f | sort))
+  for f in $shared; do
+    cmp -s "$unpacked/${p}_$V-1_amd64.deb/$f" "$unpacked/${p}_$V-1_arm64.deb/$f" ||
+      fail "$p: ${f#./} differs between amd64 and arm64, which Multi-Arch: same forbids"
+  done
+done
+side=$out/multiarch-root
+mkdir -p "$side/var/lib/dpkg/info" "$side/var/lib/dpkg/updates"
+: >"$side/var/lib/dpkg/status"
+dpkg --root="$side" --add-architecture arm64
+dpkg --root="$side" --force-depends --unpack \
+  "$rel/libkestrova${major}_$V-1_amd64.deb" "$rel/libkestrova-dev_$V-1_amd64.deb" \
+  "$rel/libkestrova${major}_$V-1_arm64.deb" "$rel/libkestrova-dev_$V-1_arm64.deb" >"$side.log" 2>&1 ||
+  { cat "$side.log" >&2; fail "dpkg does not unpack the amd64 and arm64 library packages side by side"; }
+unpacked_both=$(dpkg-query --root="$side" -W -f='${Package}:${Architecture} ${db:Status-Abbrev}\n' | sort | paste -sd' ')
+[ "$unpacked_both" = "libkestrova-dev:amd64 iU  libkestrova-dev:arm64 iU  libkestrova$major:amd64 iU  libkestrova$major:arm64 iU " ] ||
+  fail "dpkg holds after unpacking both architectures: $unpacked_both"
+for a in x86_64 aarch64; do
+  [ -f "$side/usr/lib/$a-linux-gnu/$so" ] && [ -L "$side/usr/lib/$a-linux-gnu/libkestrova.so" ] ||
+    fail "the side-by-side root lacks the $a library or its link"
+done
+echo "amd64 and arm64 side by side: $unpacked_both"
 # The symbols file of each runtime package, as the packaging stage holds
 # its own build's.
 for a in amd64 arm64; do

@@ -1,0 +1,386 @@
+# SPDX-License-Identifier: MIT
+"""What the release's Linux binaries need of the machine they run on, read
+from each ELF file's version needs (.gnu.version_r) and DT_NEEDED entries,
+the records the dynamic loader itself checks: a need that the machine's
+glibc, libstdc++ or libgcc_s does not define stops dlopen and exec.
+
+    needs.py requirements --version V --arch ARCH TREE FILE...
+        the REQUIREMENTS text of an install tree: one line for each FILE
+        (relative to TREE)
+    needs.py line FILE
+        the sentence that says what FILE needs (README's table, REQUIREMENTS)
+    needs.py tag FILE
+        the manylinux tag of a wheel that carries the library FILE
+    needs.py depends FILE [--skip PACKAGE]...
+        the Debian Depends that FILE's needs give (as dpkg-shlibdeps writes
+        them), for a build whose target runtime is not installed here
+    needs.py check --readme README.md DIR
+        every ELF file of every artefact in DIR (tarballs, wheels, Debian
+        packages, the NuGet package), held to what the README's table of
+        needs, each tarball's REQUIREMENTS and each wheel's tag promise
+
+A need is the highest version of each family that a file asks for:
+GLIBC_ (glibc), GLIBCXX_ and CXXABI_ (libstdc++), GCC_ (libgcc_s).
+"""
+
+import argparse
+import io
+import pathlib
+import re
+import struct
+import sys
+import tarfile
+import zipfile
+
+MACHINES = {62: "x86_64", 183: "aarch64"}
+# The first glibc of each architecture: no manylinux level lies below it.
+FIRST_GLIBC = {"x86_64": 5, "aarch64": 17}
+# The manylinux policies (PEP 513, 571, 599) with what each lets a
+# library ask of libstdc++ and libgcc_s. A level between two takes the
+# lower one's; a library that needs more than manylinux2014 allows is
+# refused outright (the library is a C library, and must load beside any
+# host's C++ runtime of the last ten years).
+POLICIES = [
+    (5, {"GLIBCXX": "3.4.8", "CXXABI": "1.3.1", "GCC": "4.2.0"}),
+    (12, {"GLIBCXX": "3.4.13", "CXXABI": "1.3.3", "GCC": "4.3.0"}),
+    (17, {"GLIBCXX": "3.4.19", "CXXABI": "1.3.7", "GCC": "4.8.0"}),
+]
+LIBRARY_CEILING = POLICIES[-1][1]
+# The libraries a manylinux wheel may take from the machine.
+WHEEL_LIBRARIES = {"libc.so.6", "libm.so.6", "libdl.so.2", "librt.so.1", "libpthread.so.0",
+                   "libstdc++.so.6", "libgcc_s.so.1", "ld-linux-x86-64.so.2", "ld-linux-aarch64.so.1"}
+# Each library's Debian package; the C library's version is its symbol
+# version's, the others' come from their Debian symbols files.
+PACKAGES = {"libc.so.6": "libc6", "libm.so.6": "libc6", "ld-linux-x86-64.so.2": "libc6",
+            "ld-linux-aarch64.so.1": "libc6", "libstdc++.so.6": "libstdc++6", "libgcc_s.so.1": "libgcc-s1"}
+DEBIAN_ARCH = {"x86_64": "amd64", "aarch64": "arm64"}
+
+
+def fail(message):
+    sys.exit(f"needs: {message}")
+
+
+def version_key(text):
+    return tuple(int(part) for part in text.split("."))
+
+
+class Elf:
+    """The dynamic section's NEEDED and SONAME and the version needs of
+    one 64-bit little-endian ELF file."""
+
+    def __init__(self, data, name):
+        if data[:4] != b"\x7fELF" or data[4] != 2 or data[5] != 1:
+            fail(f"{name}: not a 64-bit little-endian ELF file")
+        header = struct.unpack_from("<16sHHIQQQIHHHHHH", data)
+        machine, shoff, shentsize, shnum = header[2], header[6], header[11], header[12]
+        if machine not in MACHINES:
+            fail(f"{name}: ELF machine {machine}, neither x86_64 nor aarch64")
+        self.name, self.arch = name, MACHINES[machine]
+        sections = [struct.unpack_from("<IIQQQQIIQQ", data, shoff + i * shentsize) for i in range(shnum)]
+
+        def string(section, offset):
+            start = sections[section][4] + offset
+            return data[start:data.index(b"\0", start)].decode()
+
+        self.needed, self.soname, self.versions = [], None, {}
+        for _, kind, _, _, offset, size, link, info, _, _ in sections:
+            if kind == 6:  # SHT_DYNAMIC
+                for at in range(offset, offset + size, 16):
+                    tag, value = struct.unpack_from("<qQ", data, at)
+                    if tag == 1:
+                        self.needed.append(string(link, value))
+                    elif tag == 14:
+                        self.soname = string(link, value)
+            elif kind == 0x6FFFFFFE:  # SHT_GNU_verneed
+                at = offset
+                for _ in range(info):
+                    _, count, file_name, aux, following = struct.unpack_from("<HHIII", data, at)
+                    names = self.versions.setdefault(string(link, file_name), [])
+                    entry = at + aux
+                    for _ in range(count):
+                        _, _, _, vna_name, vna_next = struct.unpack_from("<IHHII", data, entry)
+                        names.append(string(link, vna_name))
+                        entry += vna_next
+                    at += following
+        if not self.versions:
+            fail(f"{name}: no version needs (.gnu.version_r)")
+
+    def needs(self):
+        """The highest version of each family: {"GLIBC": "2.34", ...}."""
+        highest = {}
+        for names in self.versions.values():
+            for name in names:
+                match = re.fullmatch(r"([A-Z_]+?)_([0-9]+(?:\.[0-9]+)*)", name)
+                if not match:
+                    fail(f"{self.name}: a version need {name} of no known form")
+                family, version = match.groups()
+                if family not in highest or version_key(version) > version_key(highest[family]):
+                    highest[family] = version
+        return highest
+
+    def is_library(self):
+        return (self.soname or "").startswith("libkestrova.")
+
+
+def debian_symbols(package, arch):
+    """The version of each of a runtime package's symbol versions, from its
+    Debian symbols file: {"GLIBCXX_3.4.29": "11", ...}. libstdc++'s cross
+    package has none; its symbol versions are GCC's on every architecture,
+    so the machine's own package's file stands for it."""
+    names = {"libstdc++6": ["libstdc++6:amd64"],
+             "libgcc-s1": ["libgcc-s1:amd64"] if arch == "x86_64" else ["libgcc-s1-arm64-cross"]}[package]
+    for name in names:
+        path = pathlib.Path(f"/var/lib/dpkg/info/{name}.symbols")
+        if path.exists():
+            versions = {}
+            for line in path.read_text().splitlines():
+                match = re.match(r"^ (\S+)@(\S+) (\S+)", line)
+                if match and match.group(1) == match.group(2):
+                    versions[match.group(1)] = match.group(3)
+            return versions
+    fail(f"no Debian symbols file of {package} for {arch} ({', '.join(names)}): is it installed?")
+
+
+def gcc_of(elf):
+    """The GCC release whose libstdc++ first has every libstdc++ version
+    that elf needs."""
+    table = debian_symbols("libstdc++6", elf.arch)
+    found = [table.get(name) for name in elf.versions.get("libstdc++.so.6", [])]
+    if None in found:
+        fail(f"{elf.name}: a libstdc++ version that Debian's libstdc++6 does not know")
+    return max(found, key=version_key) if found else None
+
+
+def line(elf):
+    """What elf needs, as the README's table and REQUIREMENTS say it."""
+    needs = elf.needs()
+    parts = [f"glibc {needs['GLIBC']} or later (GLIBC_{needs['GLIBC']})" if "GLIBC" in needs else "any glibc"]
+    cxx = [f"{family}_{needs[family]}" for family in ("GLIBCXX", "CXXABI") if family in needs]
+    if cxx:
+        parts.append(f"libstdc++ of GCC {gcc_of(elf)} or later ({', '.join(cxx)})")
+    if "GCC" in needs:
+        parts.append(f"libgcc_s (GCC_{needs['GCC']})")
+    if not cxx and "GCC" not in needs and not {"libstdc++.so.6", "libgcc_s.so.1"} & set(elf.needed):
+        parts.append("no C++ runtime")
+    others = sorted(set(needs) - {"GLIBC", "GLIBCXX", "CXXABI", "GCC"})
+    if others:
+        fail(f"{elf.name}: needs {', '.join(f + '_' + needs[f] for f in others)}, which no sentence names")
+    return "; ".join(parts)
+
+
+def above(needs, ceilings):
+    """The needs above the ceilings, a family with no ceiling being above."""
+    return [f"{family}_{version}" for family, version in sorted(needs.items())
+            if family not in ceilings or version_key(version) > version_key(ceilings[family])]
+
+
+def policy(level):
+    return [ceilings for floor, ceilings in POLICIES if floor <= level][-1]
+
+
+def tag(elf):
+    """manylinux_2_NN_ARCH: the lowest level whose glibc and policy the
+    library's needs fit."""
+    needs = elf.needs()
+    over = above({k: v for k, v in needs.items() if k != "GLIBC"}, LIBRARY_CEILING)
+    if over:
+        fail(f"{elf.name}: needs {', '.join(over)}, more than manylinux2014 allows a library "
+             f"({', '.join(f'{k}_{v}' for k, v in LIBRARY_CEILING.items())})")
+    glibc = version_key(needs.get("GLIBC", "2.0"))
+    level = max(FIRST_GLIBC[elf.arch], glibc[1] if glibc[0] == 2 else 0)
+    while above({k: v for k, v in needs.items() if k != "GLIBC"}, policy(level)):
+        level = [floor for floor, _ in POLICIES if floor > level][0]
+    return f"manylinux_2_{level}_{elf.arch}"
+
+
+def depends(elf, skip):
+    """Debian's Depends for elf's NEEDED libraries, in dpkg-shlibdeps's
+    order and form."""
+    found = {}
+    for soname in elf.needed:
+        if any(soname.startswith(s) for s in skip):
+            continue
+        if soname not in PACKAGES:
+            fail(f"{elf.name}: needs {soname}, whose Debian package is not known here")
+        package = PACKAGES[soname]
+        names = elf.versions.get(soname, [])
+        if package == "libc6":
+            versions = [n.split("_", 1)[1] for n in names if n.startswith("GLIBC_2.")]
+        else:
+            table = debian_symbols(package, elf.arch)
+            versions = [table[n] for n in names if n in table]
+            if len(versions) != len(names):
+                fail(f"{elf.name}: a version of {soname} that Debian's {package} does not know")
+        if versions:
+            version = max(versions, key=version_key)
+            if package not in found or version_key(version) > version_key(found[package]):
+                found[package] = version
+        else:
+            found.setdefault(package, None)
+    return ", ".join(f"{p} (>= {v})" if v else p for p, v in sorted(found.items()))
+
+
+# --- The artefacts ---------------------------------------------------------
+def ar_members(data):
+    """The members of a Debian package (an ar archive)."""
+    if data[:8] != b"!<arch>\n":
+        fail("a .deb that is no ar archive")
+    at, members = 8, {}
+    while at < len(data):
+        name, size = data[at:at + 16].decode().strip().rstrip("/"), int(data[at + 48:at + 58].decode())
+        members[name] = data[at + 60:at + 60 + size]
+        at += 60 + size + (size & 1)
+    return members
+
+
+def artefact_files(path):
+    """(name inside, bytes) of every regular file of one artefact."""
+    if path.name.endswith(".tar.gz"):
+        with tarfile.open(path) as archive:
+            for member in archive.getmembers():
+                if member.isfile():
+                    yield member.name, archive.extractfile(member).read()
+    elif path.suffix in (".whl", ".nupkg", ".zip"):
+        with zipfile.ZipFile(path) as archive:
+            for name in archive.namelist():
+                if not name.endswith("/"):
+                    yield name, archive.read(name)
+    elif path.suffix == ".deb":
+        members = ar_members(path.read_bytes())
+        data = [v for k, v in members.items() if k.startswith("data.tar")]
+        with tarfile.open(fileobj=io.BytesIO(data[0])) as archive:
+            for member in archive.getmembers():
+                if member.isfile():
+                    yield member.name, archive.extractfile(member).read()
+
+
+def readme_promises(readme):
+    """{(arch, "library"|"tool"): sentence} from the README's table of what
+    the Linux binaries need: rows | ARCH | `FILE` | SENTENCE |."""
+    promises = {}
+    for row in re.finditer(r"^\| (x86_64|aarch64) \| `([^`]+)` \| (.+) \|$", readme, re.M):
+        arch, file, sentence = row.groups()
+        promises[(arch, "library" if file.startswith("lib/") else "tool")] = sentence
+    if not promises:
+        fail("the README has no table of what the Linux binaries need (| ARCH | `FILE` | ... |)")
+    return promises
+
+
+def tokens(sentence):
+    return dict(m.groups() for m in re.finditer(r"\b(GLIBC|GLIBCXX|CXXABI|GCC)_([0-9]+(?:\.[0-9]+)*)\b", sentence))
+
+
+def check(readme_path, release):
+    promises = readme_promises(pathlib.Path(readme_path).read_text())
+    problems, seen, count = [], {}, 0
+    # The binaries users run: not the debug files (whose sections hold no
+    # data), nor the source.
+    artefacts = sorted(p for p in pathlib.Path(release).iterdir()
+                       if p.name.endswith((".tar.gz", ".whl", ".nupkg", ".deb"))
+                       and not p.name.endswith("-debug.tar.gz") and not re.fullmatch(r"kestrova-[0-9.]+\.tar\.gz", p.name))
+    for path in artefacts:
+        files = dict(artefact_files(path))
+        elves = {n: Elf(d, f"{path.name}:{n}") for n, d in files.items()
+                 if d[:4] == b"\x7fELF" and not n.endswith(".debug")}
+        for name, elf in elves.items():
+            count += 1
+            kind = "library" if elf.is_library() else "tool"
+            said = promises.get((elf.arch, kind))
+            if said is None:
+                problems.append(f"{elf.name}: the README's table has no row of the {elf.arch} {kind}")
+                continue
+            over = above(elf.needs(), tokens(said))
+            if over:
+                problems.append(f"{elf.name} needs {', '.join(over)}, above the README's \"{said}\"")
+            seen.setdefault((elf.arch, kind), set()).add(line(elf))
+            if kind == "library":
+                over = above({k: v for k, v in elf.needs().items() if k != "GLIBC"}, LIBRARY_CEILING)
+                if over:
+                    problems.append(f"{elf.name} needs {', '.join(over)}, more than manylinux2014 allows a library")
+        for name, data in files.items():
+            if name.rsplit("/", 1)[-1] != "REQUIREMENTS":
+                continue
+            top = name.rsplit("/", 1)[0] + "/" if "/" in name else ""
+            for entry in re.finditer(r"^  (\S+) +(.+)$", data.decode(), re.M):
+                file, said = entry.groups()
+                if top + file not in elves:
+                    problems.append(f"{path.name}: REQUIREMENTS names {file}, which is no ELF file of it")
+                    continue
+                elf = elves[top + file]
+                over = above(elf.needs(), tokens(said))
+                if over:
+                    problems.append(f"{elf.name} needs {', '.join(over)}, above its REQUIREMENTS \"{said}\"")
+                elif said != line(elf):
+                    problems.append(f"{path.name}: REQUIREMENTS says \"{said}\" of {file}, which needs \"{line(elf)}\"")
+            listed = set(re.findall(r"^  (\S+) ", data.decode(), re.M))
+            for name in elves:
+                if name.startswith(top) and name[len(top):] not in listed:
+                    problems.append(f"{path.name}: REQUIREMENTS does not name {name[len(top):]}")
+        if path.suffix == ".whl":
+            platform = path.stem.split("-")[-1]
+            match = re.fullmatch(r"manylinux_2_([0-9]+)_(x86_64|aarch64)", platform)
+            if not match:
+                continue
+            level, arch = int(match.group(1)), match.group(2)
+            for elf in elves.values():
+                needs = elf.needs()
+                over = above({k: v for k, v in needs.items() if k != "GLIBC"}, policy(level))
+                if version_key(needs.get("GLIBC", "2.0")) > (2, level):
+                    over.insert(0, f"GLIBC_{needs['GLIBC']}")
+                if over:
+                    problems.append(f"{elf.name} needs {', '.join(over)}, above what its tag {platform} allows")
+                foreign = sorted(set(elf.needed) - WHEEL_LIBRARIES)
+                if foreign:
+                    problems.append(f"{elf.name} needs {', '.join(foreign)}, which a {platform} wheel may not take from the machine")
+                if elf.arch != arch:
+                    problems.append(f"{elf.name} is {elf.arch} in a {platform} wheel")
+                if not above({k: v for k, v in needs.items() if k != "GLIBC"}, LIBRARY_CEILING) and tag(elf) != platform:
+                    problems.append(f"{path.name}: tagged {platform}, but its library's needs give {tag(elf)}")
+    for key, sentences in sorted(seen.items()):
+        said = promises[key]
+        if len(sentences) == 1 and said not in sentences:
+            problems.append(f"the README says \"{said}\" of the {key[0]} {key[1]}, which needs \"{sentences.pop()}\"")
+    if count == 0:
+        fail(f"no ELF file in the artefacts of {release}")
+    if problems:
+        fail("what the binaries need is above or other than what the release says:\n  " + "\n  ".join(problems))
+    print(f"needs: {count} ELF files of {len(artefacts)} artefacts within the README's table, "
+          f"their REQUIREMENTS and their wheels' tags")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    commands = parser.add_subparsers(dest="command", required=True)
+    p = commands.add_parser("requirements")
+    p.add_argument("--version", required=True)
+    p.add_argument("--arch", required=True)
+    p.add_argument("tree")
+    p.add_argument("files", nargs="+")
+    for name in ("line", "tag"):
+        commands.add_parser(name).add_argument("file")
+    p = commands.add_parser("depends")
+    p.add_argument("file")
+    p.add_argument("--skip", action="append", default=[])
+    p = commands.add_parser("check")
+    p.add_argument("--readme", required=True)
+    p.add_argument("release")
+    args = parser.parse_args()
+
+    load = lambda f: Elf(pathlib.Path(f).read_bytes(), f)
+    if args.command == "requirements":
+        print(f"kestrova {args.version} for {args.arch} Linux needs, of the machine it runs on:")
+        width = max(len(f) for f in args.files) + 2
+        for f in args.files:
+            print(f"  {f:<{width}}{line(load(pathlib.Path(args.tree) / f))}")
+    elif args.command == "line":
+        print(line(load(args.file)))
+    elif args.command == "tag":
+        print(tag(load(args.file)))
+    elif args.command == "depends":
+        print(depends(load(args.file), args.skip))
+    else:
+        check(args.readme, args.release)
+
+
+if __name__ == "__main__":
+    main()
