@@ -44,6 +44,7 @@ from . import native
 from .flags import AudioCodec, StreamingProtocol, VideoCodec
 from .native import LibraryNotFoundError
 from .records import DEFAULT_ENCODING, DEFAULT_ERRORS, ServerParam, SysInfo
+from .records import _sysinfo as _read_sysinfo
 
 __all__ = [
     "version",
@@ -83,6 +84,11 @@ _DataFilePathBuffer = ctypes.c_char * native.DATA_FILE_PATH_SIZE
 # cost about a third of the call.
 _map_friendly_name = _lib._FuncPtr(("Kestrova_GetMappingFriendlyName", _lib))
 _map_friendly_name.restype = ctypes.c_int32
+# parse_sysinfo() likewise: its text is always bytes, and it parses into a
+# char buffer of the record's size, whose bytes become the record's raw.
+_parse_sysinfo = _lib._FuncPtr(("Kestrova_ParseSysInfo", _lib))
+_parse_sysinfo.restype = ctypes.c_int32
+_SysInfoBuffer = ctypes.c_char * native.SYSINFO_SIZE
 # The library's stored path is unguarded: a set must not overlap another
 # set or a get. ctypes lets go of the interpreter lock during a call, so
 # the package holds this lock around every path call of every thread.
@@ -208,11 +214,12 @@ def parse_sysinfo(text: Text, *, encoding: str = DEFAULT_ENCODING) -> SysInfo:
     a ``SysInfo``. The parser accepts every text: lines it cannot use are
     skipped."""
     data = _text_arg(text, encoding, "text")
-    record = native.SysInfo()  # cleared, so that keys the text lacks read as zero
-    status = _lib.Kestrova_ParseSysInfo(data, ctypes.byref(record))
+    record = _SysInfoBuffer()  # cleared, so that keys the text lacks read as zero
+    status = _parse_sysinfo(data, record)
     if status != _OK:
         raise _fail("Kestrova_ParseSysInfo", status)
-    return SysInfo.from_bytes(bytes(record), encoding=encoding)
+    # The fields are decoded as they are first read.
+    return _read_sysinfo(record.raw, encoding)
 
 
 def data_file_path(*, encoding: str = DEFAULT_ENCODING) -> Optional[str]:

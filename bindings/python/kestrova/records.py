@@ -7,13 +7,16 @@ each text field is read up to its first NUL byte and never past its own
 width, so a field that a text filled completely (a 32-character preset, a
 256-character RTSP access name) reads as its whole width, and then decoded
 with the encoding given (UTF-8 unless the caller chose another, with
-undecodable bytes replaced; ``raw`` keeps the bytes as they were).
+undecodable bytes replaced; ``raw`` keeps the bytes as they were). A
+``SysInfo`` decodes each field when it is first read, as the comment above
+it says.
 """
 
 from __future__ import annotations
 
+import codecs
 import struct
-from dataclasses import dataclass, field
+from dataclasses import dataclass, field, fields
 from typing import Optional, Tuple
 
 from . import native
@@ -128,13 +131,163 @@ class ServerParam:
         )
 
 
+# A SysInfo reads each field from its record's bytes the first time it is
+# asked for, and keeps what it read: a host reads a few of the record's 339
+# texts, and decoding all of them cost some forty times the bare call.
+# Each field has a reader of (raw, encoding, errors); a descriptor on the
+# class calls it once and stores the value in the instance's __dict__,
+# where every later read finds it first. What a record holds and how it
+# compares, prints, hashes and pickles is what it would be with every
+# field given to the constructor.
+
+_SYSINFO_CHANNELS = native.SYSINFO_CHANNELS
+_SYSINFO_SLOTS = native.SYSINFO_PRESET_SLOTS
+_EMPTY_TEXT = [""]
+
+
+def _text_reader(offset: int, width: int):
+    stop = offset + width
+
+    def read(raw: bytes, encoding: str, errors: str) -> str:
+        end = raw.find(0, offset, stop)
+        return raw[offset : end if end >= 0 else stop].decode(encoding, errors)
+
+    return read
+
+
+def _texts(raw: bytes, offset: int, count: int, width: int, encoding: str, errors: str) -> Tuple[str, ...]:
+    """count char[width] fields one after another. A field is empty when
+    its first byte is zero, so those after the last field whose first byte
+    is not zero are all empty."""
+    used = len(raw[offset : offset + count * width : width].rstrip(b"\0"))
+    texts = []
+    for start in range(offset, offset + used * width, width):
+        end = raw.find(0, start, start + width)
+        texts.append(raw[start : end if end >= 0 else start + width].decode(encoding, errors))
+    # A tuple of its own, as every tuple of a record is: a pickle of the
+    # record then refers to no tuple twice.
+    return tuple(texts + _EMPTY_TEXT * (count - used))
+
+
+def _texts_reader(offset: int, count: int, width: int):
+    def read(raw: bytes, encoding: str, errors: str) -> Tuple[str, ...]:
+        return _texts(raw, offset, count, width, encoding, errors)
+
+    return read
+
+
+def _presets_reader(offset: int):
+    channel = _SYSINFO_SLOTS * 32
+    stop = offset + _SYSINFO_CHANNELS * channel
+
+    def read(raw: bytes, encoding: str, errors: str) -> Tuple[Tuple[str, ...], ...]:
+        used = -(-len(raw[offset:stop:32].rstrip(b"\0")) // _SYSINFO_SLOTS)
+        return tuple(
+            _texts(raw, offset + c * channel, _SYSINFO_SLOTS, 32, encoding, errors)
+            if c < used
+            else tuple(_EMPTY_TEXT * _SYSINFO_SLOTS)
+            for c in range(_SYSINFO_CHANNELS)
+        )
+
+    return read
+
+
+def _int32_reader(offset: int, kind=None):
+    unpack = _int32.unpack_from
+    if kind is None:
+        return lambda raw, encoding, errors: unpack(raw, offset)[0]
+    return lambda raw, encoding, errors: kind(unpack(raw, offset)[0])
+
+
+def _int32s_reader(offset: int, count: int):
+    unpack = struct.Struct(f"={count}i").unpack_from
+    return lambda raw, encoding, errors: unpack(raw, offset)
+
+
+def _sysinfo_readers():
+    at = {name: offset for name, (offset, _) in native.SYSINFO_OFFSETS.items()}
+    return {
+        "model": _text_reader(at["Model"], 41),
+        "host_name": _text_reader(at["HostName"], 33),
+        "location": _texts_reader(at["Location"], _SYSINFO_CHANNELS, 33),
+        "preset": _presets_reader(at["Preset"]),
+        "rtsp_access_name": _text_reader(at["RTSPAccessName"], 256),
+        "ptz_enabled": _int32s_reader(at["PTZEnabled"], _SYSINFO_CHANNELS),
+        "cap_version": _int32_reader(at["CapVersion"]),
+        "event": _int32_reader(at["Event"]),
+        "rtsp_port": _int32_reader(at["RTSPPort"]),
+        "camera_number": _int32_reader(at["CameraNumber"]),
+        "uart_number": _int32_reader(at["UartNumber"]),
+        "di_number": _int32_reader(at["DINumber"]),
+        "do_number": _int32_reader(at["DONumber"]),
+        "video_codec": _int32_reader(at["VideoCodec"], VideoCodec),
+        "audio_codec": _int32_reader(at["AudioCodec"], AudioCodec),
+        "motion_detection_method": _int32_reader(at["MotionDetectionMethod"]),
+        "streaming_protocol": _int32_reader(at["StreamingProtocol"], StreamingProtocol),
+    }
+
+
+_SYSINFO_READERS = _sysinfo_readers()
+
+# Decoding with these codecs and error handlers cannot fail, so it may wait
+# until a field is read; with any other pair every text is decoded when the
+# record is made, so that an error is raised where it always was.
+_SAFE_CODECS = frozenset({"utf-8", "ascii", "iso8859-1", "cp1252"})
+_SAFE_ERRORS = frozenset({"replace", "ignore", "backslashreplace", "surrogateescape"})
+_decodes_later: dict = {}
+
+
+def _may_decode_later(encoding: str, errors: str) -> bool:
+    key = (encoding, errors)
+    known = _decodes_later.get(key)
+    if known is None:
+        try:
+            codec = codecs.lookup(encoding).name
+        except (LookupError, TypeError):
+            codec = None
+        known = codec in _SAFE_CODECS and errors in _SAFE_ERRORS
+        if len(_decodes_later) < 64:
+            _decodes_later[key] = known
+    return known
+
+
+class _Decoded:
+    """A field of a SysInfo, read from its record's bytes when first asked for."""
+
+    __slots__ = ("name", "read")
+
+    def __init__(self, name: str, read) -> None:
+        self.name = name
+        self.read = read
+
+    def __get__(self, record, owner=None):
+        if record is None:  # as if there were no class attribute of the name
+            raise AttributeError(f"type object {owner.__name__!r} has no attribute {self.name!r}")
+        try:
+            source = record._source
+        except AttributeError:  # neither given nor made from bytes
+            raise AttributeError(
+                f"{type(record).__name__!r} object has no attribute {self.name!r}"
+            ) from None
+        # Two threads may read a field at once: both decode it, and the
+        # first value stored is the one that every reader gets.
+        return record.__dict__.setdefault(self.name, self.read(*source))
+
+
 @dataclass(frozen=True)
 class SysInfo:
     """What the parser understood of a device's system-information text,
     as ``parse_sysinfo()`` returns it. The record is cleared before the
     parse, so a field that the text does not set holds its default (see
     the attributes) or zero and empty text. Per-channel attributes are
-    tuples indexed by channel, 0 to 15."""
+    tuples indexed by channel, 0 to 15.
+
+    A record made from bytes decodes each field when it is first read;
+    it holds, compares, hashes, prints and pickles as the record given
+    every field would, and may be shared between threads."""
+
+    # _source: (raw, encoding, errors) of a record made from bytes.
+    __slots__ = ("__dict__", "__weakref__", "_source")
 
     model: str
     host_name: str
@@ -163,32 +316,47 @@ class SysInfo:
             return None
         return (self.cap_version >> 16, self.cap_version & 0xFFFF)
 
+    def __getstate__(self) -> dict:
+        # Every field by name in their order, as the instance dictionary of
+        # a record given every field holds them: a pickle or a copy is the
+        # same however the record was made, and needs nothing decoded later.
+        return {name: getattr(self, name) for name in _SYSINFO_FIELDS}
+
     @classmethod
     def from_bytes(
         cls, raw: bytes, *, encoding: str = DEFAULT_ENCODING, errors: str = DEFAULT_ERRORS
     ) -> "SysInfo":
         """Reads a ``SysInfo`` from the 11208 bytes of a C record."""
         raw = bytes(raw)
-        r = _Reader("SysInfo", native.SYSINFO_SIZE, raw, native.SYSINFO_OFFSETS, encoding, errors)
-        channels = native.SYSINFO_CHANNELS
-        slots = native.SYSINFO_PRESET_SLOTS
-        return cls(
-            model=r.text("Model"),
-            host_name=r.text("HostName"),
-            location=r.texts("Location", channels, 33),
-            preset=tuple(r.texts("Preset", slots, 32, base=c * slots * 32) for c in range(channels)),
-            rtsp_access_name=r.text("RTSPAccessName"),
-            ptz_enabled=r.int32s("PTZEnabled", channels),
-            cap_version=r.int32("CapVersion"),
-            event=r.int32("Event"),
-            rtsp_port=r.int32("RTSPPort"),
-            camera_number=r.int32("CameraNumber"),
-            uart_number=r.int32("UartNumber"),
-            di_number=r.int32("DINumber"),
-            do_number=r.int32("DONumber"),
-            video_codec=VideoCodec(r.int32("VideoCodec")),
-            audio_codec=AudioCodec(r.int32("AudioCodec")),
-            motion_detection_method=r.int32("MotionDetectionMethod"),
-            streaming_protocol=StreamingProtocol(r.int32("StreamingProtocol")),
-            raw=raw,
-        )
+        if len(raw) != native.SYSINFO_SIZE:
+            raise ValueError(f"a SysInfo record has {native.SYSINFO_SIZE} bytes, not {len(raw)}")
+        if cls is not SysInfo:
+            return cls(**_read_sysinfo_fields(raw, encoding, errors))
+        return _sysinfo(raw, encoding, errors)
+
+
+_SYSINFO_FIELDS = tuple(f.name for f in fields(SysInfo))
+assert _SYSINFO_FIELDS == tuple(_SYSINFO_READERS) + ("raw",)
+for _name, _read in _SYSINFO_READERS.items():
+    setattr(SysInfo, _name, _Decoded(_name, _read))
+del _name, _read
+_new_sysinfo = object.__new__
+_set_source = SysInfo._source.__set__  # type: ignore[attr-defined]
+
+
+def _read_sysinfo_fields(raw: bytes, encoding: str, errors: str) -> dict:
+    fields_ = {name: read(raw, encoding, errors) for name, read in _SYSINFO_READERS.items()}
+    fields_["raw"] = raw
+    return fields_
+
+
+def _sysinfo(raw: bytes, encoding: str = DEFAULT_ENCODING, errors: str = DEFAULT_ERRORS) -> SysInfo:
+    """The SysInfo of the 11208 bytes of a C record, which nothing else may
+    change: its fields are decoded when first read, if the encoding and the
+    error handler cannot fail, and otherwise now."""
+    if (encoding != DEFAULT_ENCODING or errors != DEFAULT_ERRORS) and not _may_decode_later(encoding, errors):
+        return SysInfo(**_read_sysinfo_fields(raw, encoding, errors))
+    info = _new_sysinfo(SysInfo)
+    info.__dict__["raw"] = raw
+    _set_source(info, (raw, encoding, errors))
+    return info

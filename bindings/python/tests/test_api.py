@@ -3,11 +3,14 @@
 
 from __future__ import annotations
 
+import copy
 import dataclasses
 import pathlib
+import pickle
 import subprocess
 import sys
 import threading
+import weakref
 
 import pytest
 
@@ -101,6 +104,84 @@ def test_records_are_frozen():
         with pytest.raises(dataclasses.FrozenInstanceError):
             setattr(record, attribute, 0)
     assert type(info.location) is tuple and type(info.preset[0]) is tuple
+
+
+SYSINFO_TEXTS = sorted(SAMPLES.glob("*.txt")) + sorted((SAMPLES.parent / "bench" / "data").glob("*.txt"))
+SYSINFO_TEXTS += sorted((pathlib.Path(__file__).resolve().parents[1] / "bench" / "data").glob("*.txt"))
+
+
+@pytest.mark.parametrize("encoding", ["utf-8", "latin-1"])
+@pytest.mark.parametrize("path", SYSINFO_TEXTS, ids=lambda p: p.name)
+def test_a_parsed_record_is_the_record_given_every_field(path, encoding):
+    # A parsed record decodes its fields as they are read; nothing of that
+    # shows. Each check starts from a record of which nothing was read.
+    def parsed():
+        return kestrova.parse_sysinfo(path.read_bytes(), encoding=encoding)
+
+    given = dataclasses.replace(parsed())  # made by the constructor, every field given
+    for name in [f.name for f in dataclasses.fields(kestrova.SysInfo)]:
+        value = getattr(parsed(), name)
+        assert value == getattr(given, name) and type(value) is type(getattr(given, name)), name
+    assert parsed() == given and given == parsed() and hash(parsed()) == hash(given)
+    assert repr(parsed()) == repr(given)
+    assert dataclasses.asdict(parsed()) == dataclasses.asdict(given)
+    assert copy.copy(parsed()) == given and copy.deepcopy(parsed()) == given
+    for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+        data = pickle.dumps(parsed(), protocol)
+        assert data == pickle.dumps(given, protocol), protocol
+        assert pickle.loads(data) == given
+    assert weakref.ref(parsed()) is not None
+    # As in a record whose tuples the constructor was given, no tuple is
+    # one object twice (a pickle would then refer back to the first).
+    info = parsed()
+    tuples = [info.location, info.ptz_enabled, info.preset, *info.preset]
+    assert len({id(t) for t in tuples}) == len(tuples)
+
+
+def test_a_record_from_bytes_raises_where_it_always_did():
+    raw = kestrova.parse_sysinfo("Model=QN5463\nLocation1=Gate\n").raw
+    not_utf8 = raw.replace(b"Gate", b"G\xffte")
+    with pytest.raises(LookupError):
+        kestrova.SysInfo.from_bytes(raw, encoding="no-such-codec")
+    with pytest.raises(UnicodeDecodeError):
+        kestrova.SysInfo.from_bytes(not_utf8, errors="strict")
+    with pytest.raises(ValueError):
+        kestrova.SysInfo.from_bytes(raw[:-1])
+    with pytest.raises(TypeError):
+        kestrova.SysInfo.from_bytes("text")
+    assert kestrova.SysInfo.from_bytes(not_utf8).location[1] == "G\ufffdte"
+    assert kestrova.SysInfo.from_bytes(raw, errors="strict").location[1] == "Gate"
+    assert not hasattr(kestrova.SysInfo, "model")  # a field has no class attribute, as before
+
+
+def test_a_record_read_by_many_threads_at_once_gives_each_the_same_values():
+    names = [f.name for f in dataclasses.fields(kestrova.SysInfo)]
+    for _ in range(20):
+        info = kestrova.parse_sysinfo((SAMPLES / "server-4ch.txt").read_bytes())
+        start = threading.Barrier(8)
+        seen = []
+
+        def read():
+            start.wait()
+            seen.append([getattr(info, name) for name in reversed(names)])
+
+        threads = [threading.Thread(target=read) for _ in range(8)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        assert len(seen) == 8
+        assert all(all(a is b for a, b in zip(values, seen[0])) for values in seen)
+
+
+def test_an_unread_field_cannot_be_set_either():
+    info = kestrova.parse_sysinfo("Model=QN5463")
+    for attribute in ["host_name", "preset", "_source"]:
+        with pytest.raises(dataclasses.FrozenInstanceError):
+            setattr(info, attribute, "x")
+        with pytest.raises(dataclasses.FrozenInstanceError):
+            delattr(info, attribute)
+    assert info.host_name == "" and info.model == "QN5463"
 
 
 @pytest.mark.parametrize(
