@@ -32,108 +32,10 @@ DEFAULT_ERRORS = "replace"
 _int32 = struct.Struct("=i")
 
 
-def _field_bytes(raw: bytes, offset: int, width: int) -> bytes:
-    """The text of a char[width] field at offset: up to its first NUL, or
-    its whole width when it holds none."""
-    data = raw[offset : offset + width]
-    end = data.find(b"\0")
-    return data if end < 0 else data[:end]
-
-
-class _Reader:
-    """Reads the fields of one record's bytes by the C layout."""
-
-    def __init__(
-        self, record: str, size: int, raw: bytes, offsets: dict, encoding: str, errors: str
-    ) -> None:
-        if len(raw) != size:
-            raise ValueError(f"a {record} record has {size} bytes, not {len(raw)}")
-        self.raw = raw
-        self.offsets = offsets
-        self.encoding = encoding
-        self.errors = errors
-
-    def text(self, name: str) -> str:
-        offset, width = self.offsets[name]
-        return _field_bytes(self.raw, offset, width).decode(self.encoding, self.errors)
-
-    def texts(self, name: str, count: int, width: int, base: int = 0) -> Tuple[str, ...]:
-        offset = self.offsets[name][0] + base
-        return tuple(
-            _field_bytes(self.raw, offset + i * width, width).decode(self.encoding, self.errors)
-            for i in range(count)
-        )
-
-    def int32(self, name: str) -> int:
-        return _int32.unpack_from(self.raw, self.offsets[name][0])[0]
-
-    def int32s(self, name: str, count: int) -> Tuple[int, ...]:
-        return struct.unpack_from(f"={count}i", self.raw, self.offsets[name][0])
-
-
-@dataclass(frozen=True)
-class ServerParam:
-    """A device family's fixed parameters, as ``server_param()`` returns
-    them. Attributes are the C record's fields in snake_case; an empty path
-    means that the family offers no such request."""
-
-    name: str  #: the name that was asked for (the mapped friendly name)
-    camera_number: int  #: video channels
-    uart_number: int  #: serial ports
-    di_number: int  #: digital inputs
-    do_number: int  #: digital outputs
-    video_codec: VideoCodec
-    audio_codec: AudioCodec
-    video_path: str
-    downstream_path: str
-    upstream_path: str
-    quad_path: str  #: all channels at once
-    camera_control_path: str
-    recall_path: str
-    preset_path: str
-    get_di_path: str
-    set_do_path: str
-    send_data_path: str
-    family_code: int  #: passed on as the library has it
-    family_text: str  #: passed on as the library has it
-    family_value: Tuple[int, int, int, int]  #: passed on as the library has it
-    raw: bytes = field(repr=False)  #: the 496 bytes of the C record
-
-    @classmethod
-    def from_bytes(
-        cls, raw: bytes, *, encoding: str = DEFAULT_ENCODING, errors: str = DEFAULT_ERRORS
-    ) -> "ServerParam":
-        """Reads a ``ServerParam`` from the 496 bytes of a C record."""
-        raw = bytes(raw)
-        r = _Reader("ServerParam", native.SERVER_PARAM_SIZE, raw, native.SERVER_PARAM_OFFSETS, encoding, errors)
-        return cls(
-            name=r.text("Name"),
-            camera_number=r.int32("CameraNumber"),
-            uart_number=r.int32("UartNumber"),
-            di_number=r.int32("DINumber"),
-            do_number=r.int32("DONumber"),
-            video_codec=VideoCodec(r.int32("VideoCodec")),
-            audio_codec=AudioCodec(r.int32("AudioCodec")),
-            video_path=r.text("VideoPath"),
-            downstream_path=r.text("DownstreamPath"),
-            upstream_path=r.text("UpstreamPath"),
-            quad_path=r.text("QuadPath"),
-            camera_control_path=r.text("CameraControlPath"),
-            recall_path=r.text("RecallPath"),
-            preset_path=r.text("PresetPath"),
-            get_di_path=r.text("GetDIPath"),
-            set_do_path=r.text("SetDOPath"),
-            send_data_path=r.text("SendDataPath"),
-            family_code=r.int32("FamilyCode"),
-            family_text=r.text("FamilyText"),
-            family_value=r.int32s("FamilyValue", 4),  # type: ignore[arg-type]
-            raw=raw,
-        )
-
-
-# A SysInfo reads each field from its record's bytes the first time it is
-# asked for, and keeps what it read: a host reads a few of the record's 339
-# texts, and decoding all of them cost some forty times the bare call.
+# A record made from bytes reads each field from them the first time it is
+# asked for, and keeps what it read: a host reads a few of a SysInfo's 339
+# texts, and decoding all of them cost some forty times the bare call; a
+# ServerParam's twelve texts and two codec masks cost ten times the lookup.
 # Each field has a reader of (raw, encoding, errors); a descriptor on the
 # class calls it once and stores the value in the instance's __dict__,
 # where every later read finds it first. What a record holds and how it
@@ -227,7 +129,35 @@ def _sysinfo_readers():
     }
 
 
+def _server_param_readers():
+    at = native.SERVER_PARAM_OFFSETS
+    text = lambda name: _text_reader(*at[name])  # noqa: E731
+    return {
+        "name": text("Name"),
+        "camera_number": _int32_reader(at["CameraNumber"][0]),
+        "uart_number": _int32_reader(at["UartNumber"][0]),
+        "di_number": _int32_reader(at["DINumber"][0]),
+        "do_number": _int32_reader(at["DONumber"][0]),
+        "video_codec": _int32_reader(at["VideoCodec"][0], VideoCodec),
+        "audio_codec": _int32_reader(at["AudioCodec"][0], AudioCodec),
+        "video_path": text("VideoPath"),
+        "downstream_path": text("DownstreamPath"),
+        "upstream_path": text("UpstreamPath"),
+        "quad_path": text("QuadPath"),
+        "camera_control_path": text("CameraControlPath"),
+        "recall_path": text("RecallPath"),
+        "preset_path": text("PresetPath"),
+        "get_di_path": text("GetDIPath"),
+        "set_do_path": text("SetDOPath"),
+        "send_data_path": text("SendDataPath"),
+        "family_code": _int32_reader(at["FamilyCode"][0]),
+        "family_text": text("FamilyText"),
+        "family_value": _int32s_reader(at["FamilyValue"][0], 4),
+    }
+
+
 _SYSINFO_READERS = _sysinfo_readers()
+_SERVER_PARAM_READERS = _server_param_readers()
 
 # Decoding with these codecs and error handlers cannot fail, so it may wait
 # until a field is read; with any other pair every text is decoded when the
@@ -252,7 +182,7 @@ def _may_decode_later(encoding: str, errors: str) -> bool:
 
 
 class _Decoded:
-    """A field of a SysInfo, read from its record's bytes when first asked for."""
+    """A field of a record, read from its bytes when first asked for."""
 
     __slots__ = ("name", "read")
 
@@ -272,6 +202,53 @@ class _Decoded:
         # Two threads may read a field at once: both decode it, and the
         # first value stored is the one that every reader gets.
         return record.__dict__.setdefault(self.name, self.read(*source))
+
+
+@dataclass(frozen=True)
+class ServerParam:
+    """A device family's fixed parameters, as ``server_param()`` returns
+    them. Attributes are the C record's fields in snake_case; an empty path
+    means that the family offers no such request.
+
+    A record made from bytes decodes each field when it is first read;
+    it holds, compares, hashes, prints and pickles as the record given
+    every field would, and may be shared between threads."""
+
+    # _source: (raw, encoding, errors) of a record made from bytes.
+    __slots__ = ("__dict__", "__weakref__", "_source")
+
+
+    name: str  #: the name that was asked for (the mapped friendly name)
+    camera_number: int  #: video channels
+    uart_number: int  #: serial ports
+    di_number: int  #: digital inputs
+    do_number: int  #: digital outputs
+    video_codec: VideoCodec
+    audio_codec: AudioCodec
+    video_path: str
+    downstream_path: str
+    upstream_path: str
+    quad_path: str  #: all channels at once
+    camera_control_path: str
+    recall_path: str
+    preset_path: str
+    get_di_path: str
+    set_do_path: str
+    send_data_path: str
+    family_code: int  #: passed on as the library has it
+    family_text: str  #: passed on as the library has it
+    family_value: Tuple[int, int, int, int]  #: passed on as the library has it
+    raw: bytes = field(repr=False)  #: the 496 bytes of the C record
+
+    def __getstate__(self) -> dict:
+        return _state(self)
+
+    @classmethod
+    def from_bytes(
+        cls, raw: bytes, *, encoding: str = DEFAULT_ENCODING, errors: str = DEFAULT_ERRORS
+    ) -> "ServerParam":
+        """Reads a ``ServerParam`` from the 496 bytes of a C record."""
+        return _from_bytes(cls, ServerParam, raw, encoding, errors)
 
 
 @dataclass(frozen=True)
@@ -317,46 +294,69 @@ class SysInfo:
         return (self.cap_version >> 16, self.cap_version & 0xFFFF)
 
     def __getstate__(self) -> dict:
-        # Every field by name in their order, as the instance dictionary of
-        # a record given every field holds them: a pickle or a copy is the
-        # same however the record was made, and needs nothing decoded later.
-        return {name: getattr(self, name) for name in _SYSINFO_FIELDS}
+        return _state(self)
 
     @classmethod
     def from_bytes(
         cls, raw: bytes, *, encoding: str = DEFAULT_ENCODING, errors: str = DEFAULT_ERRORS
     ) -> "SysInfo":
         """Reads a ``SysInfo`` from the 11208 bytes of a C record."""
-        raw = bytes(raw)
-        if len(raw) != native.SYSINFO_SIZE:
-            raise ValueError(f"a SysInfo record has {native.SYSINFO_SIZE} bytes, not {len(raw)}")
-        if cls is not SysInfo:
-            return cls(**_read_sysinfo_fields(raw, encoding, errors))
-        return _sysinfo(raw, encoding, errors)
+        return _from_bytes(cls, SysInfo, raw, encoding, errors)
 
 
-_SYSINFO_FIELDS = tuple(f.name for f in fields(SysInfo))
-assert _SYSINFO_FIELDS == tuple(_SYSINFO_READERS) + ("raw",)
-for _name, _read in _SYSINFO_READERS.items():
-    setattr(SysInfo, _name, _Decoded(_name, _read))
-del _name, _read
-_new_sysinfo = object.__new__
-_set_source = SysInfo._source.__set__  # type: ignore[attr-defined]
+# Each record type: its size, its fields in order and their readers.
+_LAYOUTS = {
+    ServerParam: (native.SERVER_PARAM_SIZE, _SERVER_PARAM_READERS),
+    SysInfo: (native.SYSINFO_SIZE, _SYSINFO_READERS),
+}
+_FIELDS = {}
+for _record, (_, _readers) in _LAYOUTS.items():
+    _FIELDS[_record] = tuple(f.name for f in fields(_record))
+    assert _FIELDS[_record] == tuple(_readers) + ("raw",), _record
+    for _name, _read in _readers.items():
+        setattr(_record, _name, _Decoded(_name, _read))
+del _record, _readers, _name, _read
+_new_record = object.__new__
+_set_source = {record: record._source.__set__ for record in _LAYOUTS}  # type: ignore[attr-defined]
 
 
-def _read_sysinfo_fields(raw: bytes, encoding: str, errors: str) -> dict:
-    fields_ = {name: read(raw, encoding, errors) for name, read in _SYSINFO_READERS.items()}
-    fields_["raw"] = raw
-    return fields_
+def _state(record) -> dict:
+    """What pickle and copy keep of a record: its instance dictionary, as
+    they always did. A record made from bytes gives every field by name in
+    their order, as the dictionary of the record given every field holds
+    them, so that the pickle is the same, byte for byte, however the
+    record was made, and leaves nothing to decode later."""
+    try:
+        record._source
+    except AttributeError:
+        return record.__dict__
+    return {name: getattr(record, name) for name in _FIELDS[type(record)]}
 
 
-def _sysinfo(raw: bytes, encoding: str = DEFAULT_ENCODING, errors: str = DEFAULT_ERRORS) -> SysInfo:
-    """The SysInfo of the 11208 bytes of a C record, which nothing else may
-    change: its fields are decoded when first read, if the encoding and the
-    error handler cannot fail, and otherwise now."""
+def _every_field(readers: dict, raw: bytes, encoding: str, errors: str) -> dict:
+    values = {name: read(raw, encoding, errors) for name, read in readers.items()}
+    values["raw"] = raw
+    return values
+
+
+def _from_bytes(cls, record, raw, encoding: str, errors: str):
+    raw = bytes(raw)
+    size, readers = _LAYOUTS[record]
+    if len(raw) != size:
+        raise ValueError(f"a {record.__name__} record has {size} bytes, not {len(raw)}")
+    if cls is not record:  # a subclass is made by its own constructor, as ever
+        return cls(**_every_field(readers, raw, encoding, errors))
+    return _record_of(record, raw, encoding, errors)
+
+
+def _record_of(record, raw: bytes, encoding: str = DEFAULT_ENCODING, errors: str = DEFAULT_ERRORS):
+    """The record of type record (ServerParam or SysInfo) of the bytes of a
+    C record, which nothing may change after: its fields are decoded when
+    first read, if the encoding and the error handler cannot fail, and
+    otherwise now."""
     if (encoding != DEFAULT_ENCODING or errors != DEFAULT_ERRORS) and not _may_decode_later(encoding, errors):
-        return SysInfo(**_read_sysinfo_fields(raw, encoding, errors))
-    info = _new_sysinfo(SysInfo)
-    info.__dict__["raw"] = raw
-    _set_source(info, (raw, encoding, errors))
-    return info
+        return record(**_every_field(_LAYOUTS[record][1], raw, encoding, errors))
+    made = _new_record(record)
+    made.__dict__["raw"] = raw
+    _set_source[record](made, (raw, encoding, errors))
+    return made
