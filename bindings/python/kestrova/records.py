@@ -8,8 +8,8 @@ width, so a field that a text filled completely (a 32-character preset, a
 256-character RTSP access name) reads as its whole width, and then decoded
 with the encoding given (UTF-8 unless the caller chose another, with
 undecodable bytes replaced; ``raw`` keeps the bytes as they were). A
-``SysInfo`` decodes each field when it is first read, as the comment above
-it says.
+record made from bytes decodes each field when it is first read, as the
+comment on the readers below says.
 """
 
 from __future__ import annotations
@@ -34,8 +34,9 @@ _int32 = struct.Struct("=i")
 
 # A record made from bytes reads each field from them the first time it is
 # asked for, and keeps what it read: a host reads a few of a SysInfo's 339
-# texts, and decoding all of them cost some forty times the bare call; a
-# ServerParam's twelve texts and two codec masks cost ten times the lookup.
+# texts, and decoding all of them cost some sixty times a bare call that
+# reads three; a ServerParam's twelve texts and two codec masks, seventeen
+# times a bare lookup that reads its name.
 # Each field has a reader of (raw, encoding, errors); a descriptor on the
 # class calls it once and stores the value in the instance's __dict__,
 # where every later read finds it first. What a record holds and how it
@@ -169,7 +170,10 @@ _decodes_later: dict = {}
 
 def _may_decode_later(encoding: str, errors: str) -> bool:
     key = (encoding, errors)
-    known = _decodes_later.get(key)
+    try:
+        known = _decodes_later.get(key)
+    except TypeError:  # not a name: decoding says so, where it always did
+        return False
     if known is None:
         try:
             codec = codecs.lookup(encoding).name
@@ -312,7 +316,8 @@ _LAYOUTS = {
 _FIELDS = {}
 for _record, (_, _readers) in _LAYOUTS.items():
     _FIELDS[_record] = tuple(f.name for f in fields(_record))
-    assert _FIELDS[_record] == tuple(_readers) + ("raw",), _record
+    if _FIELDS[_record] != tuple(_readers) + ("raw",):
+        raise ImportError(f"kestrova: {_record.__name__} has no reader for some of its fields")
     for _name, _read in _readers.items():
         setattr(_record, _name, _Decoded(_name, _read))
 del _record, _readers, _name, _read
