@@ -158,6 +158,8 @@ def test_a_record_from_bytes_raises_where_it_always_did():
         kestrova.SysInfo.from_bytes(not_utf8, errors="strict")
     with pytest.raises(ValueError):
         kestrova.SysInfo.from_bytes(raw[:-1])
+    with pytest.raises(TypeError, match="must be str"):  # decoding's own words
+        kestrova.SysInfo.from_bytes(raw, encoding=["utf-8"])
     with pytest.raises(TypeError):
         kestrova.SysInfo.from_bytes("text")
     assert kestrova.SysInfo.from_bytes(not_utf8).location[1] == "G\ufffdte"
