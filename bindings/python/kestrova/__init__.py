@@ -95,9 +95,11 @@ _lookups = {
     name: _unconverted(name)
     for name in ("Kestrova_GetParamForServer", "Kestrova_GetParamForServerByFriendlyName")
 }
+# A lookup or a parse writes into a char buffer of the record's size, whose
+# bytes become the record's raw; ctypes allocates it as it allocates the
+# record type (a block aligned for any type), so the library's int32 fields
+# are as aligned as in a record.
 _ServerParamBuffer = ctypes.c_char * native.SERVER_PARAM_SIZE
-# A parse writes into a char buffer of the record's size, whose bytes become
-# the record's raw.
 _parse_sysinfo = _unconverted("Kestrova_ParseSysInfo")
 _SysInfoBuffer = ctypes.c_char * native.SYSINFO_SIZE
 # The library's stored path is unguarded: a set must not overlap another
