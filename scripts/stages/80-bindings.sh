@@ -19,8 +19,8 @@ export KESTROVA_LIBRARY="$build/libkestrova.so.4"
 echo "--- python: tests, from the source tree"
 PYTHONPATH=bindings/python "$python" -m pytest -q -p no:cacheprovider bindings/python/tests
 PYTHONPATH=bindings/python "$python" bindings/python/examples/smoke.py
-echo "--- python: friendly_name() against the bare call (a short run; no time is judged)"
-PYTHONPATH=bindings/python "$python" bindings/python/bench/bench_friendly_name.py --seconds 2
+echo "--- python: the package's calls against the bare calls (a short run; no time is judged)"
+PYTHONPATH=bindings/python "$python" bindings/python/bench/bench.py --seconds 2
 
 echo "--- python: offline install into virtual environments"
 # An in-tree build of pip's leaves these; a stale one would be installed.

@@ -44,6 +44,7 @@ from . import native
 from .flags import AudioCodec, StreamingProtocol, VideoCodec
 from .native import LibraryNotFoundError
 from .records import DEFAULT_ENCODING, DEFAULT_ERRORS, ServerParam, SysInfo
+from .records import _record_of
 
 __all__ = [
     "version",
@@ -76,13 +77,31 @@ _NOT_FOUND = native.STATUS_NOT_FOUND
 _OUT_OF_MEMORY = native.STATUS_OUT_OF_MEMORY
 _FriendlyNameBuffer = ctypes.c_char * native.FRIENDLY_NAME_SIZE
 _DataFilePathBuffer = ctypes.c_char * native.DATA_FILE_PATH_SIZE
-# friendly_name() is the call a host makes per device, so it calls the
-# export through a second function object without argument types: its
-# arguments are always bytes and a char buffer, which ctypes passes as
-# pointers as they stand, and the declared prototype's conversions would
-# cost about a third of the call.
-_map_friendly_name = _lib._FuncPtr(("Kestrova_GetMappingFriendlyName", _lib))
-_map_friendly_name.restype = ctypes.c_int32
+
+
+def _unconverted(name: str):
+    """The export called through a second function object without argument
+    types. The calls a host makes per device or text use these: their
+    arguments are always bytes and a char buffer, which ctypes passes as
+    pointers as they stand, and the declared prototype's conversions would
+    cost about a third of a lookup."""
+    function = _lib._FuncPtr((name, _lib))
+    function.restype = ctypes.c_int32
+    return function
+
+
+_map_friendly_name = _unconverted("Kestrova_GetMappingFriendlyName")
+_lookups = {
+    name: _unconverted(name)
+    for name in ("Kestrova_GetParamForServer", "Kestrova_GetParamForServerByFriendlyName")
+}
+# A lookup or a parse writes into a char buffer of the record's size, whose
+# bytes become the record's raw; ctypes allocates it as it allocates the
+# record type (a block aligned for any type), so the library's int32 fields
+# are as aligned as in a record.
+_ServerParamBuffer = ctypes.c_char * native.SERVER_PARAM_SIZE
+_parse_sysinfo = _unconverted("Kestrova_ParseSysInfo")
+_SysInfoBuffer = ctypes.c_char * native.SYSINFO_SIZE
 # The library's stored path is unguarded: a set must not overlap another
 # set or a get. ctypes lets go of the interpreter lock during a call, so
 # the package holds this lock around every path call of every thread.
@@ -153,10 +172,11 @@ def friendly_name(id: Text, *, encoding: str = DEFAULT_ENCODING) -> Optional[str
 
 
 def _server_param(function_name: str, text: bytes, encoding: str) -> Optional[ServerParam]:
-    record = native.ServerParam()  # cleared: every byte after a text's NUL stays zero
-    status = getattr(_lib, function_name)(text, ctypes.byref(record))
+    record = _ServerParamBuffer()  # cleared: every byte after a text's NUL stays zero
+    status = _lookups[function_name](text, record)
     if status == _OK:
-        return ServerParam.from_bytes(bytes(record), encoding=encoding)
+        # The fields are decoded as they are first read.
+        return _record_of(ServerParam, record.raw, encoding)
     if status == _NOT_FOUND:
         return None
     raise _fail(function_name, status)
@@ -208,11 +228,12 @@ def parse_sysinfo(text: Text, *, encoding: str = DEFAULT_ENCODING) -> SysInfo:
     a ``SysInfo``. The parser accepts every text: lines it cannot use are
     skipped."""
     data = _text_arg(text, encoding, "text")
-    record = native.SysInfo()  # cleared, so that keys the text lacks read as zero
-    status = _lib.Kestrova_ParseSysInfo(data, ctypes.byref(record))
+    record = _SysInfoBuffer()  # cleared, so that keys the text lacks read as zero
+    status = _parse_sysinfo(data, record)
     if status != _OK:
         raise _fail("Kestrova_ParseSysInfo", status)
-    return SysInfo.from_bytes(bytes(record), encoding=encoding)
+    # The fields are decoded as they are first read.
+    return _record_of(SysInfo, record.raw, encoding)
 
 
 def data_file_path(*, encoding: str = DEFAULT_ENCODING) -> Optional[str]:

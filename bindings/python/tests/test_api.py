@@ -3,11 +3,14 @@
 
 from __future__ import annotations
 
+import copy
 import dataclasses
 import pathlib
+import pickle
 import subprocess
 import sys
 import threading
+import weakref
 
 import pytest
 
@@ -101,6 +104,112 @@ def test_records_are_frozen():
         with pytest.raises(dataclasses.FrozenInstanceError):
             setattr(record, attribute, 0)
     assert type(info.location) is tuple and type(info.preset[0]) is tuple
+
+
+SYSINFO_TEXTS = sorted(SAMPLES.glob("*.txt")) + sorted((SAMPLES.parent / "bench" / "data").glob("*.txt"))
+SYSINFO_TEXTS += sorted((pathlib.Path(__file__).resolve().parents[1] / "bench" / "data").glob("*.txt"))
+
+
+def parsed_records():
+    for path in SYSINFO_TEXTS:
+        for encoding in ["utf-8", "latin-1"]:
+            yield f"{path.name}-{encoding}", lambda p=path, e=encoding: kestrova.parse_sysinfo(p.read_bytes(), encoding=e)
+    for device in ["QN5463-ABCDEFGHIJ", "KD4107-ABCDEFGHIJ", "KD5063-1T-MOVA", "QN81630001X"]:
+        yield device, lambda d=device: kestrova.server_param(d)
+        yield f"{device}-latin-1", lambda d=device: kestrova.server_param(d, encoding="latin-1")
+    yield "by name", lambda: kestrova.server_param_by_name("KD81x3-BESK")
+    yield "from bytes", lambda: kestrova.ServerParam.from_bytes(kestrova.server_param("QN5463-ABCDEFGHIJ").raw)
+
+
+@pytest.mark.parametrize("make", [m for _, m in parsed_records()], ids=[n for n, _ in parsed_records()])
+def test_a_record_is_the_record_given_every_field(make):
+    # A record from the library decodes its fields as they are read;
+    # nothing of that shows. Each check starts from a record of which
+    # nothing was read.
+    given = dataclasses.replace(make())  # made by the constructor, every field given
+    record_type = type(given)
+    for name in [f.name for f in dataclasses.fields(record_type)]:
+        value = getattr(make(), name)
+        assert value == getattr(given, name) and type(value) is type(getattr(given, name)), name
+    assert type(make()) is record_type
+    assert make() == given and given == make() and hash(make()) == hash(given)
+    assert repr(make()) == repr(given)
+    assert dataclasses.asdict(make()) == dataclasses.asdict(given)
+    assert copy.copy(make()) == given and copy.deepcopy(make()) == given
+    for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+        data = pickle.dumps(make(), protocol)
+        assert data == pickle.dumps(given, protocol), protocol
+        assert pickle.loads(data) == given
+    assert weakref.ref(make()) is not None
+    # As in a record whose tuples the constructor was given, no tuple is
+    # one object twice (a pickle would then refer back to the first).
+    record = make()
+    tuples = [v for v in vars(dataclasses.replace(record)).values() if type(v) is tuple]
+    tuples += [t for v in tuples for t in v if type(t) is tuple]
+    assert len({id(t) for t in tuples}) == len(tuples)
+
+
+def test_a_record_from_bytes_raises_where_it_always_did():
+    raw = kestrova.parse_sysinfo("Model=QN5463\nLocation1=Gate\n").raw
+    not_utf8 = raw.replace(b"Gate", b"G\xffte")
+    with pytest.raises(LookupError):
+        kestrova.SysInfo.from_bytes(raw, encoding="no-such-codec")
+    with pytest.raises(UnicodeDecodeError):
+        kestrova.SysInfo.from_bytes(not_utf8, errors="strict")
+    with pytest.raises(ValueError):
+        kestrova.SysInfo.from_bytes(raw[:-1])
+    with pytest.raises(TypeError, match="must be str"):  # decoding's own words
+        kestrova.SysInfo.from_bytes(raw, encoding=["utf-8"])
+    with pytest.raises(TypeError):
+        kestrova.SysInfo.from_bytes("text")
+    assert kestrova.SysInfo.from_bytes(not_utf8).location[1] == "G\ufffdte"
+    assert kestrova.SysInfo.from_bytes(raw, errors="strict").location[1] == "Gate"
+    assert not hasattr(kestrova.SysInfo, "model")  # a field has no class attribute, as before
+    param = kestrova.server_param("QN5463-ABCDEFGHIJ").raw
+    with pytest.raises(LookupError):
+        kestrova.ServerParam.from_bytes(param, encoding="no-such-codec")
+    with pytest.raises(UnicodeDecodeError):
+        kestrova.ServerParam.from_bytes(param.replace(b"QN5463", b"QN\xff463"), encoding="ascii", errors="strict")
+    with pytest.raises(ValueError):
+        kestrova.ServerParam.from_bytes(param + b"\0")
+    assert not hasattr(kestrova.ServerParam, "name")
+
+
+@pytest.mark.parametrize(
+    "make",
+    [lambda: kestrova.parse_sysinfo((SAMPLES / "server-4ch.txt").read_bytes()), lambda: kestrova.server_param("QN5463-ABCDEFGHIJ")],
+    ids=["SysInfo", "ServerParam"],
+)
+def test_a_record_read_by_many_threads_at_once_gives_each_the_same_values(make):
+    names = [f.name for f in dataclasses.fields(make())]
+    for _ in range(20):
+        info = make()
+        start = threading.Barrier(8)
+        seen = []
+
+        def read():
+            start.wait()
+            seen.append([getattr(info, name) for name in reversed(names)])
+
+        threads = [threading.Thread(target=read) for _ in range(8)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        assert len(seen) == 8
+        assert all(all(a is b for a, b in zip(values, seen[0])) for values in seen)
+
+
+def test_an_unread_field_cannot_be_set_either():
+    info = kestrova.parse_sysinfo("Model=QN5463")
+    param = kestrova.server_param("QN5463-ABCDEFGHIJ")
+    for record, attribute in [(info, "host_name"), (info, "preset"), (info, "_source"), (param, "video_path"), (param, "_source")]:
+        with pytest.raises(dataclasses.FrozenInstanceError):
+            setattr(record, attribute, "x")
+        with pytest.raises(dataclasses.FrozenInstanceError):
+            delattr(record, attribute)
+    assert info.host_name == "" and info.model == "QN5463"
+    assert param.video_path == "/cgi-bin/video.jpg"
 
 
 @pytest.mark.parametrize(

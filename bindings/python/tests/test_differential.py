@@ -44,21 +44,21 @@ SYSINFO_ATTRIBUTES = {
 }  # fmt: skip
 
 
-def c_value(value):
+def c_value(value, encoding=ENC):
     """A ctypes field as plain Python: text decoded, arrays as tuples."""
     if isinstance(value, bytes):
-        return value.decode(ENC)
+        return value.decode(encoding, "replace")
     if isinstance(value, ctypes.Array):
         if value._type_ is ctypes.c_char:
-            return value.value.decode(ENC)
-        return tuple(c_value(v) for v in value)
+            return value.value.decode(encoding, "replace")
+        return tuple(c_value(v, encoding) for v in value)
     return value
 
 
-def assert_attributes(record, c_record, attributes):
+def assert_attributes(record, c_record, attributes, encoding=ENC):
     assert {f.name for f in record.__dataclass_fields__.values()} == set(attributes) | {"raw"}
     for attribute, field in attributes.items():
-        assert getattr(record, attribute) == c_value(getattr(c_record, field)), attribute
+        assert getattr(record, attribute) == c_value(getattr(c_record, field), encoding), attribute
 
 
 @pytest.fixture(scope="module")
@@ -173,3 +173,6 @@ def test_system_information_texts(direct, friendly_names):
         assert_attributes(info, c_record, SYSINFO_ATTRIBUTES)
         # A str input is the same text once encoded.
         assert kestrova.parse_sysinfo(text.decode(ENC), encoding=ENC) == info
+        # Read as UTF-8, each field on its own: a sequence that a field's
+        # end cuts, or that is not UTF-8, is replaced within that field.
+        assert_attributes(kestrova.parse_sysinfo(text), c_record, SYSINFO_ATTRIBUTES, "utf-8")
