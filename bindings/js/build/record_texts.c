@@ -1,9 +1,10 @@
 /* SPDX-License-Identifier: MIT */
-/* The package's two helpers beside the library's nine functions: where
- * each text field of a record ends, so that JavaScript reads a record
- * without walking its bytes one at a time; and the lookups with the family
- * of their answer named by a slot, so that JavaScript makes each family's
- * texts once. */
+/* The package's helpers beside the library's nine functions: the texts of
+ * a record that are not empty, found in one pass, so that JavaScript reads
+ * a record without walking its bytes or its empty fields one at a time;
+ * the parse with its record cleared and its texts found in the same call;
+ * and the lookups with the family of their answer named by a slot, so that
+ * JavaScript makes each family's texts once. */
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -11,27 +12,26 @@
 
 #include "kestrova.h"
 
-/* Writes into lengths[i] the length of text field i of the record at base
- * (fields[2i] its offset, fields[2i + 1] its width): up to the first NUL,
- * or the whole width when there is none, with bit 15 set when a byte of it
- * is not ASCII; and copies each ASCII text, one after another in field
- * order, into packed, which holds the record's text bytes and 16 more.
- * Returns the number of bytes copied. Sixteen bytes are read at a time, and
- * may reach up to fifteen bytes past a field's end, which the record holds
- * for every field of both records (numbers follow the last text); bytes
- * past the width count as NULs. */
+/* Lists the text fields of the record at base that are not empty (fields[2i]
+ * the offset of field i, fields[2i + 1] its width): for each, in field
+ * order, found[2j] = i and found[2j + 1] its length, up to the first NUL or
+ * the whole width when there is none, with bit 15 set when a byte of it is
+ * not ASCII; and copies each ASCII text, one after another, into packed,
+ * which holds the record's text bytes and 16 more. Returns the number of
+ * texts listed, and in bits 16 to 31 the number of bytes copied. Sixteen
+ * bytes are read at a time, and may reach up to fifteen bytes past a
+ * field's end, which the record holds for every field of both records
+ * (numbers follow the last text); bytes past the width count as NULs. */
 __attribute__((used, visibility("default"))) uint32_t kestrova_js_record_texts(
-    const unsigned char* base, const uint16_t* fields, uint32_t count, uint16_t* lengths,
+    const unsigned char* base, const uint16_t* fields, uint32_t count, uint16_t* found,
     unsigned char* packed) {
     const v128_t zero = wasm_i8x16_splat(0);
     uint32_t total = 0;
+    uint32_t listed = 0;
     for (uint32_t i = 0; i < count; i++) {
         const unsigned char* text = base + fields[2 * i];
         const uint32_t width = fields[2 * i + 1];
-        if (text[0] == 0) { /* most of a record's texts are empty */
-            lengths[i] = 0;
-            continue;
-        }
+        if (text[0] == 0) continue; /* most of a record's texts are empty */
         uint32_t n = 0;
         uint32_t high = 0;
         while (n < width) {
@@ -51,14 +51,29 @@ __attribute__((used, visibility("default"))) uint32_t kestrova_js_record_texts(
             high |= highs;
             n += 16;
         }
+        found[2 * listed] = (uint16_t)i;
         if (high != 0) {
-            lengths[i] = (uint16_t)(n | 0x8000u);
-            continue;
+            found[2 * listed + 1] = (uint16_t)(n | 0x8000u);
+        } else {
+            found[2 * listed + 1] = (uint16_t)n;
+            total += n;
         }
-        lengths[i] = (uint16_t)n;
-        total += n;
+        listed++;
     }
-    return total;
+    return listed | (total << 16);
+}
+
+/* The parse as the package makes it: the record cleared, the text parsed
+ * into it, and its texts listed as kestrova_js_record_texts lists them,
+ * whose result this returns; or the library's status, which is negative. */
+__attribute__((used, visibility("default"))) int32_t kestrova_js_parse(
+    const char* text, SysInfo* info, const uint16_t* fields, uint32_t count, uint16_t* found,
+    unsigned char* packed) {
+    memset(info, 0, sizeof *info);
+    const int32_t status = Kestrova_ParseSysInfo(text, info);
+    if (status != KESTROVA_STATUS_OK) return status;
+    return (int32_t)kestrova_js_record_texts((const unsigned char*)info, fields, count, found,
+                                             packed);
 }
 
 /* The package's lookups: the record cleared, so that two records of one
@@ -74,14 +89,15 @@ enum { kParamSize = 496, kFamilyAt = 40, kFamilySlots = 64 };
 static unsigned char family_bytes[kFamilySlots][kParamSize - kFamilyAt];
 static unsigned char family_used[kFamilySlots];
 
-/* memset(param, 0, 496) and memcmp(a, b, 456) == 0, sixteen bytes at a
- * time; the C library's go a word and a byte at a time here. */
+/* memset(param, 0, 496), sixteen bytes at a time: memory.fill costs more
+ * than this for a record of this size. */
 static void clear_param(ServerParam* param) {
     unsigned char* p = (unsigned char*)param;
     const v128_t zero = wasm_i64x2_splat(0);
     for (size_t at = 0; at < kParamSize; at += 16) wasm_v128_store(p + at, zero);
 }
 
+/* memcmp(a, b, 456) == 0, sixteen bytes at a time. */
 static int same_family(const unsigned char* a, const unsigned char* b) {
     v128_t differ = wasm_v128_xor(wasm_v128_load(a + kParamSize - kFamilyAt - 16),
                                   wasm_v128_load(b + kParamSize - kFamilyAt - 16));
