@@ -80,8 +80,7 @@ let record = 0; // one record buffer, SysInfo-sized
 let scratch = 0; // 16 bytes: the friendly name, the version, the list and its count
 let found = 0; // where the texts of a record that are not empty are listed (record_texts.c)
 let packed = 0; // where its ASCII texts are copied, one after another
-let serverParamFields = 0; // the text fields of each record, as (offset, width) pairs
-let sysInfoFields = 0;
+let serverParamFields = 0; // the text fields of a ServerParam, as (offset, width) pairs
 
 // The memory the module keeps between calls. A text needs its own size in
 // the module's memory, and a WebAssembly memory never shrinks: after a call
@@ -166,7 +165,6 @@ function instantiate() {
   found = exports_.malloc(4 * SYSINFO_TEXTS.length);
   packed = exports_.malloc(SYSINFO_TEXT_SIZE + 16);
   serverParamFields = fieldTable(SERVER_PARAM_TEXTS);
-  sysInfoFields = fieldTable(SYSINFO_TEXTS);
   if (record === 0 || scratch === 0 || found === 0 || packed === 0 || !reserveInput(4096)) {
     throw new RangeError("kestrova: out of memory at start");
   }
@@ -400,6 +398,23 @@ function nameAt(a, decoder) {
   return text(a, FRIENDLY_NAME_SIZE, decoder);
 }
 
+// The mapped name at address a (4-aligned), as the id's first 11
+// characters where it is them, as it is for most ids (a substring costs
+// less than a string made of the bytes); else made of its bytes.
+function nameOf(id, a, decoder) {
+  if (typeof id === "string" && id.length > 11 && littleEndian) {
+    const w = words;
+    const x = a >> 2;
+    const y = input >> 2;
+    // The 11 bytes equal and ASCII, and the name's 12th byte its NUL.
+    if (w[x] === w[y] && w[x + 1] === w[y + 1] && w[x + 2] === (w[y + 2] & 0xffffff) &&
+        ((w[y] | w[y + 1] | w[y + 2] & 0xffffff) & 0x80808080) === 0 && asciiReads(decoder)) {
+      return id.substring(0, 11);
+    }
+  }
+  return nameAt(a, decoder);
+}
+
 function int32(address) {
   return littleEndian ? words[address >> 2] : view.getInt32(address, true);
 }
@@ -427,7 +442,7 @@ export function friendlyName(id, options) {
   const decoder = decoderOf(options);
   putText(id, "id");
   const status = exports_.Kestrova_GetMappingFriendlyName(input, scratch);
-  const name = status === STATUS_OK ? nameAt(scratch, decoder) : null;
+  const name = status === STATUS_OK ? nameOf(id, scratch, decoder) : null;
   if (inputSize > 4096) giveBack();
   if (status === STATUS_OK || status === STATUS_NOT_FOUND) return name;
   throw fail("Kestrova_GetMappingFriendlyName", status);
@@ -551,7 +566,7 @@ export function serverParam(id, options) {
   const family = lookUpFamily("Kestrova_GetParamForServer", 0);
   if (family === null) return null;
   const result = family === NOT_ASCII || !asciiReads(decoder)
-    ? readServerParam(decoder) : answer(family, nameAt(record, decoder));
+    ? readServerParam(decoder) : answer(family, nameOf(id, record, decoder));
   if (inputSize > 4096) giveBack();
   return result;
 }
@@ -614,7 +629,7 @@ export function parseSysInfo(value, options) {
   const r = record;
   // One call clears the record, parses into it and lists its texts that
   // are not empty, most of the 339 on a device's text.
-  const got = exports_.kestrova_js_parse(input, r, sysInfoFields, SYSINFO_TEXTS.length, found, packed);
+  const got = exports_.kestrova_js_parse(input, r, found, packed);
   if (got < 0) {
     if (inputSize > 4096) giveBack();
     throw fail("Kestrova_ParseSysInfo", got);
@@ -626,18 +641,40 @@ export function parseSysInfo(value, options) {
   const preset = [emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets(),
     emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets(),
     emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets()];
-  eachText(r, sysInfoFields, got, decoder, (i, s) => {
-    if (i >= FIRST_PRESET) {
-      if (i === RTSP_ACCESS_NAME) rtspAccessName = s;
-      else preset[((i - FIRST_PRESET) / PRESET_SLOTS) | 0][(i - FIRST_PRESET) % PRESET_SLOTS] = s;
-    } else if (i >= 2) {
-      location[i - 2] = s;
-    } else if (i === 0) {
-      model = s;
-    } else {
-      hostName = s;
+  // The texts as eachText() reads them, placed in the loop itself: the
+  // closure and its context a call would cost more than a small text's
+  // strings.
+  const count = got & 0xffff;
+  if (count !== 0) {
+    const ascii = asciiReads(decoder);
+    const total = got >>> 16;
+    const whole = ascii && total !== 0 ? latin1.decode(heap.subarray(packed, packed + total)) : "";
+    const h = halves;
+    const at = found >> 1;
+    let from = 0;
+    for (let j = 0; j < count; j++) {
+      const i = h[at + 2 * j];
+      const n = h[at + 2 * j + 1];
+      let s;
+      if (n < 0x8000 && ascii) {
+        s = whole.substring(from, from + n);
+        from += n;
+      } else {
+        const offset = r + SYSINFO_TEXTS[i][0];
+        s = (decoder ?? utf8).decode(heap.subarray(offset, offset + (n & 0x7fff)));
+      }
+      if (i >= FIRST_PRESET) {
+        if (i === RTSP_ACCESS_NAME) rtspAccessName = s;
+        else preset[((i - FIRST_PRESET) / PRESET_SLOTS) | 0][(i - FIRST_PRESET) % PRESET_SLOTS] = s;
+      } else if (i >= 2) {
+        location[i - 2] = s;
+      } else if (i === 0) {
+        model = s;
+      } else {
+        hostName = s;
+      }
     }
-  });
+  }
   const ptzEnabled = new Array(CHANNELS);
   for (let c = 0; c < CHANNELS; c++) ptzEnabled[c] = int32(r + 11100 + 4 * c);
   const capVersion = int32(r + 11164);
