@@ -15,8 +15,11 @@
 // The native figures come from native_bench, run on the same inputs. The
 // bare calls of the package's kestrova.wasm, with the inputs written once
 // and nothing read back, show what the WebAssembly costs apart from the
-// strings and objects; the smallest export (Kestrova_GetVersionInfo) shows
-// what a call into the module costs alone.
+// strings and objects; the package's own calls into it (the parse with its
+// record cleared and its texts listed; a lookup with its id written), what
+// the package cannot do without before it makes a string; the smallest
+// export (Kestrova_GetVersionInfo), what a call into the module costs
+// alone.
 //
 //   node bindings/js/bench/bench.js NATIVE_BENCH [SCALE]
 // A figure, never a test: no time is judged.
@@ -37,12 +40,16 @@ const four = ["QN5463-ABCDEFGHIJ", "KD5063-1T-MOVA", "KD4107-ABCDEFGHIJ", "XX000
 const names = k.supportedNames();
 const codes = ["QN5063-4K", "KD5063-1K", "KD5063-1T"];
 const digits = (n, width) => String(n).padStart(width, "0");
-const fleet = Array.from({ length: 4096 }, (_, i) => {
+const joined = Array.from({ length: 4096 }, (_, i) => {
   const r = (i * 37) % 100;
   if (r === 0) return `XX${digits(i, 8)}-NOSUCH`;
   if (r < 10) return `${codes[r % 3]}${digits((i * 7919) % 100000, 5)}`;
   return `${names[i % names.length]}-${digits((i * 7919) % 100000000, 8)}`;
 });
+// As a host has them from JSON or a database: each string flat, one byte a
+// character. (Strings joined in JavaScript are trees of their parts until
+// first read in full, and each character read from one costs more.)
+const fleet = JSON.parse(JSON.stringify(joined));
 // The parse's rounds: about the same time a round on each text.
 const parseCount = (bytes) => Math.max(1, Math.round(20000 * scale * (8192 / (bytes.length + 512))));
 const lookupCount = Math.max(1, Math.round(500000 * scale));
@@ -128,6 +135,44 @@ bare.friendlyName4 = fastest(lookupCount * 4, (n) => {
 bare.serverParam4 = fastest(lookupCount * 4, (n) => {
   for (let i = 0; i < n; i++) sink += w.Kestrova_GetParamForServer(fourAt[i & 3], rec);
 });
+// The package's own calls into the module, with nothing read back: the
+// parse with its record cleared and its texts listed (kestrova_js_parse),
+// and the lookups with the id written first as the package writes a short
+// ASCII string, four characters to a word.
+const own = {};
+const found = w.malloc(4 * 339);
+const packedAt = w.malloc(11098 + 16);
+texts.forEach((text, t) => {
+  const at = textsAt[t];
+  own[`parse:${path.basename(textFiles[t])}`] = fastest(parseCount(text), (n) => {
+    for (let i = 0; i < n; i++) sink += w.kestrova_js_parse(at, rec, found, packedAt);
+  });
+});
+const idAt = w.malloc(68);
+const words = new Int32Array(w.memory.buffer); // the memory grows no more from here
+function writeId(value) {
+  let k = idAt >> 2;
+  let i = 0;
+  for (; i + 4 <= value.length; i += 4, k++) {
+    words[k] = value.charCodeAt(i) | (value.charCodeAt(i + 1) << 8) | (value.charCodeAt(i + 2) << 16) |
+      (value.charCodeAt(i + 3) << 24);
+  }
+  let last = 0;
+  for (let shift = 0; i < value.length; i++, shift += 8) last |= value.charCodeAt(i) << shift;
+  words[k] = last;
+}
+own.friendlyName = fastest(lookupCount, (n) => {
+  for (let i = 0; i < n; i++) {
+    writeId(fleet[i & 4095]);
+    sink += w.Kestrova_GetMappingFriendlyName(idAt, rec);
+  }
+});
+own.serverParam = fastest(lookupCount, (n) => {
+  for (let i = 0; i < n; i++) {
+    writeId(fleet[i & 4095]);
+    sink += w.kestrova_js_server_param(0, idAt, rec);
+  }
+});
 bare.version = fastest(lookupCount * 4, (n) => {
   for (let i = 0; i < n; i++) sink += w.Kestrova_GetVersionInfo(rec, rec + 1, rec + 2, rec + 3);
 });
@@ -137,8 +182,6 @@ bare.version = fastest(lookupCount * 4, (n) => {
 // as the package reads a family's answer the first time, and the answer
 // object made from them.
 const fields = w.malloc(48);
-const found = w.malloc(48);
-const packedAt = w.malloc(512);
 {
   const halves = new Uint16Array(w.memory.buffer);
   [0, 64, 104, 144, 184, 224, 264, 304, 344, 384, 424, 468].forEach((offset, i) => {
@@ -195,11 +238,12 @@ const label = {
 };
 const targets = { friendlyName: 3, serverParam: 3 };
 console.log(`Node.js ${process.versions.node}, V8 ${process.versions.v8}${sink < 0 ? "" : ""}`);
-console.log("| Call | Node.js | Native | Ratio | Target | Met | Bare wasm call | Its ratio |\n|---|---:|---:|---:|---:|---|---:|---:|");
+console.log("| Call | Node.js | Native | Ratio | Target | Met | Bare wasm call | Its ratio | The package's wasm call | Its ratio |\n|---|---:|---:|---:|---:|---|---:|---:|---:|---:|");
 for (const name of Object.keys(label)) {
   const target = targets[name] ?? (name.startsWith("parse:") ? 3 : null);
   const ratio = js[name] / native[name];
-  console.log(`| ${label[name]} | ${ns(js[name])} | ${ns(native[name])} | ${ratio.toFixed(2)} | ${target === null ? "" : `<= ${target}`} | ${target === null ? "" : ratio <= target ? "yes" : "no"} | ${ns(bare[name])} | ${(bare[name] / native[name]).toFixed(2)} |`);
+  const ownCall = own[name] === undefined ? "| |" : `| ${ns(own[name])} | ${(own[name] / native[name]).toFixed(2)} |`;
+  console.log(`| ${label[name]} | ${ns(js[name])} | ${ns(native[name])} | ${ratio.toFixed(2)} | ${target === null ? "" : `<= ${target}`} | ${target === null ? "" : ratio <= target ? "yes" : "no"} | ${ns(bare[name])} | ${(bare[name] / native[name]).toFixed(2)} ${ownCall}`);
 }
 console.log("\n| Call | `{ encoding: \"latin1\" }` | UTF-8 | Ratio | Target | Met |\n|---|---:|---:|---:|---:|---|");
 for (const [name, utf8Name, text] of [["friendlyNameLatin1", "friendlyName", "`friendlyName`, 4,096 different ids"],
