@@ -344,9 +344,9 @@ function decoderOf(options) {
 
 const asciiReads = (decoder) => decoder === null || asciiDecoders.has(decoder);
 
+// Also reads the packed ASCII texts, as every ASCII-reading decoder would:
+// UTF-8's is the engines' fastest.
 const utf8 = new TextDecoder("utf-8");
-// Reads only ASCII fields from its string, where every label of it agrees.
-const latin1 = new TextDecoder("latin1");
 
 // The texts of the record at address that are not empty, as one call of
 // kestrova_js_record_texts or kestrova_js_parse (its result `got`) listed
@@ -359,7 +359,7 @@ function eachText(address, table, got, decoder, place) {
   if (count === 0) return;
   const total = got >>> 16;
   const ascii = asciiReads(decoder);
-  const whole = ascii && total !== 0 ? latin1.decode(heap.subarray(packed, packed + total)) : "";
+  const whole = ascii && total !== 0 ? utf8.decode(heap.subarray(packed, packed + total)) : "";
   const at = found >> 1;
   const fields = table >> 1;
   let from = 0;
@@ -648,7 +648,7 @@ export function parseSysInfo(value, options) {
   if (count !== 0) {
     const ascii = asciiReads(decoder);
     const total = got >>> 16;
-    const whole = ascii && total !== 0 ? latin1.decode(heap.subarray(packed, packed + total)) : "";
+    const whole = ascii && total !== 0 ? utf8.decode(heap.subarray(packed, packed + total)) : "";
     const h = halves;
     const at = found >> 1;
     let from = 0;
