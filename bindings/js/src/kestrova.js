@@ -349,11 +349,12 @@ const asciiReads = (decoder) => decoder === null || asciiDecoders.has(decoder);
 const utf8 = new TextDecoder("utf-8");
 
 // The texts of the record at address that are not empty, as one call of
-// kestrova_js_record_texts or kestrova_js_parse (its result `got`) listed
-// them in the found buffer: the ASCII ones copied one after another into
-// the packed buffer, from which they are cut after one decoding of it (a
-// decoder call a field would cost far more), any other decoded alone.
-// Calls place(index, text) for each, in field order.
+// kestrova_js_record_texts (its result `got`) listed them in the found
+// buffer: the ASCII ones copied one after another into the packed buffer,
+// from which they are cut after one decoding of it (a decoder call a field
+// would cost far more), any other decoded alone. Calls place(index, text)
+// for each, in field order. parseSysInfo reads its list the same way, in
+// its own loop.
 function eachText(address, table, got, decoder, place) {
   const count = got & 0xffff;
   if (count === 0) return;
@@ -408,7 +409,7 @@ function nameOf(id, a, decoder) {
     const y = input >> 2;
     // The 11 bytes equal and ASCII, and the name's 12th byte its NUL.
     if (w[x] === w[y] && w[x + 1] === w[y + 1] && w[x + 2] === (w[y + 2] & 0xffffff) &&
-        ((w[y] | w[y + 1] | w[y + 2] & 0xffffff) & 0x80808080) === 0 && asciiReads(decoder)) {
+        ((w[y] | w[y + 1] | (w[y + 2] & 0xffffff)) & 0x80808080) === 0 && asciiReads(decoder)) {
       return id.substring(0, 11);
     }
   }
