@@ -33,7 +33,7 @@ cmake --build "$build" -j"${JOBS:-4}" >"$build.build.log" 2>&1 || { cat "$build.
 stage=$build/package
 rm -rf "$stage"
 mkdir -p "$stage"
-cp bindings/js/src/kestrova.js bindings/js/src/node.js bindings/js/src/browser.js bindings/js/src/kestrova.d.ts \
+cp bindings/js/src/kestrova.js bindings/js/src/node.js bindings/js/src/node.cjs bindings/js/src/browser.js bindings/js/src/kestrova.d.ts \
   bindings/js/README.md LICENSE "$stage/"
 install -m 644 "$build/kestrova.wasm" "$stage/kestrova.wasm"
 sed "s/\"version\": \"0.0.0\"/\"version\": \"$npm_version\"/" bindings/js/src/package.json >"$stage/package.json"

@@ -27,7 +27,7 @@ name=$(basename "$tgz")
 unpacked=$(tar -xzOf "$tgz" | wc -c)
 echo "js: $name $(stat -c %s "$tgz") bytes packed, $unpacked bytes of files unpacked"
 listing=$(tar -tzf "$tgz" | sort | paste -sd' ')
-[ "$listing" = "package/LICENSE package/README.md package/browser.js package/kestrova.d.ts package/kestrova.js package/kestrova.wasm package/node.js package/package.json" ] ||
+[ "$listing" = "package/LICENSE package/README.md package/browser.js package/kestrova.d.ts package/kestrova.js package/kestrova.wasm package/node.cjs package/node.js package/package.json" ] ||
   { echo "js: the package holds $listing"; exit 1; }
 
 echo "--- the native library to compare with"

@@ -919,7 +919,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 step "npm package: its files and package.json (the README's commands install and run it)"
 pkg=$unpacked/kestrova-$npmV.tgz/package
 [ "$(cd "$pkg" && find . -type f | sed 's|^\./||' | sort | paste -sd' ')" = \
-  "LICENSE README.md browser.js kestrova.d.ts kestrova.js kestrova.wasm node.js package.json" ] ||
+  "LICENSE README.md browser.js kestrova.d.ts kestrova.js kestrova.wasm node.cjs node.js package.json" ] ||
   fail "kestrova-$npmV.tgz holds $(cd "$pkg" && find . -type f | sort | paste -sd' ')"
 node -e '
 const p = require(process.argv[1]);

@@ -5,9 +5,10 @@
 // `new URL("...", import.meta.url)` copies the file with the bundle.
 import { start } from "./kestrova.js";
 
-const response = await fetch(new URL("./kestrova.wasm", import.meta.url));
-if (!response.ok) throw new Error(`kestrova: kestrova.wasm could not be fetched: ${response.status}`);
-await start(await WebAssembly.compile(await response.arrayBuffer()));
+const wasm = new URL("./kestrova.wasm", import.meta.url);
+const response = await fetch(wasm);
+if (!response.ok) throw new Error(`kestrova: ${wasm} could not be fetched: ${response.status}`);
+await start(await response.arrayBuffer(), wasm.href);
 
 export {
   version,

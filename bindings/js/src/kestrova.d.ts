@@ -3,7 +3,11 @@
 // The API is ready once the import has resolved: every function is
 // synchronous.
 
-/** A text as the library takes it: a string, encoded as UTF-8, or the bytes as sent. */
+/**
+ * A text as the library takes it: a string, encoded as UTF-8, or the bytes as sent.
+ * A NUL inside, or in a string a lone surrogate (no UTF-8 form), throws a TypeError;
+ * a text too large for the module's memory throws a RangeError that names its size.
+ */
 export type Text = string | Uint8Array;
 
 export interface Options {

@@ -6,12 +6,14 @@
 // kestrova.wasm and hands it to start() before its importers run, so every
 // function here is synchronous and ready once the import has resolved.
 //
-// The module is the library's nine C functions and the package's two
+// The module is the library's nine C functions and the package's three
 // helpers (build/record_texts.c) over one linear memory. Texts go in as
-// NUL-terminated bytes in one buffer that grows when a text needs it;
-// records come back in one cleared buffer and are read field by field at
-// the C offsets of include/kestrova.h. A lookup's answer is made once for
-// each family and each mapped name, and copied for each caller.
+// NUL-terminated bytes in one buffer of the text's size; after a text that
+// grew the memory past KEPT_MEMORY the module is started afresh, so that
+// the memory goes back. Records come back in one cleared buffer and are
+// read at the C offsets of include/kestrova.h, their texts that are not
+// empty listed by one call. A lookup's answer is made once for each family
+// and copied for each caller.
 
 const STATUS_OK = 0;
 const STATUS_NOT_FOUND = -1;
@@ -64,21 +66,27 @@ const videoCodecNames = namer(VideoCodec);
 const audioCodecNames = namer(AudioCodec);
 const streamingProtocolNames = namer(StreamingProtocol);
 
+let module_ = null; // the compiled kestrova.wasm, kept to start it afresh
 let exports_ = null;
 let memory = null;
 let heap = null; // Uint8Array over the module's memory
 let view = null; // DataView over the same, for the records' little-endian numbers
 let words = null; // Int32Array over the same, on a little-endian machine (every usual one)
-let halves = null; // Uint16Array over the same, for the text lengths
+let halves = null; // Uint16Array over the same, for the lists of texts
 const littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
 let input = 0; // the text buffer and its size
 let inputSize = 0;
 let record = 0; // one record buffer, SysInfo-sized
 let scratch = 0; // 16 bytes: the friendly name, the version, the list and its count
-let lengths = 0; // where the text lengths of a record are written (record_texts.c)
+let found = 0; // where the texts of a record that are not empty are listed (record_texts.c)
 let packed = 0; // where its ASCII texts are copied, one after another
-let serverParamFields = 0; // the text fields of each record, as (offset, width) pairs
-let sysInfoFields = 0;
+let serverParamFields = 0; // the text fields of a ServerParam, as (offset, width) pairs
+
+// The memory the module keeps between calls. A text needs its own size in
+// the module's memory, and a WebAssembly memory never shrinks: after a call
+// that grew it past this, the module is started afresh and the old memory
+// left to the garbage collector.
+const KEPT_MEMORY = 4 << 20;
 
 // The text fields of a ServerParam, in order: Name, the ten paths, FamilyText.
 const SERVER_PARAM_TEXTS = [[0, 40], [64, 40], [104, 40], [144, 40], [184, 40], [224, 40], [264, 40],
@@ -90,6 +98,14 @@ for (let c = 0; c < CHANNELS; c++) {
   for (let p = 0; p < PRESET_SLOTS; p++) SYSINFO_TEXTS.push([602 + (c * PRESET_SLOTS + p) * 32, 32]);
 }
 SYSINFO_TEXTS.push([10842, 256]);
+const FIRST_PRESET = 2 + CHANNELS;
+const RTSP_ACCESS_NAME = FIRST_PRESET + CHANNELS * PRESET_SLOTS;
+
+// What the package calls in the module: the library's functions it uses,
+// its own helpers (build/record_texts.c), the allocator and the memory.
+const REQUIRED_EXPORTS = ["Kestrova_EnumerateSupportingMode", "Kestrova_FreeFriendlyNameList",
+  "Kestrova_GetMappingFriendlyName", "Kestrova_GetVersionInfo", "kestrova_js_parse",
+  "kestrova_js_record_texts", "kestrova_js_server_param", "malloc", "free", "memory"];
 
 function refreshViews() {
   heap = new Uint8Array(memory.buffer);
@@ -98,29 +114,60 @@ function refreshViews() {
   halves = new Uint16Array(memory.buffer);
 }
 
+const imports = {
+  // The only import: the module tells when its memory has grown, after
+  // which views over the old buffer are detached.
+  env: { emscripten_notify_memory_growth: () => refreshViews() },
+};
+
 /**
- * Instantiates the compiled kestrova.wasm. The entries call it once, at
- * import; it is not part of the package's API.
- * @param {WebAssembly.Module} module
+ * Compiles and starts kestrova.wasm. The entries call it once, at import;
+ * it is not part of the package's API.
+ * @param {BufferSource} bytes the file's bytes
+ * @param {string} where where they were read from, for the messages
  */
-export async function start(module) {
-  const instance = await WebAssembly.instantiate(module, {
-    // The only import: the module tells when its memory has grown, after
-    // which views over the old buffer are detached.
-    env: { emscripten_notify_memory_growth: () => refreshViews() },
-  });
+export async function start(bytes, where) {
+  if (module_ !== null) return;
+  // A file that is not this package's module is named as such, before the
+  // engine's own words about its bytes, its imports or a missing function.
+  let module;
+  try {
+    module = await WebAssembly.compile(bytes);
+  } catch (error) {
+    throw new Error(`kestrova: ${where} is not a WebAssembly module (${error.message}); install the package again`,
+      { cause: error });
+  }
+  const names = new Set(WebAssembly.Module.exports(module).map((e) => e.name));
+  const missing = REQUIRED_EXPORTS.filter((name) => !names.has(name));
+  const foreign = WebAssembly.Module.imports(module)
+    .filter((i) => i.module !== "env" || i.name !== "emscripten_notify_memory_growth");
+  if (missing.length !== 0 || foreign.length !== 0) {
+    throw new Error(`kestrova: ${where} is not the module of this package` +
+      (missing.length !== 0 ? ` (it lacks ${missing.join(", ")})` : ` (it imports ${foreign[0].module}.${foreign[0].name})`) +
+      "; install the package again");
+  }
+  module_ = module;
+  instantiate();
+}
+
+// A fresh instance of the module, its buffers allocated.
+function instantiate() {
+  const instance = new WebAssembly.Instance(module_, imports);
   exports_ = instance.exports;
   memory = exports_.memory;
   refreshViews();
   if (typeof exports_._initialize === "function") exports_._initialize();
+  input = 0;
+  inputSize = 0;
+  familyAnswers.fill(null);
   record = exports_.malloc(SYSINFO_SIZE);
   scratch = exports_.malloc(16);
-  lengths = exports_.malloc(2 * SYSINFO_TEXTS.length);
+  found = exports_.malloc(4 * SYSINFO_TEXTS.length);
   packed = exports_.malloc(SYSINFO_TEXT_SIZE + 16);
   serverParamFields = fieldTable(SERVER_PARAM_TEXTS);
-  sysInfoFields = fieldTable(SYSINFO_TEXTS);
-  reserveInput(4096);
-  if (record === 0 || scratch === 0 || lengths === 0 || packed === 0) throw new RangeError("kestrova: out of memory at start");
+  if (record === 0 || scratch === 0 || found === 0 || packed === 0 || !reserveInput(4096)) {
+    throw new RangeError("kestrova: out of memory at start");
+  }
 }
 
 function fieldTable(fields) {
@@ -133,21 +180,54 @@ function fieldTable(fields) {
   return at;
 }
 
+// Makes the input buffer hold at least size bytes, growing it to size
+// exactly; false when the memory cannot.
 function reserveInput(size) {
-  if (size <= inputSize) return;
-  const wanted = Math.max(size, inputSize * 2);
-  const next = exports_.malloc(wanted);
-  if (next === 0) throw new RangeError(`kestrova: out of memory for a text of ${size - 1} bytes`);
+  if (size <= inputSize) return true;
+  const next = exports_.malloc(size);
+  if (next === 0) return false; // the buffer it has stays
   if (input !== 0) exports_.free(input);
   input = next;
-  inputSize = wanted;
+  inputSize = size;
+  return true;
+}
+
+// After a call: the module started afresh when the text grew its memory
+// past what it keeps.
+function giveBack() {
+  if (memory.buffer.byteLength > KEPT_MEMORY) instantiate();
+}
+
+function outOfMemory(what, bytes) {
+  giveBack();
+  return new RangeError(`kestrova: out of memory for ${what === "id" ? "an" : "a"} ${what} of ${bytes} bytes`);
 }
 
 const encoder = new TextEncoder();
 
+// The number of bytes of the UTF-8 form of value from unit `from` on, for a
+// string that holds no lone surrogate.
+function utf8Length(value, from) {
+  let n = 0;
+  for (let i = from; i < value.length; i++) {
+    const c = value.charCodeAt(i);
+    if (c < 0x80) n += 1;
+    else if (c < 0x800) n += 2;
+    else if (c >= 0xd800 && c <= 0xdbff) { n += 4; i++; } else n += 3;
+  }
+  return n;
+}
+
+// Whether a string holds a surrogate without its pair, which has no UTF-8
+// form (an encoder would write U+FFFD in its place).
+const wellFormed = typeof String.prototype.isWellFormed === "function"
+  ? (value) => value.isWellFormed()
+  : (value) => !/[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/.test(value);
+
 // Writes a text argument as NUL-terminated bytes into the input buffer: a
 // string as UTF-8, a Uint8Array as it stands. A NUL inside is refused, as
-// the library would read only what comes before it.
+// the library would read only what comes before it, and so is a lone
+// surrogate, which UTF-8 cannot hold.
 function putText(value, what) {
   if (typeof value === "string") {
     const n = value.length;
@@ -156,7 +236,6 @@ function putText(value, what) {
     // the NUL and up to three more. When a unit is a NUL or not ASCII, the
     // general way below writes the text again, or refuses it.
     if (n < 64 && littleEndian) {
-      if (inputSize < 68) reserveInput(68);
       const w = words;
       let k = input >> 2;
       let i = 0;
@@ -179,14 +258,35 @@ function putText(value, what) {
       if ((bad & ~0x7f) === 0) return;
     }
     if (value.indexOf("\0") !== -1) throw nulError(what);
-    reserveInput(3 * n + 1);
-    const { written } = encoder.encodeInto(value, heap.subarray(input, input + 3 * n));
+    if (!wellFormed(value)) throw surrogateError(what);
+    // As ASCII first, into a buffer of the text's length; the rest, when a
+    // character is not ASCII, after the buffer has grown to its UTF-8 size.
+    if (!reserveInput(n + 1)) throw outOfMemory(what, utf8Length(value, 0));
+    let { read, written } = encoder.encodeInto(value, heap.subarray(input, input + n));
+    if (read < n) {
+      const size = written + utf8Length(value, read);
+      const before = written;
+      if (size + 1 > inputSize) {
+        const grown = exports_.malloc(size + 1);
+        if (grown === 0) throw outOfMemory(what, size);
+        heap.copyWithin(grown, input, input + before);
+        exports_.free(input);
+        input = grown;
+        inputSize = size + 1;
+      }
+      written = before + encoder.encodeInto(value.slice(read), heap.subarray(input + before, input + size)).written;
+    }
     heap[input + written] = 0;
     return;
   }
   if (value instanceof Uint8Array) {
-    if (value.indexOf(0) !== -1) throw nulError(what);
-    reserveInput(value.length + 1);
+    // The memory first: a text too large for it is refused as such, before
+    // any of it is read.
+    if (!reserveInput(value.length + 1)) throw outOfMemory(what, value.length);
+    if (value.indexOf(0) !== -1) {
+      giveBack();
+      throw nulError(what);
+    }
     heap.set(value, input);
     heap[input + value.length] = 0;
     return;
@@ -198,6 +298,11 @@ function nulError(what) {
   return new TypeError(`kestrova: ${what} holds a NUL character, where the library would stop reading`);
 }
 
+function surrogateError(what) {
+  return new TypeError(`kestrova: ${what} holds a lone surrogate (a UTF-16 unit of U+D800 to U+DFFF without ` +
+    "its pair), which has no UTF-8 form");
+}
+
 function describe(value) {
   if (value === null) return "null";
   if (typeof value === "object") return value.constructor?.name ?? "an object";
@@ -205,6 +310,13 @@ function describe(value) {
 }
 
 const decoders = new Map();
+// The decoders that read every ASCII byte as that character, whatever
+// stands beside it (windows-1252, the ISO 8859 family, Shift_JIS, GBK, ...,
+// not UTF-16 or ISO-2022-JP): an ASCII text reads the same through them as
+// through UTF-8, and takes UTF-8's ways below.
+const asciiDecoders = new WeakSet();
+const ASCII = Uint8Array.from({ length: 127 }, (_, i) => i + 1);
+const ASCII_TEXT = String.fromCharCode(...ASCII);
 
 // The decoder of the options' encoding (UTF-8 unless one is named), or
 // null for UTF-8 itself, which the readers below take a faster way.
@@ -221,41 +333,48 @@ function decoderOf(options) {
   let decoder = decoders.get(label);
   if (decoder === undefined) {
     decoder = new TextDecoder(label); // RangeError for a label it does not know
+    if (decoder.decode(ASCII) === ASCII_TEXT && decoder.decode(ASCII.subarray(0, 1)) === ASCII_TEXT[0]) {
+      asciiDecoders.add(decoder);
+    }
     decoders.set(label, decoder.encoding === "utf-8" ? null : decoder);
     decoder = decoders.get(label);
   }
   return decoder;
 }
 
-const utf8 = new TextDecoder("utf-8");
-// Reads only ASCII fields from its string, where every label of it agrees.
-const latin1 = new TextDecoder("latin1");
+const asciiReads = (decoder) => decoder === null || asciiDecoders.has(decoder);
 
-// The texts of a record: one call of kestrova_js_record_texts gives where
-// each ends and copies the ASCII ones one after another into the packed
-// buffer, from which they are cut after one decoding of it (a decoder call
-// a field would cost far more); any other is decoded alone. Returns the
-// texts in the order of the table.
-function texts(address, table, count, decoder) {
-  const total = exports_.kestrova_js_record_texts(address, table, count, lengths, packed);
-  const out = new Array(count);
-  const at = lengths >> 1;
+// Also reads the packed ASCII texts, as every ASCII-reading decoder would:
+// UTF-8's is the engines' fastest.
+const utf8 = new TextDecoder("utf-8");
+
+// The texts of the record at address that are not empty, as one call of
+// kestrova_js_record_texts (its result `got`) listed them in the found
+// buffer: the ASCII ones copied one after another into the packed buffer,
+// from which they are cut after one decoding of it (a decoder call a field
+// would cost far more), any other decoded alone. Calls place(index, text)
+// for each, in field order. parseSysInfo reads its list the same way, in
+// its own loop.
+function eachText(address, table, got, decoder, place) {
+  const count = got & 0xffff;
+  if (count === 0) return;
+  const total = got >>> 16;
+  const ascii = asciiReads(decoder);
+  const whole = ascii && total !== 0 ? utf8.decode(heap.subarray(packed, packed + total)) : "";
+  const at = found >> 1;
   const fields = table >> 1;
-  const whole = decoder === null && total !== 0 ? latin1.decode(heap.subarray(packed, packed + total)) : "";
   let from = 0;
-  for (let i = 0; i < count; i++) {
-    const n = halves[at + i];
-    if (n === 0) {
-      out[i] = "";
-    } else if (n < 0x8000 && decoder === null) {
-      out[i] = whole.substring(from, from + n);
+  for (let j = 0; j < count; j++) {
+    const i = halves[at + 2 * j];
+    const n = halves[at + 2 * j + 1];
+    if (n < 0x8000 && ascii) {
+      place(i, whole.substring(from, from + n));
       from += n;
     } else {
       const offset = address + halves[fields + 2 * i];
-      out[i] = (decoder ?? utf8).decode(heap.subarray(offset, offset + (n & 0x7fff)));
+      place(i, (decoder ?? utf8).decode(heap.subarray(offset, offset + (n & 0x7fff))));
     }
   }
-  return out;
 }
 
 // The text of a char[width] field at address: up to its first NUL, or its
@@ -271,7 +390,7 @@ function text(address, width, decoder) {
 // A mapped name: 11 ASCII characters as a rule, made in one call.
 function nameAt(a, decoder) {
   const h = heap;
-  let ascii = h[a + 11] === 0 && decoder === null;
+  let ascii = h[a + 11] === 0 && asciiReads(decoder);
   for (let i = 0; ascii && i < 11; i++) ascii = h[a + i] !== 0 && h[a + i] < 0x80;
   if (ascii) {
     return String.fromCharCode(h[a], h[a + 1], h[a + 2], h[a + 3], h[a + 4], h[a + 5],
@@ -280,43 +399,22 @@ function nameAt(a, decoder) {
   return text(a, FRIENDLY_NAME_SIZE, decoder);
 }
 
-// The mapped names made so far, by their 12 bytes (11 and a NUL, or
-// fewer and NULs): a direct-mapped table whose slot is found from the
-// bytes' three words and holds them beside the string, which is handed out
-// only when all three are equal. A string cannot be changed, so every
-// caller can have the same one. Beside each name, once serverParam has
-// asked for it, the answer of its family (or NO_FAMILY): the library gives
-// an identification string the family of its mapped name, so a name known
-// here needs no second lookup. UTF-8 only; another encoding makes its
-// strings each time.
-const NAME_SLOTS = 256;
-const NO_FAMILY = Object.freeze({});
-const nameWords = new Int32Array(3 * NAME_SLOTS);
-const nameStrings = new Array(NAME_SLOTS).fill(null);
-const nameFamilies = new Array(NAME_SLOTS).fill(null);
-
-// The slot that holds the name in the 12 bytes at address (4-aligned, its
-// 12th byte a NUL), made and stored there if another name held it.
-function nameSlot(address) {
-  const w = address >> 2;
-  const a = words[w];
-  const b = words[w + 1];
-  const c = words[w + 2];
-  const slot = Math.imul(a ^ Math.imul(b, 0x9e3779b1) ^ Math.imul(c, 0x85ebca77), 0x27d4eb2f) >>> 24;
-  const k = 3 * slot;
-  if (nameStrings[slot] !== null && nameWords[k] === a && nameWords[k + 1] === b && nameWords[k + 2] === c) {
-    return slot;
+// The mapped name at address a (4-aligned), as the id's first 11
+// characters where it is them, as it is for most ids (a substring costs
+// less than a string made of the bytes); else made of its bytes.
+function nameOf(id, a, decoder) {
+  if (typeof id === "string" && id.length > 11 && littleEndian) {
+    const w = words;
+    const x = a >> 2;
+    const y = input >> 2;
+    // The 11 bytes equal and ASCII, and the name's 12th byte its NUL.
+    if (w[x] === w[y] && w[x + 1] === w[y + 1] && w[x + 2] === (w[y + 2] & 0xffffff) &&
+        ((w[y] | w[y + 1] | (w[y + 2] & 0xffffff)) & 0x80808080) === 0 && asciiReads(decoder)) {
+      return id.substring(0, 11);
+    }
   }
-  nameStrings[slot] = null; // made again below, or on the next call if that fails
-  nameFamilies[slot] = null;
-  nameWords[k] = a;
-  nameWords[k + 1] = b;
-  nameWords[k + 2] = c;
-  nameStrings[slot] = nameAt(address, null);
-  return slot;
+  return nameAt(a, decoder);
 }
-
-const cachedName = (address) => nameStrings[nameSlot(address)];
 
 function int32(address) {
   return littleEndian ? words[address >> 2] : view.getInt32(address, true);
@@ -345,14 +443,18 @@ export function friendlyName(id, options) {
   const decoder = decoderOf(options);
   putText(id, "id");
   const status = exports_.Kestrova_GetMappingFriendlyName(input, scratch);
-  if (status === STATUS_OK) return decoder === null ? cachedName(scratch) : nameAt(scratch, decoder);
-  if (status === STATUS_NOT_FOUND) return null;
+  const name = status === STATUS_OK ? nameOf(id, scratch, decoder) : null;
+  if (inputSize > 4096) giveBack();
+  if (status === STATUS_OK || status === STATUS_NOT_FOUND) return name;
   throw fail("Kestrova_GetMappingFriendlyName", status);
 }
 
+// The answer in the record, every text read with the decoder.
 function readServerParam(decoder) {
   const r = record;
-  const t = texts(r, serverParamFields, SERVER_PARAM_TEXTS.length, decoder);
+  const t = ["", "", "", "", "", "", "", "", "", "", "", ""];
+  const got = exports_.kestrova_js_record_texts(r, serverParamFields, SERVER_PARAM_TEXTS.length, found, packed);
+  eachText(r, serverParamFields, got, decoder, (i, s) => { t[i] = s; });
   const videoCodec = int32(r + 56);
   const audioCodec = int32(r + 60);
   return {
@@ -382,17 +484,23 @@ function readServerParam(decoder) {
 }
 
 // The answers made so far for each family slot that
-// kestrova_js_server_param reports (record_texts.c), UTF-8 only: every
-// field but the name is the family's, so each answer is a copy of its
-// family's, with the name of its own and arrays of its own.
+// kestrova_js_server_param reports (record_texts.c), their texts read as
+// UTF-8, or NOT_ASCII for a family with a text that is not ASCII, which is
+// read each time: every field but the name is the family's, so each answer
+// is a copy of its family's, with the name of its own and arrays of its
+// own. A family's texts are most of what an answer costs, and the families
+// of a fleet are few.
+const NOT_ASCII = Object.freeze({});
 const familyAnswers = new Array(64).fill(null);
+const notAscii = /[^\0-\x7f]/;
 
 // Clears the record, looks the text in the input buffer up and finds the
 // family of the answer, all in one call. Returns the family's answer, or
-// null for no answer.
+// NOT_ASCII, or null for no answer.
 function lookUpFamily(functionName, byName) {
   const slot = exports_.kestrova_js_server_param(byName, input, record);
   if (slot < 0) {
+    if (inputSize > 4096) giveBack();
     if (slot === STATUS_NOT_FOUND) return null;
     throw fail(functionName, slot);
   }
@@ -400,7 +508,10 @@ function lookUpFamily(functionName, byName) {
   let family = familyAnswers[s];
   if (family === null || slot !== s) {
     familyAnswers[s] = null; // made again below, or on the next call if that fails
-    family = familyAnswers[s] = readServerParam(null);
+    family = readServerParam(null);
+    const { name, familyValue, ...rest } = family;
+    family = notAscii.test(Object.values(rest).join("")) ? NOT_ASCII : family;
+    familyAnswers[s] = family;
   }
   return family;
 }
@@ -453,19 +564,12 @@ function answer(family, name) {
 export function serverParam(id, options) {
   const decoder = decoderOf(options);
   putText(id, "id");
-  if (decoder !== null) {
-    return lookUpFamily("Kestrova_GetParamForServer", 0) === null ? null : readServerParam(decoder);
-  }
-  // The mapping alone, then the answer its name has had before, if any.
-  const status = exports_.Kestrova_GetMappingFriendlyName(input, scratch);
-  if (status !== STATUS_OK) {
-    if (status === STATUS_NOT_FOUND) return null;
-    throw fail("Kestrova_GetMappingFriendlyName", status);
-  }
-  const n = nameSlot(scratch);
-  let family = nameFamilies[n];
-  if (family === null) family = nameFamilies[n] = lookUpFamily("Kestrova_GetParamForServer", 0) ?? NO_FAMILY;
-  return family === NO_FAMILY ? null : answer(family, nameStrings[n]);
+  const family = lookUpFamily("Kestrova_GetParamForServer", 0);
+  if (family === null) return null;
+  const result = family === NOT_ASCII || !asciiReads(decoder)
+    ? readServerParam(decoder) : answer(family, nameOf(id, record, decoder));
+  if (inputSize > 4096) giveBack();
+  return result;
 }
 
 /**
@@ -478,9 +582,11 @@ export function serverParamByFriendlyName(name, options) {
   putText(name, "name");
   const family = lookUpFamily("Kestrova_GetParamForServerByFriendlyName", 1);
   if (family === null) return null;
-  if (decoder !== null) return readServerParam(decoder);
   // A name of 11 bytes or fewer, as most asked for are, ends by byte 11.
-  return answer(family, heap[record + 11] === 0 ? cachedName(record) : text(record, 40, null));
+  const result = family === NOT_ASCII || !asciiReads(decoder) ? readServerParam(decoder)
+    : answer(family, heap[record + 11] === 0 ? nameAt(record, decoder) : text(record, 40, decoder));
+  if (inputSize > 4096) giveBack();
+  return result;
 }
 
 /**
@@ -508,6 +614,9 @@ export function supportedNames(options) {
   }
 }
 
+// A channel's preset slots, all empty.
+const emptyPresets = () => ["", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""];
+
 /**
  * Parses a device's system-information text (key=value lines): a string,
  * encoded as UTF-8, or a Uint8Array, the device's bytes as sent. The
@@ -519,28 +628,66 @@ export function parseSysInfo(value, options) {
   const decoder = decoderOf(options);
   putText(value, "text");
   const r = record;
-  heap.fill(0, r, r + SYSINFO_SIZE);
-  const status = exports_.Kestrova_ParseSysInfo(input, r);
-  if (status !== STATUS_OK) throw fail("Kestrova_ParseSysInfo", status);
-  const t = texts(r, sysInfoFields, SYSINFO_TEXTS.length, decoder);
-  const location = t.slice(2, 2 + CHANNELS);
-  const preset = new Array(CHANNELS);
-  const ptzEnabled = new Array(CHANNELS);
-  for (let c = 0; c < CHANNELS; c++) {
-    const first = 2 + CHANNELS + c * PRESET_SLOTS;
-    preset[c] = t.slice(first, first + PRESET_SLOTS);
-    ptzEnabled[c] = int32(r + 11100 + 4 * c);
+  // One call clears the record, parses into it and lists its texts that
+  // are not empty, most of the 339 on a device's text.
+  const got = exports_.kestrova_js_parse(input, r, found, packed);
+  if (got < 0) {
+    if (inputSize > 4096) giveBack();
+    throw fail("Kestrova_ParseSysInfo", got);
   }
+  let model = "";
+  let hostName = "";
+  let rtspAccessName = "";
+  const location = ["", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""];
+  const preset = [emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets(),
+    emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets(),
+    emptyPresets(), emptyPresets(), emptyPresets(), emptyPresets()];
+  // The texts as eachText() reads them, placed in the loop itself: the
+  // closure and its context a call would cost more than a small text's
+  // strings.
+  const count = got & 0xffff;
+  if (count !== 0) {
+    const ascii = asciiReads(decoder);
+    const total = got >>> 16;
+    const whole = ascii && total !== 0 ? utf8.decode(heap.subarray(packed, packed + total)) : "";
+    const h = halves;
+    const at = found >> 1;
+    let from = 0;
+    for (let j = 0; j < count; j++) {
+      const i = h[at + 2 * j];
+      const n = h[at + 2 * j + 1];
+      let s;
+      if (n < 0x8000 && ascii) {
+        s = whole.substring(from, from + n);
+        from += n;
+      } else {
+        const offset = r + SYSINFO_TEXTS[i][0];
+        s = (decoder ?? utf8).decode(heap.subarray(offset, offset + (n & 0x7fff)));
+      }
+      if (i >= FIRST_PRESET) {
+        if (i === RTSP_ACCESS_NAME) rtspAccessName = s;
+        else preset[((i - FIRST_PRESET) / PRESET_SLOTS) | 0][(i - FIRST_PRESET) % PRESET_SLOTS] = s;
+      } else if (i >= 2) {
+        location[i - 2] = s;
+      } else if (i === 0) {
+        model = s;
+      } else {
+        hostName = s;
+      }
+    }
+  }
+  const ptzEnabled = new Array(CHANNELS);
+  for (let c = 0; c < CHANNELS; c++) ptzEnabled[c] = int32(r + 11100 + 4 * c);
   const capVersion = int32(r + 11164);
   const videoCodec = int32(r + 11192);
   const audioCodec = int32(r + 11196);
   const streamingProtocol = int32(r + 11204);
-  return {
-    model: t[0],
-    hostName: t[1],
+  const info = {
+    model,
+    hostName,
     location,
     preset,
-    rtspAccessName: t[2 + CHANNELS + CHANNELS * PRESET_SLOTS],
+    rtspAccessName,
     ptzEnabled,
     capVersion,
     capVersionParts: capVersion < 0 ? null : [capVersion >> 16, capVersion & 0xffff],
@@ -558,4 +705,6 @@ export function parseSysInfo(value, options) {
     streamingProtocol,
     streamingProtocolNames: streamingProtocolNames(streamingProtocol),
   };
+  if (inputSize > 4096) giveBack();
+  return info;
 }

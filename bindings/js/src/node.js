@@ -3,9 +3,11 @@
 // network), compiles it and starts it before any importer runs, so the
 // API is ready once `import` has resolved.
 import { readFile } from "node:fs/promises";
+import { fileURLToPath } from "node:url";
 import { start } from "./kestrova.js";
 
-await start(await WebAssembly.compile(await readFile(new URL("./kestrova.wasm", import.meta.url))));
+const wasm = new URL("./kestrova.wasm", import.meta.url);
+await start(await readFile(wasm), fileURLToPath(wasm));
 
 export {
   version,

@@ -118,3 +118,25 @@ test("long texts: the input buffer and the memory grow, and answers stay right a
   assert.equal(k.friendlyName("KD5063-1K0001XY"), "QN81630001X");
   assert.equal(k.parseSysInfo("Model=QN8163\nLocation=Hall").location[0], "Hall");
 });
+
+test("a lone surrogate is refused as a NUL is: UTF-8 has no form for it", () => {
+  const pad = "x".repeat(70); // past the short way of identification strings
+  for (const f of [k.friendlyName, k.serverParam, k.serverParamByFriendlyName, k.parseSysInfo]) {
+    for (const bad of ["KD4066-\ud800", "\udc00KD4066", "KD\ude00\ud83dX", `Model=${pad}\ud83d`, `${pad}\udfff=1`]) {
+      assert.throws(() => f(bad), { name: "TypeError", message: /lone surrogate/ }, `${f.name}(${JSON.stringify(bad)})`);
+    }
+  }
+  // Pairs are characters as any other: U+1F600 is four bytes of UTF-8.
+  assert.equal(k.parseSysInfo("HostName=cam \ud83d\ude00").hostName, "cam \u{1f600}");
+  assert.equal(k.parseSysInfo(`X=${"ü".repeat(40)}\nHostName=\u{1f600}${"é".repeat(14)}`).hostName, `\u{1f600}${"é".repeat(14)}`);
+  // An answer that had been given for the replacement character is not.
+  assert.equal(k.friendlyName("KD5063-1K0001X\ufffd"), k.friendlyName(Buffer.from("KD5063-1K0001X\ufffd")));
+});
+
+test("a text too large for the module's memory: a RangeError naming the text's size; the module goes on", () => {
+  // Zero-filled and never touched: the memory is refused before any byte is read.
+  assert.throws(() => k.parseSysInfo(new Uint8Array(2 ** 31 + 5)),
+    { name: "RangeError", message: "kestrova: out of memory for a text of 2147483653 bytes" });
+  assert.equal(k.friendlyName("KD5063-1K0001XY"), "QN81630001X");
+  assert.equal(k.parseSysInfo("Model=QN8163\nLocation=Hall").location[0], "Hall");
+});

@@ -19,6 +19,17 @@ const native = library === undefined ? null : JSON.parse(execFileSync("/usr/bin/
 
 const latin1 = { encoding: "latin1" };
 const utf8 = new TextDecoder();
+const fatal = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true });
+// The string whose UTF-8 form the bytes are, or null when they are none
+// or hold a NUL.
+const strictUtf8 = (bytes) => {
+  if (bytes.includes(0)) return null;
+  try {
+    return fatal.decode(bytes);
+  } catch {
+    return null;
+  }
+};
 // A record's texts as UTF-8 would read them from the same bytes.
 const asUtf8 = (value) => typeof value === "string"
   ? utf8.decode(Uint8Array.from(value, (c) => c.charCodeAt(0)))
@@ -33,7 +44,7 @@ test("the native records are at hand", () => {
 });
 
 test("identification strings: friendlyName, serverParam, serverParamByFriendlyName", { skip: !native }, () => {
-  const outcomes = { found: 0, notFound: 0 };
+  const outcomes = { found: 0, notFound: 0, strings: 0 };
   for (const { id, name, param, byName } of native.ids) {
     const device = bytesOf(id);
     const expectedName = name === null ? null : field(bytesOf(name), 0, 12);
@@ -45,12 +56,22 @@ test("identification strings: friendlyName, serverParam, serverParamByFriendlyNa
       assert.deepEqual(call(device, latin1), expected, `${call.name} ${id}`);
       assert.deepEqual(call(device), utf8Record(expected), `${call.name} ${id} as UTF-8`);
     }
-    // Asked again, the answer is made from the one kept for its mapped name.
+    // Asked again, the answer is made from the one kept for its family.
     assert.deepEqual(kestrova.serverParam(device), utf8Record(param === null ? null : serverParamOf(bytesOf(param))),
       `serverParam ${id} asked again`);
+    // As a string, where its bytes are one (UTF-8): the name is cut from
+    // the string where the bytes are its first 11 characters.
+    const text = strictUtf8(device);
+    if (text !== null) {
+      assert.equal(kestrova.friendlyName(text), expectedName === null ? null : asUtf8(expectedName), `${id} as a string`);
+      assert.equal(kestrova.friendlyName(text, latin1), expectedName, `${id} as a string, read as Latin-1`);
+      assert.deepEqual(kestrova.serverParam(text), utf8Record(param === null ? null : serverParamOf(bytesOf(param))),
+        `serverParam ${id} as a string`);
+      outcomes.strings++;
+    }
   }
   // The generator reaches both outcomes often enough to mean something.
-  assert.ok(Math.min(outcomes.found, outcomes.notFound) > 500, JSON.stringify(outcomes));
+  assert.ok(Math.min(outcomes.found, outcomes.notFound, outcomes.strings) > 500, JSON.stringify(outcomes));
 });
 
 test("system-information texts: parseSysInfo", { skip: !native }, () => {

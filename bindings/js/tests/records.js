@@ -4,6 +4,9 @@
 // byte for byte (each byte one character), so that two answers are equal
 // only when their bytes are.
 
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
 export const bytesOf = (hex) => Uint8Array.from(hex.match(/../g) ?? [], (h) => parseInt(h, 16));
 
 export function field(raw, offset, width) {
@@ -57,10 +60,10 @@ export function sysInfoOf(raw) {
 
 // The package under test: the folder that KESTROVA_JS_PACKAGE names (an
 // unpacked or installed package), else the one pack.sh stages.
+export function packageFolder() {
+  return process.env.KESTROVA_JS_PACKAGE ?? fileURLToPath(new URL("../../../out/js/package", import.meta.url));
+}
+
 export async function loadPackage() {
-  const { pathToFileURL } = await import("node:url");
-  const path = await import("node:path");
-  const dir = process.env.KESTROVA_JS_PACKAGE ??
-    path.resolve(path.dirname(new URL(import.meta.url).pathname), "../../../out/js/package");
-  return import(pathToFileURL(path.join(dir, "node.js")).href);
+  return import(pathToFileURL(path.join(packageFolder(), "node.js")).href);
 }
