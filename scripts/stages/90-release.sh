@@ -837,7 +837,9 @@ for p in "$rel"/*_"$arch".deb; do dpkg-deb -x "$p" "$debroot"; done
 # --- The apt repository -------------------------------------------------------
 # apt reads it through its own options alone (-o Dir::Etc::...): the
 # repository as the one source, the release key as its one trusted key,
-# lists and caches of the stage's own. It installs kestrova-tools from it in
+# lists and caches of the stage's own, and apt's default checks of the
+# index's Date and Valid-Until (apt reads the second only with the first),
+# which a machine's configuration may turn off. It installs kestrova-tools from it in
 # CI; elsewhere it fetches the packages of both architectures, which must
 # be the release's files.
 step "apt/: a file: source signed-by the release key"
@@ -850,7 +852,8 @@ apt_for() {
   apt_options=(-o Dir::Etc::SourceList="$apt_home/etc/sources.list" -o Dir::Etc::SourceParts="$apt_home/etc/sources.list.d"
                -o Dir::Etc::Preferences="$apt_home/etc/preferences" -o Dir::Etc::PreferencesParts="$apt_home/etc/preferences.d"
                -o Dir::State::Lists="$apt_home/lists" -o Dir::Cache="$apt_home/cache"
-               -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Sandbox::User=root)
+               -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Sandbox::User=root
+               -o Acquire::Check-Date=true -o Acquire::Check-Valid-Until=true)
 }
 # The index is valid for 90 days from its Date, which --apt-date set.
 release_field() { sed -n "s/^$1: //p" "$2"; }
