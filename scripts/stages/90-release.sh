@@ -903,8 +903,8 @@ mkdir -p "$apt_home/lists/partial"
 if apt-get "${apt_options[@]}" -q update >"$out/apt-expired.log" 2>&1 && ! grep -q '^[WE]:' "$out/apt-expired.log"; then
   fail "apt took a repository whose Valid-Until is past"
 fi
-grep -q 'expired' "$out/apt-expired.log" || { cat "$out/apt-expired.log" >&2; fail "apt refused the expired index for another reason"; }
-echo "apt: an index past its Valid-Until is refused: $(grep -m1 expired "$out/apt-expired.log")"
+grep -q 'is expired' "$out/apt-expired.log" || { cat "$out/apt-expired.log" >&2; fail "apt refused the expired index for another reason"; }
+echo "apt: an index past its Valid-Until is refused: $(grep -m1 'is expired' "$out/apt-expired.log")"
 apt_for "$rel/apt"
 rm -rf "$apt_home/lists"
 mkdir -p "$apt_home/lists/partial"
@@ -1031,9 +1031,10 @@ assert fields(ours) == fields(theirs), "the apt index differs in more than its d
 dates = {l.split(": ", 1)[0]: email.utils.parsedate_to_datetime(l.split(": ", 1)[1]).timestamp()
          for l in theirs.splitlines() if l.startswith(("Date: ", "Valid-Until: "))}
 assert dates == {"Date": commit, "Valid-Until": commit + 90 * 86400}, dates
-# The checksums: the same lines, but the source archive's and the index's.
+# The checksums: the same lines, but those of the source archive, the index
+# and the bill, which lists both.
 lines = lambda text, drop: [l for l in text.splitlines() if l.split("  ", 1)[1] not in drop]
-assert lines((rel / sums).read_text(), {source, index}) == lines((arc / sums).read_text(), {index}), sums
+assert lines((rel / sums).read_text(), {source, index, bom}) == lines((arc / sums).read_text(), {index, bom}), sums
 # The bill: the same components, but the source archive and the index.
 doc = lambda top, drop: [c for c in json.loads((top / bom).read_text())["components"] if c["name"] not in drop]
 assert doc(rel, {source, index}) == doc(arc, {index}), bom
@@ -1042,8 +1043,10 @@ EOF
 }
 same_but_source "$rel" "$from_archive" || fail "the release from the source archive differs from the git release"
 # cpack in the archive's package trees, with a umask that leaves files
-# group-writable, gives the release's packages too; every member of every
-# package has Debian's mode and owner.
+# group-writable, gives the release's packages too: the same members, the
+# same bytes (the ar archive around them records the umask in its own
+# headers, which dpkg does not read); every member of every package has
+# Debian's mode and owner.
 step "cpack in the source archive's trees under umask 002; the packages' modes"
 rm -rf "$out/cpack-umask"
 for tree in deb deb-arm64; do
@@ -1052,12 +1055,16 @@ for tree in deb deb-arm64; do
     >"$out/cpack-umask-$tree.log" 2>&1 || { cat "$out/cpack-umask-$tree.log" >&2; fail "cpack of $tree under umask 002 failed"; }
 done
 for f in "$rel"/*.deb; do
-  cmp -s "$f" "$out/cpack-umask"/*/"$(basename "$f")" ||
-    fail "cpack under umask 002 in the source archive gives another $(basename "$f") than the release's"
+  made=$(ls "$out/cpack-umask"/*/"$(basename "$f")") || fail "cpack under umask 002 made no $(basename "$f")"
+  [ "$(ar t "$f")" = "$(ar t "$made")" ] || fail "cpack under umask 002 gives $(basename "$f") other members"
+  for member in $(ar t "$f"); do
+    cmp -s <(ar p "$f" "$member") <(ar p "$made" "$member") ||
+      fail "cpack under umask 002 in the source archive gives another $member in $(basename "$f") than the release's"
+  done
 done
 "$python" scripts/release/deb_modes.py "$rel"/*.deb "$out/cpack-umask"/*/*.deb ||
   fail "members of the packages above have other modes or owners than Debian's"
-echo "the $(ls "$rel"/*.deb | wc -l) packages: the release's bytes from cpack under umask 002; every member's mode Debian's"
+echo "the $(ls "$rel"/*.deb | wc -l) packages: the release's members from cpack under umask 002; every member's mode Debian's"
 
 step "a tree with uncommitted changes is refused, and its files named"
 echo "changed" >>"$second/README.md"
