@@ -530,6 +530,11 @@ artefact_apt() {
   sed -i "/^Date: /a Valid-Until: $(date -u -d "@$((apt_epoch + apt_valid_days * 86400))" -R)" "$work/Release"
   grep -q '^Valid-Until: ' "$work/Release" || fail "apt-ftparchive wrote no Date line to put Valid-Until after"
   mv "$work/Release" "$dist/Release"
+  # A release rebuilt from an old commit gives the same bytes, and so an
+  # index that apt already refuses: said, not refused here.
+  if [ $((apt_epoch + apt_valid_days * 86400)) -le "$(date +%s)" ]; then
+    echo "release: apt/'s index was valid until $(date -u -d "@$((apt_epoch + apt_valid_days * 86400))" -R), which is past: apt refuses it; --apt-date now dates it anew" >&2
+  fi
   if [ -n "$sign_key" ]; then
     gpg --batch --yes --local-user "$sign_key" --clearsign --output "$dist/InRelease" "$dist/Release" &&
       gpg --batch --yes --local-user "$sign_key" --armor --detach-sign --output "$dist/Release.gpg" "$dist/Release" ||
@@ -538,7 +543,7 @@ artefact_apt() {
 }
 
 # How long the apt index is valid, from its Date. A repository that is
-# still served is renewed before then (CONTRIBUTING.md, "Making a release").
+# still served is renewed before then (CONTRIBUTING.md, "A release").
 apt_valid_days=90
 
 # The page that build_all made, which the tools package also carries, with
