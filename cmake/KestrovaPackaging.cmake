@@ -45,6 +45,14 @@ set(_deb_version "${PROJECT_VERSION}-${KESTROVA_PACKAGE_RELEASE}")
 # One package a component. Each description below begins with its
 # package's one-line synopsis.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
+# The modes of every member are Debian's, set here: not the umask of the
+# one who packs, nor the modes that a checkout or an unpacked source
+# archive (whose files are group-writable) gave the control files. The
+# control files are 0644 (maintainer scripts 0755), the folders 0755; the
+# installed files take theirs from install().
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE "${KESTROVA_PACKAGE_RELEASE}")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Makes a release: every file a host developer downloads, in out/release/.
 #
-#   bash scripts/release.sh [--allow-dirty] [--sign KEYID]
+#   bash scripts/release.sh [--allow-dirty] [--sign KEYID [--test-key]] [--apt-date DATE]
 #
 # Writes, with V the header's version (KESTROVA_VERSION_* in
 # include/kestrova.h):
@@ -31,10 +31,21 @@
 #   the Debian packages libkestrova4, libkestrova-dev, kestrova-tools, for
 #                       amd64 and arm64
 #   apt/                a Debian repository of those packages (dists/stable,
-#                       pool/main), InRelease signed with --sign KEYID
-#   SHA256SUMS          every other file, as sha256sum writes them
+#                       pool/main), InRelease signed with --sign KEYID; its
+#                       index is valid for 90 days from its Date, which is
+#                       the commit's time or --apt-date DATE (a renewal)
+#   SHA256SUMS          every other file, those of apt/ too, as sha256sum
+#                       writes them; not the signatures and the key below
 #   SHA256SUMS.asc      with --sign KEYID: GnuPG's detached, armored
 #                       signature of SHA256SUMS by that key
+#   kestrova-release-key.gpg
+#                       with --sign KEYID: that key's public part, as GnuPG
+#                       exports it
+#
+# --sign KEYID signs with the release key, whose fingerprint README.md
+# publishes ("Release key fingerprint:"); another key is refused, unless
+# --test-key says that the release is a test, never to be published (the
+# release stage signs with a throwaway key).
 #
 # The trees are built in out/release-build/ (made afresh); nothing outside
 # out/ is written. A release is made from a committed tree only: the command
@@ -53,15 +64,22 @@ python=/usr/bin/python3
 helpers=$root/scripts/release
 jobs=${JOBS:-4}
 
-usage="usage: bash scripts/release.sh [--allow-dirty] [--sign KEYID]"
+usage="usage: bash scripts/release.sh [--allow-dirty] [--sign KEYID [--test-key]] [--apt-date DATE]"
 allow_dirty=0
 sign_key=
+test_key=0
+apt_date=
 while [ $# -gt 0 ]; do
   case "$1" in
     --allow-dirty) allow_dirty=1 ;;
     --sign)
       [ $# -ge 2 ] && [ -n "$2" ] || { echo "release: --sign needs a GnuPG key ($usage)" >&2; exit 2; }
       sign_key=$2
+      shift ;;
+    --test-key) test_key=1 ;;
+    --apt-date)
+      [ $# -ge 2 ] && [ -n "$2" ] || { echo "release: --apt-date needs a date ($usage)" >&2; exit 2; }
+      apt_date=$2
       shift ;;
     -h | --help) sed -n '3,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "release: unknown argument '$1' ($usage)" >&2; exit 2 ;;
@@ -89,6 +107,31 @@ command -v llvm-dlltool-14 >/dev/null || command -v llvm-dlltool >/dev/null ||
 [ ${#missing[@]} -eq 0 ] ||
   fail "missing: ${missing[*]}; as root, 'bash scripts/setup.sh base cross windows bindings packaging release web' installs them (dotnet: the .NET SDK 8 or later, from Microsoft's packages)"
 
+# --- The signing key ------------------------------------------------------
+# The key of --sign is the one whose fingerprint README.md publishes, on its
+# line "Release key fingerprint: `...`" (40 hexadecimal digits, in groups or
+# not), which a maintainer fills when the project's key is made. Any other
+# key, and any key while that line names none, is refused before anything
+# is built; --test-key lets another key sign a release that is a test and
+# says so.
+sign_fpr=
+if [ -n "$sign_key" ]; then
+  sign_fpr=$(gpg --batch --with-colons --list-secret-keys -- "$sign_key" 2>/dev/null |
+    awk -F: '$1 == "sec" {sec = 1; next} sec && $1 == "fpr" {print $10; exit}')
+  [ -n "$sign_fpr" ] || fail "GnuPG has no secret key $sign_key to sign with"
+  published=$(sed -n 's/^Release key fingerprint: `\([0-9A-Fa-f ]*\)`$/\1/p' README.md | tr -d ' ' | tr 'a-f' 'A-F')
+  [[ $published =~ ^[0-9A-F]{40}$ ]] || published=
+  if [ "$sign_fpr" != "$published" ]; then
+    [ -n "$published" ] && named="the release key $published" ||
+      named="no release key (its line \"Release key fingerprint:\" holds no fingerprint yet)"
+    [ "$test_key" = 1 ] ||
+      fail "the key $sign_fpr is not the release key: README.md names $named. Sign with that key, or pass --test-key for a test release that is never published"
+    echo "release: --test-key: signed with $sign_fpr, not the release key; README.md names $named. This release is a test: do not publish it" >&2
+  fi
+elif [ "$test_key" = 1 ]; then
+  fail "--test-key is for --sign KEYID ($usage)"
+fi
+
 # --- The tree and its version --------------------------------------------
 # A git checkout, or the source archive unpacked: that has no history, and
 # takes the commit's time from the file that git archive wrote it into.
@@ -102,10 +145,17 @@ if [ "$from_git" = 1 ]; then
   made_from=$(git rev-parse --short HEAD)
 else
   changed=
-  SOURCE_DATE_EPOCH=$(tail -n 1 scripts/release/source-date)
+  SOURCE_DATE_EPOCH=$(tail -n 1 scripts/release/source-date 2>/dev/null || true)
   [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] ||
     fail "$root is neither a git checkout nor an unpacked source archive (scripts/release/source-date holds no time)"
   made_from="the source archive"
+fi
+# The apt index's Date: the commit's time, so that two runs give the same
+# bytes, or that of --apt-date (a renewal of the repository's validity).
+if [ -n "$apt_date" ]; then
+  apt_epoch=$(date -u -d "$apt_date" +%s 2>/dev/null) || fail "--apt-date: '$apt_date' is no date that date(1) reads"
+else
+  apt_epoch=$SOURCE_DATE_EPOCH
 fi
 if [ -n "$changed" ]; then
   if [ "$allow_dirty" = 0 ]; then
@@ -452,19 +502,34 @@ artefact_apt() {
     (cd "$repo" && apt-ftparchive --arch "$arch" packages pool) >"$dist/main/binary-$arch/Packages"
     gzip -9n -k "$dist/main/binary-$arch/Packages"
   done
-  # The index's date is the commit's, not the hour the release was made.
+  # The index's date is the commit's (or --apt-date's), not the hour the
+  # release was made. apt refuses the index after its Valid-Until, 90 days
+  # later (apt_valid_days), so that a copy of an old repository cannot be
+  # served for ever; apt-ftparchive counts its own ValidTime from the hour
+  # it runs, so the field is written here.
   apt-ftparchive -o APT::FTPArchive::Release::Origin=kestrova -o APT::FTPArchive::Release::Label=kestrova \
     -o APT::FTPArchive::Release::Suite=stable -o APT::FTPArchive::Release::Codename=stable \
     -o APT::FTPArchive::Release::Architectures="amd64 arm64" -o APT::FTPArchive::Release::Components=main \
-    -o APT::FTPArchive::Release::Date="$(date -u -d "@$SOURCE_DATE_EPOCH" -R)" \
+    -o APT::FTPArchive::Release::Date="$(date -u -d "@$apt_epoch" -R)" \
     release "$dist" >"$work/Release"
+  sed -i "/^Date: /a Valid-Until: $(date -u -d "@$((apt_epoch + apt_valid_days * 86400))" -R)" "$work/Release"
+  grep -q '^Valid-Until: ' "$work/Release" || fail "apt-ftparchive wrote no Date line to put Valid-Until after"
   mv "$work/Release" "$dist/Release"
+  # A release rebuilt from an old commit gives the same bytes, and so an
+  # index that apt already refuses: said, not refused here.
+  if [ $((apt_epoch + apt_valid_days * 86400)) -le "$(date +%s)" ]; then
+    echo "release: apt/'s index was valid until $(date -u -d "@$((apt_epoch + apt_valid_days * 86400))" -R), which is past: apt refuses it; --apt-date now dates it anew" >&2
+  fi
   if [ -n "$sign_key" ]; then
     gpg --batch --yes --local-user "$sign_key" --clearsign --output "$dist/InRelease" "$dist/Release" &&
       gpg --batch --yes --local-user "$sign_key" --armor --detach-sign --output "$dist/Release.gpg" "$dist/Release" ||
       fail "GnuPG could not sign the apt repository with the key $sign_key"
   fi
 }
+
+# How long the apt index is valid, from its Date. A repository that is
+# still served is renewed before then (CONTRIBUTING.md, "A release").
+apt_valid_days=90
 
 # The page that build_all made, which the tools package also carries, with
 # the licence beside it.
@@ -483,17 +548,60 @@ artefact_npm() {
     { cat "$work/npm.log" >&2; fail "packing the npm package failed"; }
 }
 
+# release_files: the files that SHA256SUMS and the bill of materials cover,
+# one a line, as paths in out/release (apt/... too), in byte order: every
+# file but SHA256SUMS itself and what the release key vouches for alone:
+# its signatures (SHA256SUMS.asc, apt's InRelease and Release.gpg) and its
+# public key. A release made without --sign covers the same files.
+release_files() {
+  (cd "$out" && find . -type f | sed 's|^\./||' | LC_ALL=C sort |
+     grep -vx 'SHA256SUMS\|SHA256SUMS\.asc\|kestrova-release-key\.gpg\|apt/dists/stable/InRelease\|apt/dists/stable/Release\.gpg')
+}
 artefact_checksums() {
-  (cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort |
-     xargs sha256sum >SHA256SUMS)
+  release_files >"$work/release-files.txt"
+  (cd "$out" && tr '\n' '\0' <"$work/release-files.txt" | xargs -0 sha256sum >SHA256SUMS)
 }
 
 # kestrova-V.cdx.json: the bill of materials of every other file but the
-# checksums (scripts/release/sbom.py).
+# checksums (scripts/release/sbom.py). What the WebAssembly modules link
+# of emscripten's runtime is read from their links (wasm_links).
 artefact_sbom() {
   step "bill of materials"
-  "$python" "$helpers/sbom.py" --release "$out" --version "$V" --work "$work" --wasm-build "$root/out/wasm" \
+  release_files | grep -vx "kestrova-$V\.cdx\.json" >"$work/sbom-files.txt"
+  wasm_links
+  "$python" "$helpers/sbom.py" --release "$out" --files "$work/sbom-files.txt" --version "$V" --work "$work" \
+    --wasm-build "$root/out/wasm" --wasm-links "$work/wasm-links" \
     --output "$out/kestrova-$V.cdx.json" || fail "writing the bill of materials failed"
+}
+# wasm_links: for each WebAssembly module, the archives whose members its
+# link took in (wasm-ld --trace), one a line, in
+# out/release-build/wasm-links/NAME: the page's tool (kestrova-web) and the
+# npm package's library (kestrova-wasm). The link is CMake's own command,
+# run again with the trace into a file of its own; the module shipped is
+# not touched.
+wasm_links() {
+  local links=$work/wasm-links name dir target output
+  rm -rf "$links"
+  mkdir -p "$links"
+  for name in kestrova-web:$root/out/wasm/tools:kestrova_cli:kestrova.js kestrova-wasm:$work/js:kestrova_wasm:kestrova.wasm; do
+    IFS=: read -r name dir target output <<<"$name"
+    [ -f "$dir/CMakeFiles/$target.dir/link.txt" ] || fail "no link command of $target in $dir"
+    (cd "$dir" && export NODE_PATH=/usr/share/nodejs EM_NODE_JS=/usr/bin/node &&
+       eval "$(sed "s| -o $output | -o $links/$name.${output##*.} |" "CMakeFiles/$target.dir/link.txt") -Wl,--trace") \
+      >"$links/$name.log" 2>&1 || { cat "$links/$name.log" >&2; fail "linking $target again with its trace failed"; }
+    sed -n 's|^.*/\([^/]*\.a\)(.*)$|\1|p' "$links/$name.log" | LC_ALL=C sort -u >"$links/$name"
+    [ -s "$links/$name" ] || fail "the trace of $target's link names no archive"
+  done
+}
+
+# kestrova-release-key.gpg, with --sign KEYID: the public key that verifies
+# SHA256SUMS.asc and the apt repository, its fingerprint the one README.md
+# publishes (unless --test-key).
+artefact_key() {
+  [ -n "$sign_key" ] || return 0
+  step "the release key's public part"
+  gpg --batch --export-options export-minimal --export "$sign_fpr" >"$out/kestrova-release-key.gpg" &&
+    [ -s "$out/kestrova-release-key.gpg" ] || fail "GnuPG could not export the key $sign_fpr"
 }
 
 # SHA256SUMS.asc, with --sign KEYID.
@@ -510,7 +618,7 @@ artefact_signature() {
 # SHA256SUMS comes after every file it lists, and its signature after it.
 # Another artefact is a function artefact_NAME that writes its file into
 # $out, and its NAME here before checksums.
-ARTEFACTS="debian apt tarballs zips debug wheels nuget web npm source sbom checksums signature"
+ARTEFACTS="debian apt tarballs zips debug wheels nuget web npm source sbom checksums signature key"
 
 # check_needs: every ELF file of every artefact asks the machine for no
 # more than the README's table, its tarball's REQUIREMENTS and its wheel's

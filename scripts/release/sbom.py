@@ -1,15 +1,23 @@
 # SPDX-License-Identifier: MIT
 """The release's bill of materials, a CycloneDX 1.6 JSON document.
 
-    sbom.py --release DIR --version V --work DIR --wasm-build DIR --output FILE
+    sbom.py --release DIR --files LIST --version V --work DIR --wasm-build DIR
+            --wasm-links DIR --output FILE
 
-Lists each file of the release folder DIR (each file that SHA256SUMS lists)
+Lists each file of the release folder DIR that the file LIST names (one
+path in DIR a line: the files that SHA256SUMS lists, those of apt/ too)
 with its SHA-256 and, inside it, the components it carries: the library,
 the tool, the Python and .NET bindings, the C++ runtime that the Windows
-builds link in statically, and the page's WebAssembly, each with its own
-SHA-256 where it is one file, its licence, and the compiler that built it
-(read from each build tree's CMake compiler record). The document's bytes
-depend on the release's files and SOURCE_DATE_EPOCH alone: its serial
+builds link in statically, and the WebAssembly modules with the parts of
+emscripten's runtime that they link, each with its own SHA-256 where it is
+one file, its licence, and the compiler that built it (read from each build
+tree's CMake compiler record). A component's SHA-256 is that of the file
+as it ships: the page's module, which travels as base64 text inside
+kestrova-tool-wasm.js, is that script, and the module's own SHA-256 is the
+property kestrova:wasm-module-sha256. What each module links is read from
+--wasm-links DIR: for each module (kestrova-web, kestrova-wasm) a file
+NAME listing the archives that its link took members from. The document's
+bytes depend on the release's files and SOURCE_DATE_EPOCH alone: its serial
 number is derived from the artefacts' hashes.
 """
 
@@ -35,6 +43,29 @@ MIT = [{"license": {"id": "MIT"}}]
 # MIT licence with parts under BSD-3-Clause.
 GCC_RUNTIME = [{"expression": "GPL-3.0-or-later WITH GCC-exception-3.1"}]
 WINPTHREADS = [{"expression": "MIT AND BSD-3-Clause"}]
+
+# The archives of emscripten's runtime that a module's link may take
+# members from: (name, description, licence). emscripten carries its own
+# copies of LLVM's runtimes; its C library is musl with emscripten's own
+# system layer, which emscripten licenses under MIT or NCSA. The project's
+# own archives (libkestrova*.a) are the module's own code. An archive not
+# named here stops the bill: its licence is to be read and written here
+# first.
+LLVM = "Apache-2.0 WITH LLVM-exception"
+EMSCRIPTEN = "MIT OR NCSA"
+WASM_RUNTIME = {
+    "libc.a": ("libc", "emscripten's C library: musl, with emscripten's system layer", f"MIT AND ({EMSCRIPTEN})"),
+    "libdlmalloc.a": ("dlmalloc", "the memory allocator, Doug Lea's malloc", "CC0-1.0"),
+    "libcompiler_rt.a": ("compiler-rt", "LLVM's compiler runtime", LLVM),
+    "libc++-except.a": ("libc++", "LLVM's C++ standard library", LLVM),
+    "libc++-noexcept.a": ("libc++", "LLVM's C++ standard library", LLVM),
+    "libc++abi-except.a": ("libc++abi", "LLVM's C++ ABI library (exceptions, RTTI)", LLVM),
+    "libc++abi-noexcept.a": ("libc++abi", "LLVM's C++ ABI library (exceptions, RTTI)", LLVM),
+    "libunwind-except.a": ("libunwind", "LLVM's unwinder, for WebAssembly exceptions", LLVM),
+    "libstandalonewasm-memgrow.a": ("emscripten-standalone", "emscripten's runtime of a standalone module", EMSCRIPTEN),
+    "libnoexit.a": ("emscripten-noexit", "emscripten's exit handling", EMSCRIPTEN),
+    "libstubs.a": ("emscripten-stubs", "emscripten's stubs of unsupported calls", EMSCRIPTEN),
+}
 
 # A WebAssembly module as base64 text: its magic bytes "\0asm" begin it.
 WASM_IN_TEXT = re.compile(rb'"(AGFzbQ[A-Za-z0-9+/]*={0,2})"')
@@ -91,12 +122,48 @@ def platform_of(artefact: str, member: str) -> Optional[str]:
     return None
 
 
+def emscripten_version() -> str:
+    first = subprocess.run(["emcc", "--version"], check=True, capture_output=True, text=True).stdout.splitlines()[0]
+    found = re.search(r"\) ([0-9][0-9.]*)", first)
+    if not found:
+        sys.exit(f"sbom: no version in emcc --version: {first}")
+    return found.group(1)
+
+
+def wasm_runtime(links: str, module: str) -> List[Dict]:
+    """The parts of emscripten's runtime that MODULE's link took in."""
+    path = os.path.join(links, module)
+    if not os.path.isfile(path):
+        sys.exit(f"sbom: no list of what {module} links ({path})")
+    archives = [line.strip() for line in open(path) if line.strip()]
+    unknown = [a for a in archives if a not in WASM_RUNTIME and not a.startswith("libkestrova")]
+    if unknown:
+        sys.exit(f"sbom: {module} links {', '.join(unknown)}, whose licence scripts/release/sbom.py does not name")
+    parts: Dict[str, Tuple[str, str]] = {}
+    for archive in archives:
+        if archive in WASM_RUNTIME:
+            name, description, licence = WASM_RUNTIME[archive]
+            parts[name] = (description, licence)
+    return [{"name": name, "description": description, "licence": licence}
+            for name, (description, licence) in sorted(parts.items())]
+
+
 class Bom:
-    def __init__(self, version: str, work: str, wasm_build: str) -> None:
+    def __init__(self, version: str, work: str, wasm_build: str, wasm_links: str) -> None:
         self.version = version
         self.compilers: Dict[str, Tuple[str, str, str]] = {
             platform: compiler(os.path.join(work, build)) for platform, build in BUILDS.items()}
         self.compilers["wasm"] = compiler(wasm_build)
+        self.emscripten = emscripten_version()
+        self.wasm = {module: wasm_runtime(wasm_links, module) for module in ("kestrova-web", "kestrova-wasm")}
+
+    def linked(self, ref: str, module: str) -> List[Dict]:
+        """The runtime components inside a WebAssembly module."""
+        return [{"type": "library", "bom-ref": f"{ref}#{part['name']}", "name": part["name"],
+                 "version": self.emscripten, "description": f"{part['description']}, as emscripten "
+                 f"{self.emscripten} builds it, linked in", "licenses": [{"expression": part["licence"]}]
+                 if " " in part["licence"] else [{"license": {"id": part["licence"]}}]}
+                for part in self.wasm[module]]
 
     def built_with(self, platform: str) -> List[Dict[str, str]]:
         cid, version, path = self.compilers[platform]
@@ -119,15 +186,21 @@ class Bom:
             return dict(common, type="library", name="Kestrova.Net", purl=f"pkg:nuget/Kestrova@{self.version}",
                         description="the .NET binding")
         elif base.endswith(".wasm") or (base.endswith(".js") and WASM_IN_TEXT.search(data)):
-            # A module in a script of the page is there as base64 text.
-            found = WASM_IN_TEXT.search(data)
-            module = base64.b64decode(found.group(1)) if found else data
             if artefact.endswith(".tgz"):
                 # The npm package's module: the library alone, in a file of its own.
-                return dict(common, type="library", name="kestrova-wasm", description=f"the npm package's WebAssembly module ({member})",
-                            properties=self.built_with("wasm"))
-            return dict(common, type="library", name="kestrova-web", hashes=[{"alg": "SHA-256", "content": sha256(module)}],
-                        description=f"the page's WebAssembly module ({member})", properties=self.built_with("wasm"))
+                return dict(common, type="library", name="kestrova-wasm",
+                            description=f"the npm package's WebAssembly module ({member})",
+                            properties=self.built_with("wasm"), components=self.linked(ref, "kestrova-wasm"))
+            # The page's module is in a script, as base64 text: the
+            # component is the script as it ships, and the module's own
+            # hash a property of it.
+            found = WASM_IN_TEXT.search(data)
+            module = base64.b64decode(found.group(1)) if found else data
+            return dict(common, type="library", name="kestrova-web",
+                        description=f"the page's tool in WebAssembly ({member}, the module inside it as base64 text)",
+                        properties=self.built_with("wasm") + [{"name": "kestrova:wasm-module-sha256",
+                                                               "value": sha256(module)}],
+                        components=self.linked(ref, "kestrova-web"))
         else:
             return None
         if platform.startswith("windows-"):
@@ -142,8 +215,9 @@ class Bom:
                  "description": "MinGW-w64's POSIX threads, linked in statically", "licenses": WINPTHREADS}]
         return component
 
-    def artefact(self, path: str) -> Dict:
-        name = os.path.basename(path)
+    def artefact(self, release: str, name: str) -> Dict:
+        """The component of the file NAME (a path in the folder RELEASE)."""
+        path = os.path.join(release, name)
         data = open(path, "rb").read()
         inside = []
         if name.endswith(".whl"):
@@ -172,16 +246,14 @@ class Bom:
 
 def main() -> None:
     parser = argparse.ArgumentParser()
-    for option in ("release", "version", "work", "wasm-build", "output"):
+    for option in ("release", "files", "version", "work", "wasm-build", "wasm-links", "output"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
     when = int(os.environ["SOURCE_DATE_EPOCH"])
 
-    bom = Bom(args.version, args.work, args.wasm_build)
-    files = sorted(f for f in os.listdir(args.release)
-                   if os.path.isfile(os.path.join(args.release, f)) and not f.startswith("SHA256SUMS")
-                   and os.path.join(args.release, f) != os.path.abspath(args.output))
-    components = [bom.artefact(os.path.join(args.release, f)) for f in files]
+    bom = Bom(args.version, args.work, args.wasm_build, args.wasm_links)
+    files = [line.rstrip("\n") for line in open(args.files) if line.strip()]
+    components = [bom.artefact(args.release, f) for f in files]
     digest = sha256("".join(c["hashes"][0]["content"] for c in components).encode())
     tools = [{"type": "application", "name": os.path.basename(path), "version": version,
               "description": f"{cid} C++ compiler of the {platform} build"}

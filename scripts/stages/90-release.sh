@@ -4,9 +4,11 @@
 # used as its user would, on a machine where nothing else of kestrova is
 # installed (temporary folders, virtual environments and a Wine prefix of
 # the stage's own; nothing is installed system-wide). The first release is
-# signed with a throwaway key. A second clone at another path makes the
-# release again, unsigned, and every file but the signature must be the
-# same bytes.
+# signed with a throwaway key, which README.md does not name: --test-key
+# lets it sign. A second clone at another path makes the release again,
+# unsigned, and every file but the signatures must be the same bytes; the
+# unpacked source archive makes it once more, without git, and every file
+# that does not name the source archive must be the same bytes too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -64,13 +66,56 @@ trap cleanup EXIT
 gpg --batch --quiet --passphrase '' --quick-gen-key 'kestrova release test <release-test@kestrova.invalid>' \
   ed25519 sign 1d 2>"$out/gpg-key.log" || { cat "$out/gpg-key.log" >&2; fail "could not make a signing key"; }
 key=$(gpg --list-keys --with-colons 2>/dev/null | awk -F: '$1 == "fpr" {print $10; exit}')
-gpg --export "$key" >"$out/release-key.gpg"
-step "scripts/release.sh --sign $key"
+
+# --- The release key ----------------------------------------------------------
+# release.sh signs with the key whose fingerprint README.md publishes, and
+# refuses any other before it builds anything, unless --test-key; a README
+# that names the key lets it through. Both in a copy of the script and the
+# README alone, where a key let through stops at the next step (the copy is
+# no tree to release).
+step "the release key: README.md's fingerprint, and another key refused"
+grep -q '^Release key fingerprint: `[^`]*`$' README.md || fail "README.md has no line \"Release key fingerprint: \`...\`\""
+key_check=$out/key-check
+mkdir -p "$key_check/scripts"
+cp scripts/release.sh "$key_check/scripts/"
+# key_check_run README-LINE: release.sh --sign KEY in the copy, with that
+# line in its README.md; its output in $out/key-check.log.
+key_check_run() {
+  echo "$1" >"$key_check/README.md"
+  GIT_CEILING_DIRECTORIES=$out bash "$key_check/scripts/release.sh" --sign "$key" >"$out/key-check.log" 2>&1
+}
+for line in 'Release key fingerprint: `none published yet`' \
+            "Release key fingerprint: \`$(tr '0-9A-F' '1-9A-F0' <<<"$key")\`"; do
+  if key_check_run "$line"; then fail "release.sh signed with a key that README.md does not name ($line)"; fi
+  grep -qF "the key $key is not the release key" "$out/key-check.log" && grep -qF -- '--test-key' "$out/key-check.log" ||
+    { cat "$out/key-check.log" >&2; fail "release.sh refused another key with another message"; }
+done
+# The fingerprint as gpg shows it, in groups of four.
+key_check_run "Release key fingerprint: \`$(sed 's/..../& /g; s/ $//' <<<"$key")\`" || true
+if grep -qF "is not the release key" "$out/key-check.log" || ! grep -qF "is neither a git checkout" "$out/key-check.log"; then
+  cat "$out/key-check.log" >&2
+  fail "release.sh did not take the key that README.md names"
+fi
+echo "a key that README.md does not name is refused, the one it names taken"
+
+# The index of the apt repository is dated now (as a renewal is), so that
+# apt takes it however old the commit; every release of the stage but the
+# one from the source archive has this date.
+apt_time=$(date -u +%s)
+step "scripts/release.sh --sign $key --test-key --apt-date @$apt_time"
 start=$SECONDS
-bash "$first/scripts/release.sh" --sign "$key" >"$out/release-first.log" 2>&1 ||
+bash "$first/scripts/release.sh" --sign "$key" --test-key --apt-date "@$apt_time" >"$out/release-first.log" 2>&1 ||
   { cat "$out/release-first.log" >&2; fail "the release command failed"; }
 echo "release made in $((SECONDS - start)) s"
 rel=$first/out/release
+grep -qF -- "--test-key: signed with $key, not the release key" "$out/release-first.log" ||
+  fail "the release signed with a test key does not say so"
+# The public key among the files, exported by the release, is the key that
+# signed; every check below verifies with it.
+release_key=$rel/kestrova-release-key.gpg
+[ -f "$release_key" ] || fail "the signed release holds no kestrova-release-key.gpg"
+[ "$(gpg --batch --with-colons --show-keys "$release_key" 2>/dev/null | awk -F: '$1 == "fpr" {print $10; exit}')" = "$key" ] ||
+  fail "kestrova-release-key.gpg is not the key that signed the release"
 
 # The release writes out/release/ and its build trees under out/, nothing
 # else: no file outside out/ is new to the tree's status (the stage's own
@@ -109,6 +154,7 @@ libkestrova${major}_$V-1_amd64.deb
 kestrova-tools_$V-1_arm64.deb
 libkestrova-dev_$V-1_arm64.deb
 libkestrova${major}_$V-1_arm64.deb
+kestrova-release-key.gpg
 apt"
 actual=$(cd "$rel" && ls | sort)
 [ "$actual" = "$(sort <<<"$expected")" ] ||
@@ -174,20 +220,31 @@ grep -q 'libkestrova\.so\.[0-9.]* needs GLIBC_[0-9.]*, above the README.s "glibc
   { cat "$planted/checked.txt" >&2; fail "the needs check failed without naming the README's glibc"; }
 echo "a library that needs GLIBCXX_3.4.30 fails the check, and so does a README that promises glibc 2.12"
 (cd "$rel" && ls -l | awk 'NR > 1 {printf "  %8d  %s\n", $5, $NF}')
+# The README's download table names each file that is no archive of one
+# platform among several (those it gives as "…" beside the first).
+for f in "kestrova-$V.tar.gz" "kestrova-$V.cdx.json" SHA256SUMS SHA256SUMS.asc kestrova-release-key.gpg apt/ \
+         "Kestrova.$V.nupkg" "kestrova-$npmV.tgz" "kestrova-$V-web.zip"; do
+  grep -qF "| \`$f\` |" README.md || fail "README.md's download table has no row for $f"
+done
 
 # --- Signed ----------------------------------------------------------------
 # As a user checks a download: the signature with the release's public key
 # alone (gpgv, no keyring of the machine's), then the files by SHA256SUMS.
 step "SHA256SUMS.asc: a good signature by the key; every file as SHA256SUMS says"
 verify() { # DIR: the signature of DIR/SHA256SUMS, then every file it lists
-  gpgv --keyring "$out/release-key.gpg" "$1/SHA256SUMS.asc" "$1/SHA256SUMS" >"$out/gpgv.log" 2>&1 &&
+  gpgv --keyring "$release_key" "$1/SHA256SUMS.asc" "$1/SHA256SUMS" >"$out/gpgv.log" 2>&1 &&
     (cd "$1" && sha256sum --quiet --strict -c SHA256SUMS) >>"$out/gpgv.log" 2>&1
 }
 verify "$rel" || { cat "$out/gpgv.log" >&2; fail "the signed release does not verify"; }
 grep -q 'Good signature' "$out/gpgv.log" || fail "gpgv did not report a good signature"
-# Every other file (apt/ is a folder, which its own signed index lists).
-[ "$(awk '{print $2}' "$rel/SHA256SUMS" | sort)" = "$(grep -vx 'SHA256SUMS\(\.asc\)\{0,1\}\|apt' <<<"$actual")" ] ||
-  fail "SHA256SUMS does not list every other file"
+# Every other file, those in apt/ too, but the signatures and the key,
+# which the key itself vouches for.
+summed=$(cd "$rel" && find . -type f | sed 's|^\./||' | LC_ALL=C sort |
+  grep -vx 'SHA256SUMS\|SHA256SUMS\.asc\|kestrova-release-key\.gpg\|apt/dists/stable/InRelease\|apt/dists/stable/Release\.gpg')
+[ "$(awk '{print $2}' "$rel/SHA256SUMS")" = "$summed" ] ||
+  fail "SHA256SUMS does not list every other file:"$'\n'"$(diff <(awk '{print $2}' "$rel/SHA256SUMS") <(echo "$summed"))"
+grep -q '^[0-9a-f]\{64\}  apt/pool/main/kestrova-tools_' "$rel/SHA256SUMS" && grep -q '  apt/dists/stable/Release$' "$rel/SHA256SUMS" ||
+  fail "SHA256SUMS lists no file of apt/"
 grep -q -- '-----BEGIN PGP SIGNATURE-----' "$rel/SHA256SUMS.asc" || fail "SHA256SUMS.asc is not armored"
 # A byte changed in any artefact, and a changed SHA256SUMS, each in a copy.
 tampered=$out/tampered
@@ -229,10 +286,13 @@ cp scripts/release/sbom/package.json scripts/release/sbom/package-lock.json scri
 echo "validator: @cyclonedx/cyclonedx-library $(node -p "require('$cdx/node_modules/@cyclonedx/cyclonedx-library/package.json').version")"
 bom=$rel/kestrova-$V.cdx.json
 # bom_matches FILE: FILE lists every file of SHA256SUMS but itself, each with
-# the file's SHA-256, and the components the release holds.
+# the file's SHA-256, and the components the release holds, each component
+# that is a file inside an artefact with the SHA-256 of that file as it
+# ships; the WebAssembly modules with the parts of emscripten's runtime
+# that they link, under their own licences.
 bom_matches() {
   "$python" - "$1" "$rel" "$V" <<'EOF'
-import hashlib, json, pathlib, sys
+import base64, hashlib, io, json, pathlib, re, subprocess, sys, tarfile, zipfile
 bom, rel, version = json.load(open(sys.argv[1])), pathlib.Path(sys.argv[2]), sys.argv[3]
 listed = {line.split()[1] for line in (rel / "SHA256SUMS").read_text().splitlines()} - {f"kestrova-{version}.cdx.json"}
 files = {c["name"]: c for c in bom["components"] if c["type"] == "file"}
@@ -254,7 +314,50 @@ assert all("pkg:pypi/kestrova@" + version in {c.get("purl") for c in files[n]["c
            for n in files if n.endswith(".whl"))
 compilers = [t["name"] for t in bom["metadata"]["tools"]["components"]]
 assert bom["metadata"]["component"]["licenses"] == [{"license": {"id": "MIT"}}]
-print(f"{len(files)} files with their SHA-256; compilers: {', '.join(compilers)}")
+
+def contents(name):
+    """{member: bytes} of an artefact."""
+    path = rel / name
+    if name.endswith((".zip", ".whl", ".nupkg")):
+        with zipfile.ZipFile(path) as z:
+            return {i.filename: z.read(i) for i in z.infolist() if not i.is_dir()}
+    if name.endswith((".tar.gz", ".tgz", ".deb")):
+        if name.endswith(".deb"):
+            data = subprocess.run(["dpkg-deb", "--fsys-tarfile", str(path)], check=True, capture_output=True).stdout
+            tar = tarfile.open(fileobj=io.BytesIO(data))
+        else:
+            tar = tarfile.open(path)
+        with tar:
+            return {i.name: tar.extractfile(i).read() for i in tar.getmembers() if i.isreg()}
+    return {}
+checked = 0
+for name, component in files.items():
+    inner = [c for c in component.get("components", []) if c["bom-ref"].startswith(name + "/")]
+    if not inner:
+        continue
+    members = contents(name)
+    for c in inner:
+        member = c["bom-ref"][len(name) + 1:]
+        assert member in members, (name, member)
+        got = [h["content"] for h in c["hashes"] if h["alg"] == "SHA-256"]
+        assert got == [hashlib.sha256(members[member]).hexdigest()], f"{name}: {member}: {got} is not the file's SHA-256"
+        checked += 1
+        if c["name"] == "kestrova-web":
+            module = re.search(rb'"(AGFzbQ[A-Za-z0-9+/]*={0,2})"', members[member]).group(1)
+            props = {p["name"]: p["value"] for p in c["properties"]}
+            assert props["kestrova:wasm-module-sha256"] == hashlib.sha256(base64.b64decode(module)).hexdigest(), name
+        if c["name"] in ("kestrova-web", "kestrova-wasm"):
+            linked = {d["name"]: d["licenses"] for d in c["components"]}
+            llvm = [{"expression": "Apache-2.0 WITH LLVM-exception"}]
+            assert {"libc", "compiler-rt", "dlmalloc"} <= set(linked), (name, c["name"], sorted(linked))
+            assert linked["compiler-rt"] == llvm and linked["dlmalloc"] == [{"license": {"id": "CC0-1.0"}}], linked
+            if c["name"] == "kestrova-web":
+                # The tool is C++ with exceptions: LLVM's C++ runtime is in it.
+                assert {"libc++", "libc++abi", "libunwind"} <= set(linked), (name, sorted(linked))
+                assert linked["libc++"] == llvm and linked["libc++abi"] == llvm, linked
+web = [c for c in files[f"kestrova-{version}-web.zip"]["components"] if c["name"] == "kestrova-web"]
+assert len(web) == 1 and web[0]["bom-ref"].endswith("/kestrova-tool-wasm.js"), web
+print(f"{len(files)} files with their SHA-256, {checked} files inside them with theirs; compilers: {', '.join(compilers)}")
 EOF
 }
 node "$cdx/validate.js" "$bom" || fail "CycloneDX's validator refuses kestrova-$V.cdx.json"
@@ -396,7 +499,9 @@ echo "$checked binaries hardened"
 step "source archive: kestrova-$V.tar.gz"
 source_tree=$out/source/kestrova-$V
 mkdir -p "$out/source"
-tar -C "$out/source" -xzf "$rel/kestrova-$V.tar.gz"
+# With the archive's own modes (git archive writes group-writable files),
+# whoever unpacks it: what is built from it must not take them up.
+tar -C "$out/source" --same-permissions -xzf "$rel/kestrova-$V.tar.gz"
 [ "$(git -C "$first" ls-files | sort)" = "$(cd "$source_tree" && find . -type f -o -type l | sed 's|^\./||' | sort)" ] ||
   fail "the source archive does not hold exactly the commit's tracked files"
 [ ! -e "$source_tree/.git" ] || fail "the source archive holds .git"
@@ -413,6 +518,17 @@ sed 's/^/  /' "$out/source-build.sh"
 (cd "$source_tree" && GIT_CEILING_DIRECTORIES=$out/source bash -e "$out/source-build.sh") >"$out/source-build.log" 2>&1 ||
   { tail -40 "$out/source-build.log" >&2; fail "the source archive does not build and pass its tests"; }
 grep -E '^[0-9]+% tests passed' "$out/source-build.log"
+# Without git, the checks that read every file of the tree (the native
+# stage's format check, the licence lines) list the commit's files, even
+# with the build's folders in the tree.
+step "source archive: the tree's files without git"
+listed=$(cd "$source_tree" && GIT_CEILING_DIRECTORIES=$out/source /usr/bin/python3 scripts/tree-files.py | tr '\0' '\n') ||
+  fail "scripts/tree-files.py fails in the unpacked source archive"
+[ "$listed" = "$(git -C "$first" ls-files)" ] ||
+  fail "in the unpacked source archive scripts/tree-files.py lists other files than the commit's:"$'\n'"$(diff <(echo "$listed") <(git -C "$first" ls-files) | head -20)"
+grep -Eq 'Test +#[0-9]+: licence_lines \.+ +Passed' "$out/source-build.log" ||
+  fail "the source archive's tests did not run licence_lines"
+echo "scripts/tree-files.py: the commit's $(wc -l <<<"$listed") files; licence_lines passed"
 
 # A host takes the archive in with FetchContent, from its file and checksum
 # (tests/consumer): the library alone, built and run.
@@ -844,7 +960,9 @@ for p in "$rel"/*_"$arch".deb; do dpkg-deb -x "$p" "$debroot"; done
 # --- The apt repository -------------------------------------------------------
 # apt reads it through its own options alone (-o Dir::Etc::...): the
 # repository as the one source, the release key as its one trusted key,
-# lists and caches of the stage's own. It installs kestrova-tools from it in
+# lists and caches of the stage's own, and apt's default checks of the
+# index's Date and Valid-Until (apt reads the second only with the first),
+# which a machine's configuration may turn off. It installs kestrova-tools from it in
 # CI; elsewhere it fetches the packages of both architectures, which must
 # be the release's files.
 step "apt/: a file: source signed-by the release key"
@@ -853,12 +971,21 @@ rm -rf "$apt_home"
 mkdir -p "$apt_home"/{etc/sources.list.d,etc/preferences.d,lists/partial,cache/archives/partial,downloads}
 # apt_for REPO: apt's options for a sources list of REPO alone.
 apt_for() {
-  echo "deb [arch=amd64,arm64 signed-by=$out/release-key.gpg] file:$1 stable main" >"$apt_home/etc/sources.list"
+  echo "deb [arch=amd64,arm64 signed-by=$release_key] file:$1 stable main" >"$apt_home/etc/sources.list"
   apt_options=(-o Dir::Etc::SourceList="$apt_home/etc/sources.list" -o Dir::Etc::SourceParts="$apt_home/etc/sources.list.d"
                -o Dir::Etc::Preferences="$apt_home/etc/preferences" -o Dir::Etc::PreferencesParts="$apt_home/etc/preferences.d"
                -o Dir::State::Lists="$apt_home/lists" -o Dir::Cache="$apt_home/cache"
-               -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Sandbox::User=root)
+               -o APT::Architectures::=amd64 -o APT::Architectures::=arm64 -o APT::Sandbox::User=root
+               -o Acquire::Check-Date=true -o Acquire::Check-Valid-Until=true)
 }
+# The index is valid for 90 days from its Date, which --apt-date set.
+release_field() { sed -n "s/^$1: //p" "$2"; }
+[ "$(date -u -d "$(release_field Date "$rel/apt/dists/stable/Release")" +%s)" = "$apt_time" ] ||
+  fail "apt/'s Release is dated $(release_field Date "$rel/apt/dists/stable/Release"), not by --apt-date @$apt_time"
+valid_until=$(release_field Valid-Until "$rel/apt/dists/stable/Release")
+[ -n "$valid_until" ] || fail "apt/'s Release has no Valid-Until"
+[ "$(date -u -d "$valid_until" +%s)" = $((apt_time + 90 * 86400)) ] ||
+  fail "apt/'s Release is valid until $valid_until, not 90 days after its Date"
 apt_for "$rel/apt"
 apt-get "${apt_options[@]}" -q update >"$out/apt-update.log" 2>&1 || { cat "$out/apt-update.log" >&2; fail "apt-get update from apt/ failed"; }
 ! grep -q '^[WE]:' "$out/apt-update.log" || { cat "$out/apt-update.log" >&2; fail "apt-get update from apt/ warned"; }
@@ -884,6 +1011,23 @@ if apt-get "${apt_options[@]}" -q update >"$out/apt-tampered.log" 2>&1 && ! grep
 fi
 grep -q 'signature' "$out/apt-tampered.log" || { cat "$out/apt-tampered.log" >&2; fail "apt refused the changed InRelease for another reason"; }
 echo "apt: a changed InRelease is refused: $(grep -m1 signature "$out/apt-tampered.log")"
+# The same index once its Valid-Until is past (dated 91 days ago, signed
+# again by the key) is refused as expired.
+rm -rf "$out/apt-expired"
+cp -a "$rel/apt" "$out/apt-expired"
+expired=$out/apt-expired/dists/stable
+sed -i "s/^Date: .*/Date: $(date -u -d "@$((apt_time - 91 * 86400))" -R)/; s/^Valid-Until: .*/Valid-Until: $(date -u -d "@$((apt_time - 86400))" -R)/" \
+  "$expired/Release"
+gpg --batch --yes --local-user "$key" --clearsign --output "$expired/InRelease" "$expired/Release"
+gpg --batch --yes --local-user "$key" --armor --detach-sign --output "$expired/Release.gpg" "$expired/Release"
+apt_for "$out/apt-expired"
+rm -rf "$apt_home/lists"
+mkdir -p "$apt_home/lists/partial"
+if apt-get "${apt_options[@]}" -q update >"$out/apt-expired.log" 2>&1 && ! grep -q '^[WE]:' "$out/apt-expired.log"; then
+  fail "apt took a repository whose Valid-Until is past"
+fi
+grep -q 'is expired' "$out/apt-expired.log" || { cat "$out/apt-expired.log" >&2; fail "apt refused the expired index for another reason"; }
+echo "apt: an index past its Valid-Until is refused: $(grep -m1 'is expired' "$out/apt-expired.log")"
 apt_for "$rel/apt"
 rm -rf "$apt_home/lists"
 mkdir -p "$apt_home/lists/partial"
@@ -952,11 +1096,12 @@ second=$out/second/a/longer/path/kestrova-clone
 git clone -q --no-hardlinks "$first" "$second"
 git -C "$second" checkout -q --detach "$(git -C "$first" rev-parse HEAD)"
 start=$SECONDS
-bash "$second/scripts/release.sh" >"$out/release-second.log" 2>&1 ||
+bash "$second/scripts/release.sh" --apt-date "@$apt_time" >"$out/release-second.log" 2>&1 ||
   { cat "$out/release-second.log" >&2; fail "the second release failed"; }
 echo "second release made in $((SECONDS - start)) s"
-# Every file, those of apt/ too; the signatures are the first release's only.
-signatures='^\(SHA256SUMS\.asc\|apt/dists/stable/InRelease\|apt/dists/stable/Release\.gpg\)$'
+# Every file, those of apt/ too; the signatures and the key are the first
+# release's only.
+signatures='^\(SHA256SUMS\.asc\|kestrova-release-key\.gpg\|apt/dists/stable/InRelease\|apt/dists/stable/Release\.gpg\)$'
 files_of() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
 differ=()
 for f in $(files_of "$rel" | grep -v "$signatures"); do
@@ -973,6 +1118,76 @@ if [ ${#differ[@]} -ne 0 ]; then
   fail "not reproducible: ${differ[*]}"
 fi
 echo "all $(files_of "$second/out/release" | wc -l) files byte-identical (the first release's signatures aside)"
+
+# --- The release from the source archive --------------------------------------
+# Made in the unpacked archive (its files group-writable, as git archive
+# wrote them), with no git and no --apt-date: every file is the git
+# release's bytes but those that list the source archive, which it cannot
+# make, and the apt index, which it dates by the commit's time from
+# scripts/release/source-date.
+step "the release from the unpacked source archive: the same bytes, but the source archive"
+start=$SECONDS
+(cd "$source_tree" && GIT_CEILING_DIRECTORIES=$out/source bash scripts/release.sh) >"$out/release-archive.log" 2>&1 ||
+  { cat "$out/release-archive.log" >&2; fail "the release from the source archive failed"; }
+echo "release from the source archive made in $((SECONDS - start)) s"
+grep -q '^release: no source archive: the tree is not a git checkout' "$out/release-archive.log" ||
+  fail "the release from the source archive does not say that it makes no source archive"
+from_archive=$source_tree/out/release
+commit_time=$(git -C "$first" log -1 --format=%ct)
+# same_but_source GIT ARCHIVE: the two releases hold the same bytes, but
+# what lists the source archive or the apt index's date.
+same_but_source() {
+  "$python" - "$1" "$2" "$V" "$commit_time" <<'EOF'
+import email.utils, json, pathlib, sys
+rel, arc, version, commit = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3], int(sys.argv[4])
+source, index, sums, bom = f"kestrova-{version}.tar.gz", "apt/dists/stable/Release", "SHA256SUMS", f"kestrova-{version}.cdx.json"
+signing = {"SHA256SUMS.asc", "kestrova-release-key.gpg", "apt/dists/stable/InRelease", "apt/dists/stable/Release.gpg"}
+files = lambda top: {str(p.relative_to(top)) for p in top.rglob("*") if p.is_file()}
+want = files(rel) - signing - {source}
+assert files(arc) == want, sorted(files(arc) ^ want)
+differ = [f for f in sorted(want - {index, sums, bom}) if (rel / f).read_bytes() != (arc / f).read_bytes()]
+assert not differ, f"differ: {differ}"
+# The index: the same but its dates, which are the commit's and 90 days on.
+fields = lambda text: [l for l in text.splitlines() if not l.startswith(("Date: ", "Valid-Until: "))]
+ours, theirs = (rel / index).read_text(), (arc / index).read_text()
+assert fields(ours) == fields(theirs), "the apt index differs in more than its dates"
+dates = {l.split(": ", 1)[0]: email.utils.parsedate_to_datetime(l.split(": ", 1)[1]).timestamp()
+         for l in theirs.splitlines() if l.startswith(("Date: ", "Valid-Until: "))}
+assert dates == {"Date": commit, "Valid-Until": commit + 90 * 86400}, dates
+# The checksums: the same lines, but those of the source archive, the index
+# and the bill, which lists both.
+lines = lambda text, drop: [l for l in text.splitlines() if l.split("  ", 1)[1] not in drop]
+assert lines((rel / sums).read_text(), {source, index, bom}) == lines((arc / sums).read_text(), {index, bom}), sums
+# The bill: the same components, but the source archive and the index.
+doc = lambda top, drop: [c for c in json.loads((top / bom).read_text())["components"] if c["name"] not in drop]
+assert doc(rel, {source, index}) == doc(arc, {index}), bom
+print(f"{len(want)} files: {len(want) - 3} the same bytes; {sums}, {bom} and {index} the same but the source archive and the index's dates")
+EOF
+}
+same_but_source "$rel" "$from_archive" || fail "the release from the source archive differs from the git release"
+# cpack in the archive's package trees, with a umask that leaves files
+# group-writable, gives the release's packages too: the same members, the
+# same bytes (the ar archive around them records the umask in its own
+# headers, which dpkg does not read); every member of every package has
+# Debian's mode and owner.
+step "cpack in the source archive's trees under umask 002; the packages' modes"
+rm -rf "$out/cpack-umask"
+for tree in deb deb-arm64; do
+  (umask 002 && SOURCE_DATE_EPOCH=$commit_time TZ=UTC LC_ALL=C.UTF-8 cpack -G DEB \
+     --config "$source_tree/out/release-build/$tree/CPackConfig.cmake" -B "$out/cpack-umask/$tree") \
+    >"$out/cpack-umask-$tree.log" 2>&1 || { cat "$out/cpack-umask-$tree.log" >&2; fail "cpack of $tree under umask 002 failed"; }
+done
+for f in "$rel"/*.deb; do
+  made=$(ls "$out/cpack-umask"/*/"$(basename "$f")") || fail "cpack under umask 002 made no $(basename "$f")"
+  [ "$(ar t "$f")" = "$(ar t "$made")" ] || fail "cpack under umask 002 gives $(basename "$f") other members"
+  for member in $(ar t "$f"); do
+    cmp -s <(ar p "$f" "$member") <(ar p "$made" "$member") ||
+      fail "cpack under umask 002 in the source archive gives another $member in $(basename "$f") than the release's"
+  done
+done
+"$python" scripts/release/deb_modes.py "$rel"/*.deb "$out/cpack-umask"/*/*.deb ||
+  fail "members of the packages above have other modes or owners than Debian's"
+echo "the $(ls "$rel"/*.deb | wc -l) packages: the release's members from cpack under umask 002; every member's mode Debian's"
 
 step "a tree with uncommitted changes is refused, and its files named"
 echo "changed" >>"$second/README.md"
