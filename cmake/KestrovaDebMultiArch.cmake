@@ -33,6 +33,11 @@ foreach(_deb IN LISTS CPACK_PACKAGE_FILES)
   if(NOT _status EQUAL 0)
     message(FATAL_ERROR "dpkg-deb -R ${_file} failed")
   endif()
+  # The package's root folder is this scratch folder, which dpkg-deb packs
+  # as the data's ./ entry (CPack's data archive holds none to give it a
+  # mode): 0755, as DEBIAN, not the mode of the caller's umask.
+  file(CHMOD "${_dir}" "${_dir}/DEBIAN" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                                                    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(_control "${_dir}/DEBIAN/control")
   file(READ "${_control}" _fields)
   if(_fields MATCHES "\nMulti-Arch:")

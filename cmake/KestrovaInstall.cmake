@@ -29,10 +29,18 @@ install(FILES "${PROJECT_SOURCE_DIR}/include/kestrova.h"
 # The documents that the header and the man page point to: the text that
 # the parser reads, and the support matrix. They go with the library, which
 # the development files and the tool both depend on, into
-# share/doc/kestrova (the same files for every architecture).
+# share/doc/kestrova (the same files for every architecture). A host that
+# takes kestrova in as a subproject may have set CMAKE_INSTALL_DOCDIR to its
+# own name (GNUInstallDirs before add_subdirectory), so there the folder is
+# named here.
+if(PROJECT_IS_TOP_LEVEL)
+  set(_kestrova_docdir "${CMAKE_INSTALL_DOCDIR}")
+else()
+  set(_kestrova_docdir "${CMAKE_INSTALL_DATAROOTDIR}/doc/kestrova")
+endif()
 if(NOT WIN32)
   install(FILES "${PROJECT_SOURCE_DIR}/docs/system-information.md" "${PROJECT_SOURCE_DIR}/docs/models.md"
-          DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT Runtime)
+          DESTINATION "${_kestrova_docdir}" COMPONENT Runtime)
 endif()
 
 # The CMake package. A host compiled against 4.x runs against any later 4.y:

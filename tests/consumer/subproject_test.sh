@@ -10,7 +10,8 @@
 # Each way, the host must get the library alone: its build type stays its
 # own (unset), nothing but the host's program and the library is built,
 # CTest lists the host's one test, and installing the host installs none
-# of kestrova's files.
+# of kestrova's files. A host that asks for kestrova's install rules
+# (KESTROVA_INSTALL=ON) gets its documents in share/doc/kestrova/.
 set -uo pipefail
 src=$1
 work=$2
@@ -49,4 +50,22 @@ for way in subdirectory fetchcontent; do
   fi
   [ "$status" -ne 0 ] || echo "$way: the library alone, the host's build type kept"
 done
+
+# A host that asks for kestrova's install rules gets kestrova's files where
+# its own build puts them, the documents in share/doc/kestrova/ (where the
+# header and the man page say they are), not in the host's folder.
+way=subdirectory-install
+b=$work/$way
+log=$work/$way.log
+if cmake -S "$src/tests/consumer" -B "$b" -DKESTROVA_CONSUMER_WAY=subdirectory -DKESTROVA_SOURCE_DIR="$src" \
+    -DKESTROVA_INSTALL=ON -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" >"$log" 2>&1 &&
+  cmake --build "$b" -j2 >>"$log" 2>&1 && cmake --install "$b" --prefix "$work/$way-prefix" >>"$log" 2>&1; then
+  docs=$(cd "$work/$way-prefix" && find share/doc -type f | sort | paste -sd ' ')
+  [ "$docs" = "share/doc/kestrova/models.md share/doc/kestrova/system-information.md" ] ||
+    fail "the install puts the documents at: $docs"
+  [ "$status" -ne 0 ] || echo "$way: the documents in share/doc/kestrova/"
+else
+  cat "$log" >&2
+  fail "the host with kestrova's install rules does not configure, build and install"
+fi
 exit "$status"

@@ -131,7 +131,10 @@ def _text_arg(value: object, encoding: str, what: str) -> bytes:
     if type(value) is bytes:
         data = value
     elif isinstance(value, str):
-        data = value.encode(encoding)
+        # str's own encode, which gives bytes: a subclass's could give
+        # anything, and the calls that pass these bytes unconverted would
+        # hand the library whatever it gave.
+        data = str.encode(value, encoding)
     elif isinstance(value, (bytes, bytearray)):
         data = bytes(value)
     else:

@@ -216,7 +216,9 @@ class ServerParam:
 
     A record made from bytes decodes each field when it is first read;
     it holds, compares, hashes, prints and pickles as the record given
-    every field would, and may be shared between threads."""
+    every field would, and may be shared between threads. Its ``vars()``
+    holds only ``raw`` and the fields read so far; ``dataclasses.asdict()``
+    gives every field."""
 
     # _source: (raw, encoding, errors) of a record made from bytes.
     __slots__ = ("__dict__", "__weakref__", "_source")
@@ -265,7 +267,9 @@ class SysInfo:
 
     A record made from bytes decodes each field when it is first read;
     it holds, compares, hashes, prints and pickles as the record given
-    every field would, and may be shared between threads."""
+    every field would, and may be shared between threads. Its ``vars()``
+    holds only ``raw`` and the fields read so far; ``dataclasses.asdict()``
+    gives every field."""
 
     # _source: (raw, encoding, errors) of a record made from bytes.
     __slots__ = ("__dict__", "__weakref__", "_source")

@@ -97,6 +97,25 @@ def test_server_param_fields():
     assert kestrova.server_param("XX0000-UNKNOWN") is None
 
 
+class _NotBytes(int):
+    def __contains__(self, item):
+        return False
+
+
+class _OddText(str):
+    """A str whose own encode gives an object that passes for bytes
+    without a NUL, and that ctypes would pass on as an address."""
+
+    def encode(self, *args, **kwargs):
+        return _NotBytes(16)
+
+
+@pytest.mark.parametrize("name, call", TEXT_CALLS[:-1])
+def test_a_str_subclass_is_taken_as_its_text(name, call):
+    for text in ["QN5463-ABCDEFGHIJ", "Model=QN5463\nLocation1=Gate\n"]:
+        assert call(_OddText(text)) == call(text)
+
+
 def test_records_are_frozen():
     param = kestrova.server_param("QN5463-ABCDEFGHIJ")
     info = kestrova.parse_sysinfo("")
