@@ -15,6 +15,7 @@
 # and packed again by dpkg-deb, owned by root, with the time of
 # SOURCE_DATE_EPOCH or else the package's own, so that the result depends
 # on the package alone.
+cmake_policy(VERSION 3.25)
 if(NOT CPACK_GENERATOR STREQUAL "DEB" OR NOT CPACK_KESTROVA_MULTIARCH_SAME)
   return()
 endif()

@@ -155,4 +155,8 @@ if(TARGET kestrova_cli)
   endif()
 endif()
 
-include(cmake/KestrovaPackaging.cmake)
+# The packages are kestrova's own build's: a host that takes kestrova in
+# with its install rules keeps its own CPack configuration.
+if(PROJECT_IS_TOP_LEVEL)
+  include(cmake/KestrovaPackaging.cmake)
+endif()

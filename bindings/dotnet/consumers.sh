@@ -133,7 +133,7 @@ mkdir -p "$pc/feed" "$pc/my-host"
 # them from the configured feed, in a folder of packages for nuget; the
 # file is named by the package's id in its own case, as nuget looks it up.
 refs=Microsoft.NETFramework.ReferenceAssemblies.net462
-refs_version=$(ls "$NUGET_PACKAGES/${refs,,}" | LC_ALL=C sort -V | tail -n 1)
+refs_version=$(ls "$NUGET_PACKAGES/${refs,,}" 2>/dev/null | LC_ALL=C sort -V | tail -n 1 || true)
 [ -n "$refs_version" ] || fail "the net462 restore brought no $refs"
 cp "$NUGET_PACKAGES/${refs,,}/$refs_version/${refs,,}.$refs_version.nupkg" "$pc/feed/$refs.$refs_version.nupkg"
 cat >"$pc/my-host/packages.config" <<CONFIG

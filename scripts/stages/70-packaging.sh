@@ -273,7 +273,10 @@ else
   # What the stage installs is removed however it ends: failed, stopped or
   # passed.
   probe=kestrova-stage-probe
-  remove_packages() { remove "${packages[@]}" "$probe"; }
+  # While this file exists the probe's prerm refuses; an interrupted probe
+  # step must not keep it refusing the trap's removal.
+  flag=$out/probe-removal-fails
+  remove_packages() { rm -f "$flag"; remove "${packages[@]}" "$probe"; }
   if [ "${CI:-}" != true ]; then
     installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" 2>/dev/null |
                 awk '$1 ~ /^.i/ {print $2}' | tr '\n' ' ')
@@ -291,10 +294,9 @@ else
   # it is removed.
   step "removal: a failing removal shows apt's error and names what is left"
   mkdir -p "$out/probe/DEBIAN"
-  flag=$out/probe-removal-fails
   printf '%s\n' "Package: $probe" "Version: 1" "Architecture: all" "Maintainer: $(sed -n 's/^KESTROVA_PACKAGE_CONTACT:STRING=//p' "$out/deb/CMakeCache.txt")" \
     "Description: removal probe of the packaging stage" >"$out/probe/DEBIAN/control"
-  printf '#!/bin/sh\n[ ! -e %s ] || { echo "probe: removal refused" >&2; exit 1; }\n' "$flag" >"$out/probe/DEBIAN/prerm"
+  printf '#!/bin/sh\n[ ! -e "%s" ] || { echo "probe: removal refused" >&2; exit 1; }\n' "$flag" >"$out/probe/DEBIAN/prerm"
   chmod 0755 "$out/probe/DEBIAN/prerm"
   quiet probe-build.log dpkg-deb --root-owner-group --build "$out/probe" "$out/probe.deb"
   quiet probe-install.log env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$out/probe.deb"

@@ -63,6 +63,7 @@ if cmake -S "$src/tests/consumer" -B "$b" -DKESTROVA_CONSUMER_WAY=subdirectory -
   docs=$(cd "$work/$way-prefix" && find share/doc -type f | sort | paste -sd ' ')
   [ "$docs" = "share/doc/kestrova/models.md share/doc/kestrova/system-information.md" ] ||
     fail "the install puts the documents at: $docs"
+  [ ! -e "$b/CPackConfig.cmake" ] || fail "kestrova's packaging wrote CPackConfig.cmake into the host's build folder"
   [ "$status" -ne 0 ] || echo "$way: the documents in share/doc/kestrova/"
 else
   cat "$log" >&2
