@@ -76,10 +76,9 @@ awk -F'\t' -v smoke="$smoke" '
       x = texts[i]
       p = t("Kestrova_ParseSysInfo/" x)
       r = p / t("Ref_Floor/" x)
-      row("parse / floor, " x, r, x == "server_16ch" ? "<= 2.5" : "", r <= 2.5)
+      row("parse / floor, " x, r, x == "server_16ch" ? "<= 1.25" : "", r <= 1.25)
       r = t("Ref_Inih/" x) / p
-      target = x == "server_16ch" ? ">= 12" : (x == "camera_1ch" ? ">= 8" : "")
-      row("inih / parse, " x, r, target, r >= (x == "server_16ch" ? 12 : 8))
+      row("inih / parse, " x, r, ">= 12", r >= 12)
     }
     base = t("Kestrova_ParseSysInfo/server_16ch") / size["Kestrova_ParseSysInfo/server_16ch"]
     for (i = 5; i in texts; i++) {
