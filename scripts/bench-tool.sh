@@ -137,7 +137,7 @@ piped_ratio=$(ratio "$piped_time" "$awk_piped_time")
 parse_ratio=$(ratio "$parse_time" "$cat_time")
 explain_ratio=$(ratio "$explain_time" "$plain_time")
 rss_ratio=$(ratio "$explain_rss" "$plain_rss")
-echo "$(date -u +%F); $(nproc) cores; fastest of $runs runs"
+echo "$(date -u +%F); $(nproc --all) cores; fastest of $runs runs"
 echo
 echo "| Measurement | Tool | Reference | Ratio | Target | Met |"
 echo "|---|---:|---:|---:|---|---|"
