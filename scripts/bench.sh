@@ -288,10 +288,10 @@ EOF
 - Two texts stay near or under 12 times inih. On \`camera_1ch\` (25
   lines) what a parse costs whatever its lines weighs more: the model pass
   over the whole text takes about 24 ns of the parse's 229 (a build
-  without it took 205 ns), and the text's length is found before either
-  pass (found by a walk over the text's lines by their marks, in place
-  of the search for the name's first two bytes, it took the parse to 317
-  ns). The ratio was 11.5 to 12.0 in five runs on 2027-01-03, with inih
+  without it took 205 ns; a model pass that walks the lines by their
+  marks, in place of searching for the name's first two bytes, took the
+  parse to 317 ns), and the text's length is found before either pass.
+  The ratio was 11.5 to 12.0 in five runs on 2027-01-03, with inih
   at 2.6 to 2.8 us; the parse would need about 218 ns to stay at 12
   whatever inih's run. On \`flag_lists_1MiB\` a name stands every 5 to 7
   bytes: the parse spends about 2.6 ns a name, line handling included,
