@@ -6,7 +6,10 @@
 #   kestrova map -          over 1 000 000 identification strings, against
 #                           awk '{print $1}' over the same file (target: no slower),
 #                           output dropped, and again through a pipe that
-#                           counts the lines of both output streams
+#                           counts the lines of both output streams; and
+#                           over 1 000 000 of which a sixth are unsupported,
+#                           each with its line on standard error, against
+#                           awk '{print $0}' (target: no slower)
 #   kestrova parse --json   over 2 000 small system-information texts,
 #                           against cat of the same files (target: at most 3x)
 #   kestrova parse --explain
@@ -49,6 +52,19 @@ awk -v n=1000000 '
       else printf "%s-%08d\n", names[i % c], i
     }
   }' "$tmp/names" >"$tmp/ids"
+# The same kinds of string, a sixth of them of no device.
+awk -v n=1000000 '
+  { names[c++] = $1 }
+  END {
+    codes[0] = "QN5063-4K"; codes[1] = "KD5063-1K"; codes[2] = "KD5063-1T"
+    srand(13)
+    for (i = 0; i < n; i++) {
+      r = int(rand() * 600)
+      if (r < 100) printf "XX%08d-NOSUCH\n", i
+      else if (r < 160) printf "%s%05d\n", codes[r % 3], i % 100000
+      else printf "%s-%08d\n", names[i % c], i
+    }
+  }' "$tmp/names" >"$tmp/ids-unsupported"
 
 # The texts: the two sample devices, each in 1 000 copies that differ in
 # host name and location, as a fleet's texts do.
@@ -84,14 +100,17 @@ fastest() {
 
 map_fleet() { "$kestrova" map - <"$tmp/ids"; }
 awk_fleet() { awk '{print $1}' "$tmp/ids"; }
+map_unsupported() { "$kestrova" map - <"$tmp/ids-unsupported"; }
+awk_unsupported() { awk '{print $0}' "$tmp/ids-unsupported"; }
 map_piped() { "$kestrova" map - <"$tmp/ids" 2>&1 | wc -l; }
 awk_piped() { awk '{print $1}' "$tmp/ids" 2>&1 | wc -l; }
 parse_fleet() { "$kestrova" parse --json "$tmp"/texts/*.txt; }
 cat_fleet() { cat "$tmp"/texts/*.txt; }
 
 # A warm cache for both sides.
-cat "$tmp/ids" "$tmp"/texts/*.txt >/dev/null
+cat "$tmp/ids" "$tmp/ids-unsupported" "$tmp"/texts/*.txt >/dev/null
 read -r map_time awk_time < <(fastest map_fleet awk_fleet)
+read -r unsupported_time awk_unsupported_time < <(fastest map_unsupported awk_unsupported)
 read -r piped_time awk_piped_time < <(fastest map_piped awk_piped)
 read -r parse_time cat_time < <(fastest parse_fleet cat_fleet)
 explain_long() { "$kestrova" parse --explain "$tmp/short-lines.txt"; }
@@ -113,16 +132,18 @@ awk_name=$(readlink -f "$(command -v awk)")
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 met() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t) ? "yes" : "**no**" }'; }
 map_ratio=$(ratio "$map_time" "$awk_time")
+unsupported_ratio=$(ratio "$unsupported_time" "$awk_unsupported_time")
 piped_ratio=$(ratio "$piped_time" "$awk_piped_time")
 parse_ratio=$(ratio "$parse_time" "$cat_time")
 explain_ratio=$(ratio "$explain_time" "$plain_time")
 rss_ratio=$(ratio "$explain_rss" "$plain_rss")
-echo "$(date -u +%F); $(nproc) cores; fastest of $runs runs"
+echo "$(date -u +%F); $(nproc --all) cores; fastest of $runs runs"
 echo
 echo "| Measurement | Tool | Reference | Ratio | Target | Met |"
 echo "|---|---:|---:|---:|---|---|"
 echo "| \`kestrova map -\`, 1 000 000 identification strings | ${map_time} s | ${awk_time} s (\`$(basename "$awk_name") '{print \$1}'\`) | ${map_ratio} | <= 1 | $(met "$map_ratio" 1) |"
 echo "| \`kestrova map -\`, the same, both streams through a pipe to \`wc -l\` | ${piped_time} s | ${awk_piped_time} s (\`$(basename "$awk_name") '{print \$1}'\`, the same) | ${piped_ratio} | <= 1 | $(met "$piped_ratio" 1) |"
+echo "| \`kestrova map -\`, 1 000 000 identification strings, a sixth unsupported (a line on standard error each) | ${unsupported_time} s | ${awk_unsupported_time} s (\`$(basename "$awk_name") '{print \$0}'\`) | ${unsupported_ratio} | <= 1 | $(met "$unsupported_ratio" 1) |"
 echo "| \`kestrova parse --json\`, 2 000 texts | ${parse_time} s | ${cat_time} s (\`cat\`) | ${parse_ratio} | <= 3 | $(met "$parse_ratio" 3) |"
 echo "| \`kestrova parse --explain\`, 64 MiB of 32 M lines: time | ${explain_time} s | ${plain_time} s (\`kestrova parse\`) | ${explain_ratio} | <= 3 | $(met "$explain_ratio" 3) |"
 echo "| \`kestrova parse --explain\`, 64 MiB of 32 M lines: peak memory | ${explain_rss} MiB | ${plain_rss} MiB (\`kestrova parse\`) | ${rss_ratio} | <= 2 | $(met "$rss_ratio" 2) |"

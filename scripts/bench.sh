@@ -76,10 +76,9 @@ awk -F'\t' -v smoke="$smoke" '
       x = texts[i]
       p = t("Kestrova_ParseSysInfo/" x)
       r = p / t("Ref_Floor/" x)
-      row("parse / floor, " x, r, x == "server_16ch" ? "<= 2.5" : "", r <= 2.5)
+      row("parse / floor, " x, r, x == "server_16ch" ? "<= 1.25" : "", r <= 1.25)
       r = t("Ref_Inih/" x) / p
-      target = x == "server_16ch" ? ">= 12" : (x == "camera_1ch" ? ">= 8" : "")
-      row("inih / parse, " x, r, target, r >= (x == "server_16ch" ? 12 : 8))
+      row("inih / parse, " x, r, ">= 12", r >= 12)
     }
     base = t("Kestrova_ParseSysInfo/server_16ch") / size["Kestrova_ParseSysInfo/server_16ch"]
     for (i = 5; i in texts; i++) {
@@ -252,7 +251,7 @@ type, and its axes keep the same range from run to run.
 
 ## This run
 
-$when; $cpu; $(nproc) cores; $compiler; $build_type build.
+$when; $cpu; $(nproc --all) cores; $compiler; $build_type build.
 
 EOF
   cat "$table"
@@ -271,15 +270,38 @@ EOF
 - The parse reads the text twice: the model line decides how every line
   is read, also the lines above it, so it is found before any other key
   is matched, and the floor is two passes too. The parse locates lines
-  64 bytes at a time by bit masks of line ends and equals signs, passes
-  over runs of empty lines at once, finds the model key by its first two
-  bytes and keeps the value store inline; what remains per line is the
-  key match against the 16 names, the channel and preset suffix checks and
-  the zero-filled 32-byte copy of every preset and location. On the
-  16-channel text that is about 20 ns a line, 1.6 to 2 times the floor.
+  64 bytes at a time by bit masks of line ends and equals signs, and
+  takes a line's end and its first equals sign from the same masks at
+  once (found one after the other, as before 2027-01-03, the 16-channel
+  text took 2.54 us, now 2.21); it passes over runs of empty lines at
+  once, finds the model key by its first two bytes and keeps the value
+  store inline; what remains per line is the key match against the 16
+  names, the channel and preset suffix checks and the zero-filled 32-byte
+  copy of every preset and location. On the 16-channel text that is
+  about 9 ns a line, 1.15 to 1.2 times the floor. Testing the four end
+  bytes of key and value for blanks at once, in place of the trimming
+  loops, was measured as well and was slower.
 - inih is itself a fast single-pass parser: on lines this short its cost
-  is close to ours per line, and the ratio settles at 10 to 12 on the
-  16-channel text, depending on the run.
+  is close to ours per line, and its own time moves from run to run on
+  this machine, so the ratio on the 16-channel text is 13.4 to 15.6,
+  depending on the run.
+- Two texts stay near or under 12 times inih. On \`camera_1ch\` (25
+  lines) what a parse costs whatever its lines weighs more: the model pass
+  over the whole text takes about 24 ns of the parse's 229 (a build
+  without it took 205 ns; a model pass that walks the lines by their
+  marks, in place of searching for the name's first two bytes, took the
+  parse to 317 ns), and the text's length is found before either pass.
+  The ratio was 11.5 to 12.0 in five runs on 2027-01-03, with inih
+  at 2.6 to 2.8 us; the parse would need about 218 ns to stay at 12
+  whatever inih's run. On \`flag_lists_1MiB\` a name stands every 5 to 7
+  bytes: the parse spends about 2.6 ns a name, line handling included,
+  inih about 28 ns (a \`strchr\`, a copy and a \`strcmp\` for each), so
+  the ratio is 10.9 to 11.6; the model pass costs 29 us of its 388, as
+  nearly every 64-byte block there holds a capital M (MP4V, MJPEG,
+  MCAST). Comparing both bytes of the pair in every block made that
+  text 2.5 % faster and the device texts slower; compares of a flag
+  name with every name of its length without a branch, and of a long
+  prefix as one word, were measured too, and did not pay.
 - A flag-list line holds a name every 5 to 7 bytes (the codec names have
   four characters). The commas of a value are found as bits, 64 bytes
   and then 16 at a time, so where each token ends is known before the
@@ -292,8 +314,8 @@ EOF
   other is packed into two words and compared with the names of its
   length; no count branches on whether a name is known. The 16-channel
   text asks one key match and one copy per 32 bytes. So the flag-list
-  texts cost about 1.2 times as much per byte (`flag_lists_1MiB` 1.20,
-  `flag_lists_every_length` 1.19 on 2026-12-25, from 1.52 and 1.43 with
+  texts cost about 1.2 times as much per byte (\`flag_lists_1MiB\` 1.20,
+  \`flag_lists_every_length\` 1.19 on 2026-12-25, from 1.52 and 1.43 with
   the comma search of each token; about 3.3 ns a name on the 1 MiB text,
   line handling included, from 4.7), bounded by their names per byte, not
   by their size: the cost stays linear. Trimming in one 16-byte window

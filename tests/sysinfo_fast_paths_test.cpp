@@ -8,6 +8,7 @@
 // byte, with every edge moved across every position that matters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <random>
@@ -96,6 +97,80 @@ TEST(ScannerFastPaths, LinesAroundTheLimitAcrossBlockBoundaries) {
             EXPECT_EQ(r.Event, 7);
             EXPECT_EQ(r.HostName[0], length <= 298 ? 'v' : static_cast<char>(kHostByte)) << length;
             ExpectBothRoadsAgree(text);
+        }
+    }
+}
+
+// A line as a plain search of the text finds it: it runs to the next CR
+// or LF, or to the text's end, and its equals sign is the first before
+// that end.
+struct PlainLine {
+    size_t offset;
+    size_t length;
+    size_t equals;
+};
+
+std::vector<PlainLine> PlainLines(const std::string& text) {
+    std::vector<PlainLine> lines;
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t stop = std::min(text.find_first_of("\r\n", pos), text.size());
+        const size_t equals = text.find('=', pos);
+        lines.push_back({pos, stop - pos, equals < stop ? equals - pos : SysInfoLine::kNoEquals});
+        pos = stop == text.size() ? stop : stop + 1;
+    }
+    return lines;
+}
+
+// Every line that the cursor reads, with the line before and the line
+// after it.
+void ExpectLinesAsPlainlyFound(const std::string& text) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    const std::vector<PlainLine> plain = PlainLines(text);
+    SysInfoLineCursor cursor(text.c_str(), text.c_str() + text.size());
+    size_t n = 0;
+    for (; !cursor.AtEnd() && n < plain.size(); ++n) {
+        SysInfoLine line;
+        EXPECT_EQ(ReadSysInfoLine(cursor, line), LineSkip::None) << n;
+        EXPECT_EQ(line.offset, plain[n].offset) << n;
+        EXPECT_EQ(line.text.data(), text.c_str() + plain[n].offset) << n;
+        EXPECT_EQ(line.text.size(), plain[n].length) << n;
+        EXPECT_EQ(line.equals, plain[n].equals) << n;
+    }
+    EXPECT_TRUE(cursor.AtEnd());
+    EXPECT_EQ(n, plain.size());
+}
+
+// The line's end and its first equals sign come from the marks of each
+// 64-byte block it touches: lines of every length from none to more than
+// two blocks, starting at every place of the first block, with the equals
+// sign missing, at either end, on both sides of each block boundary, or
+// (for one start) at every place; a second equals sign after the first,
+// and one on the next line.
+TEST(ScannerFastPaths, EveryLineAsAPlainSearchFindsIt) {
+    for (size_t lead = 0; lead < 70; ++lead) {
+        for (size_t length = 0; length <= 140; ++length) {
+            std::vector<size_t> places = {SysInfoLine::kNoEquals, 0, length - 1};
+            const size_t start = lead + 1;  // of the line, after the lead line's LF
+            for (const size_t boundary : {64, 128, 192}) {
+                for (size_t at = boundary - 1; at <= boundary; ++at) {
+                    if (at >= start) places.push_back(at - start);
+                }
+            }
+            if (lead == 5) {
+                for (size_t at = 0; at < length; ++at) places.push_back(at);
+            }
+            for (const size_t equals : places) {
+                if (equals != SysInfoLine::kNoEquals && equals >= length) continue;
+                std::string line(length, 'v');
+                if (equals != SysInfoLine::kNoEquals) {
+                    line[equals] = '=';
+                    if (equals + 2 < length) line[length - 1] = '=';
+                }
+                const std::string text = std::string(lead, 'x') + "\n" + line;
+                for (const char* after : {"", "\n", "\r\nX=1", "\rEvent=7\n"}) {
+                    ExpectLinesAsPlainlyFound(text + after);
+                }
+            }
         }
     }
 }

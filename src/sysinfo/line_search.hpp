@@ -97,6 +97,38 @@ class LineMarks {
         return end_;
     }
 
+    // The line that begins at p: its length, to its line end or to the
+    // text's end, and the offset of its first equals sign, SIZE_MAX for
+    // none. Both come from the same marks of each block that the line
+    // touches, where Next finds the one and then the other.
+    //   On entry: p lies in the text, before its end.
+    void FindLine(const char* p, size_t& length, size_t& equals) {
+        const size_t start = static_cast<size_t>(p - text_);
+        size_t at = start;  // where the marks below begin
+        equals = SIZE_MAX;
+        for (;;) {
+            Load(at / kBlock);
+            const uint64_t ends = ends_ >> (at % kBlock);
+            uint64_t signs = equals_ >> (at % kBlock);
+            if (ends != 0) {
+                // Only the equals signs before the line's end count: the
+                // bits below the lowest end.
+                signs &= (ends & (0 - ends)) - 1;
+                if (signs != 0 && equals == SIZE_MAX) {
+                    equals = at - start + static_cast<size_t>(std::countr_zero(signs));
+                }
+                length = at - start + static_cast<size_t>(std::countr_zero(ends));
+                return;
+            }
+            if (signs != 0 && equals == SIZE_MAX) {
+                equals = at - start + static_cast<size_t>(std::countr_zero(signs));
+            }
+            at = (at / kBlock + 1) * kBlock;
+            if (at >= size_) break;
+        }
+        length = size_ - start;
+    }
+
     // The first byte at or after p that is no line end; end when there is
     // none.
     const char* SkipLineEnds(const char* p) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "char_class.hpp"
+#include "fast_paths.hpp"
 #include "line_search.hpp"
 #include "sysinfo_key_table.hpp"
 
@@ -59,13 +60,30 @@ struct SysInfoLineCursor {
 // not stepped past), finding the line's first equals sign on the way. A
 // line of more than kMaxSysInfoLineLength characters is not usable.
 inline LineSkip ReadSysInfoLine(SysInfoLineCursor& c, SysInfoLine& line) {
+    line.offset = static_cast<size_t>(c.pos - c.text);
+    if constexpr (kWordPaths) {
+        // Fast path: the line's end and its equals sign found in one walk
+        // over the marks of its blocks, most often one block.
+        //   On entry: the cursor stands at a line's start, before the end.
+        //   On return: line and the cursor as the plain search below
+        //     leaves them.
+        //   Held equal to it by ScannerFastPaths.EveryLineAsAPlainSearchFindsIt.
+        if (c.pos != c.end) {
+            size_t length;
+            c.marks.FindLine(c.pos, length, line.equals);
+            line.text = std::string_view(c.pos, length);
+            c.pos += length;
+            if (c.pos != c.end) ++c.pos;  // past the line end; the terminator stays
+            return length > kMaxSysInfoLineLength ? LineSkip::TooLong : LineSkip::None;
+        }
+    }
+    // The plain search.
     const char* stop = c.marks.Next<true>(c.pos);
     line.equals = SysInfoLine::kNoEquals;
     if (stop != c.end && *stop == '=') {
         line.equals = static_cast<size_t>(stop - c.pos);
         stop = c.marks.Next<false>(stop + 1);
     }
-    line.offset = static_cast<size_t>(c.pos - c.text);
     line.text = std::string_view(c.pos, static_cast<size_t>(stop - c.pos));
     c.pos = stop == c.end ? stop : stop + 1;
     return line.text.size() > kMaxSysInfoLineLength ? LineSkip::TooLong : LineSkip::None;

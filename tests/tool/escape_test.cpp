@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The tool's display and JSON escapes: the run of plain bytes, at every
-// length with each byte that ends a run at every place, and which UTF-8
-// sequences the display shows as they are.
+// length across the 8- and 16-byte blocks of its fast path with each byte
+// that ends a run at every place, and which UTF-8 sequences the display
+// shows as they are.
 #include <gtest/gtest.h>
 
 #include <string>

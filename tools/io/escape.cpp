@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 
+#include "fast_paths.hpp"
 #include "unicode_ranges.hpp"
 
 namespace kestrova::cli {
@@ -34,6 +36,52 @@ bool InRanges(uint32_t c, const CodePointRange (&ranges)[N]) {
 }  // namespace
 
 size_t PlainRun(std::string_view text) {
+#if defined(KESTROVA_VECTOR_PATHS)
+    // Fast path: sixteen bytes at a time, or two overlapping eight for a
+    // text of 8 to 15 bytes, since nearly every byte of an identification
+    // string or a name is plain; for the target of `kestrova map -` over a
+    // fleet of which a sixth is unsupported, in scripts/bench-tool.sh.
+    //   On entry: text's size bytes are readable; nothing past them is read.
+    //   On return: the length of the plain run, as the plain loop below
+    //     gives it; a text of fewer than 8 bytes goes to the plain loop.
+    //   Held equal to the plain loop by EscapePaths.RunEndsAtEveryByteThatIsEscaped.
+    const char* p = text.data();
+    const size_t size = text.size();
+    // One bit a byte that is not plain, of the 16 bytes of v.
+    const auto escaped = [](__m128i v) {
+        // Signed: bytes from 0x80 up are below the space too.
+        const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+        return static_cast<unsigned>(_mm_movemask_epi8(bad));
+    };
+    const auto load16 = [](const char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    const auto load8 = [](const char* at) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    };
+    // The last block overlaps the one before it, so no byte past the text
+    // is read; the overlap is plain already.
+    if (size >= 16) {
+        size_t n = 0;
+        for (; size - n >= 16; n += 16) {
+            const unsigned mask = escaped(load16(p + n));
+            if (mask != 0) return n + static_cast<size_t>(std::countr_zero(mask));
+        }
+        if (n == size) return n;
+        const unsigned mask = escaped(load16(p + size - 16));
+        return mask != 0 ? size - 16 + static_cast<size_t>(std::countr_zero(mask)) : size;
+    }
+    if (size >= 8) {
+        unsigned mask = escaped(load8(p)) & 0xFFu;
+        if (mask != 0) return static_cast<size_t>(std::countr_zero(mask));
+        mask = escaped(load8(p + size - 8)) & 0xFFu;
+        return mask != 0 ? size - 8 + static_cast<size_t>(std::countr_zero(mask)) : size;
+    }
+#endif
+    // The plain loop.
     size_t n = 0;
     while (n < text.size() && kPlain[static_cast<uint8_t>(text[n])]) ++n;
     return n;
