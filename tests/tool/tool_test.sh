@@ -74,6 +74,17 @@ expect 0 help --help && has "$out" "usage: kestrova help [COMMAND | reasons]"
 cp "$out" "$out.help"
 expect 0 help help && cmp -s "$out" "$out.help" || { echo "FAIL: help help differs from help --help"; failures=$((failures + 1)); }
 rm -f "$out.help"
+# Each command's headings in the man page name every option of its usage.
+page=$fixtures/../../docs/kestrova.1
+for cmd in map params models keys parse version; do
+  expect 0 "$cmd" --help || continue
+  heading=$(grep -E "^\.B[RI]? \"?$cmd( |\"|\$)" "$page" | sed 's/\\-/-/g')
+  [ -n "$heading" ] || { echo "FAIL: the man page has no heading for $cmd"; failures=$((failures + 1)); }
+  for opt in $(head -1 "$out" | grep -oE -- '(^| |\[)-{1,2}[a-z0-9][a-z0-9-]*' | tr -d ' ['); do
+    grep -qF -- "$opt" <<<"$heading" ||
+      { echo "FAIL: the man page's heading of $cmd lacks $opt: $heading"; failures=$((failures + 1)); }
+  done
+done
 expect 0 help --version && has "$out" "kestrova 4.2.0.2"
 expect 0 keys && has "$out" "StreamingProtocol"
 has "$out" "RTSP_RTP_MCAST (2048)"
