@@ -70,6 +70,12 @@ print the version of the library the tool loaded" ] || { echo "FAIL: help versio
 expect 0 help models && [ "$(sed -n 3,4p "$out")" = "
   Friendly names are the first characters of what a device reports, not" ] || { echo "FAIL: help models: $(cat "$out")"; failures=$((failures + 1)); }
 expect 0 help && has "$out" "usage: kestrova"
+# Its exit statuses, every cause the man page gives them.
+[ "$(sed -n '/^exit status:/,/^$/p' "$out")" = "exit status: 0 success; 1 a device not supported, or with parse --strict a text
+that did not reach the record as sent; 2 a usage error or an input that cannot be
+read or is larger than 64 MiB; 3 out of memory, output that cannot be written, a
+loaded library of another release, or an internal error.
+'kestrova help <command>' describes one command." ] || { echo "FAIL: help's exit statuses: $(cat "$out")"; failures=$((failures + 1)); }
 expect 0 help --help && has "$out" "usage: kestrova help [COMMAND | reasons]"
 cp "$out" "$out.help"
 expect 0 help help && cmp -s "$out" "$out.help" || { echo "FAIL: help help differs from help --help"; failures=$((failures + 1)); }
