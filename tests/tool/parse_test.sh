@@ -131,6 +131,15 @@ printf 'Model=QN8163\nStreamingProtocol=RTSP\177RTP_UDP,rtsp_rtp_tcp,HTTP\nVideo
 run case 0 parse "$tmp/case.txt" --explain
 holds case out ': RTSP\x7fRTP_UDP (did you mean RTSP_RTP_UDP?), rtsp_rtp_tcp (did you mean RTSP_RTP_TCP? names are case-sensitive), HTTP;'
 holds case out ': JPG (did you mean JPEG?), G711;'
+# Of two names as near, the one that the table (and 'kestrova keys') lists
+# first: UDP before TCP, 3000_AV_TCP before 3000_AV_UDP, G722 before G729.
+printf 'Model=QN8163\nStreamingProtocol=RTSP_RTP_UCP,3000_AV_TDP\nAudioCodec=G720\n' >"$tmp/tie.txt"
+run tie 0 parse "$tmp/tie.txt" --explain
+holds tie out ': RTSP_RTP_UCP (did you mean RTSP_RTP_UDP?), 3000_AV_TDP (did you mean 3000_AV_TCP?);'
+holds tie out ': G720 (did you mean G722?);'
+run tie_json 0 parse "$tmp/tie.txt" --explain --json
+holds tie_json out '"suggestion": "RTSP_RTP_UDP,3000_AV_TCP"'
+holds tie_json out '"suggestion": "G722"'
 run case_json 0 parse "$tmp/case.txt" --explain --json
 /usr/bin/python3 - "$tmp/case_json.out" <<'PY' || fail "case_json: the suggestions"
 import json, sys
