@@ -27,9 +27,10 @@
   // The page keeps what the tool said of each line, and a file's bytes, for
   // the open text and for the texts explained or opened last before it, up
   // to this many bytes of text in all: an explanation held takes some 30
-  // times its text's size in the page's script heap. Past it an older text keeps its row in the list
-  // (the Model, the counts, the verdict of --strict) and lets go of the
-  // rest, which the tool makes again, from the file, when it is opened.
+  // times its text's size in the page's script heap. Past it an older text
+  // keeps its row in the list (the Model, the counts, the verdict of
+  // --strict) and lets go of the rest, which the tool makes again, from the
+  // file, when the text is opened.
   const kKeepAtMost = 8 * 1024 * 1024;
 
   const $ = (id) => document.getElementById(id);
@@ -367,6 +368,8 @@
     if (!text.kept) {
       setStatus("Explaining " + text.name + " again…");
       await restore(text);
+      // The file may have changed since: its row is the tool's new word.
+      drawList();
     }
     current = i;
     for (const tr of $("text-list").tBodies[0].rows) {
