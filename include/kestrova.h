@@ -167,7 +167,12 @@ typedef struct ServerParam {
  * Every other field (Model, HostName, Location, Preset, RTSPAccessName,
  * RTSPPort, UartNumber, DINumber, DONumber) is written only when the text
  * has an accepted line for it, and otherwise keeps what the caller put
- * there: clear the record first for defined values. Reserved and preset
+ * there: clear the record first for defined values. That holds for Model
+ * too, and the channel count follows it: a Model line of more than 40
+ * characters that begins with no long prefix leaves the Model that the
+ * record already held (the caller's, or an earlier line's), and the channel
+ * count is read from the Model that the record holds after the last Model
+ * line. Reserved and preset
  * slots 10 to 19 of each channel are never written. A number the parser
  * stores is never negative, so -1 after a parse always means "not sent".
  *
@@ -192,13 +197,15 @@ typedef struct ServerParam {
  *     Text limits count bytes: a double-byte character at the limit is cut
  *     after its first byte.
  *   - The model decides the channel count: the fourth character of Model as
- *     a hex digit, 1 when it is none, 0 when there is no Model line. A
+ *     a hex digit (a to f count as A to F), 1 when it is none, 0 when there
+ *     is no Model line. A
  *     single-channel device sends the bare per-channel keys (Location,
  *     PTZEnabled) and Preset0 to Preset9; a device with several channels
  *     sends Location0 to LocationF and Preset0-0 to PresetF-9; with 0
  *     channels no per-channel or preset key is taken.
  *   - Channels are one hex digit, 0 to F, whatever the device's channel
- *     count; presets are one decimal digit, 0 to 9.
+ *     count; a to f are taken as A to F (Locationb is Location[11]).
+ *     Presets are one decimal digit, 0 to 9.
  *   - A number is decimal digits only (no sign, no blanks inside; an empty
  *     value is 0); above 2147483647 it is stored as 2147483647.
  *   - CapVersion is at most four digits: major from the first two, minor

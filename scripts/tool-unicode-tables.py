@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Writes tools/io/unicode_ranges.hpp, the code-point ranges that the tool's
 # display escapes under a UTF-8 locale, from Python's unicodedata: the
-# format characters (general category Cf) and the combining marks (Mn, Mc,
-# Me), formatted by clang-format. Run it with Debian's python3 when the
-# Unicode version moves:
+# format characters (general category Cf), the combining marks (Mn, Mc,
+# Me), and the marks that show as nothing even after a letter (listed
+# below, each checked to be a mark), formatted by clang-format. Run it with
+# Debian's python3 when the Unicode version moves:
 #
 #   /usr/bin/python3 scripts/tool-unicode-tables.py
 import os
@@ -27,6 +28,18 @@ def ranges(categories):
     return found
 
 
+# Marks that change nothing that can be seen: the combining grapheme
+# joiner and the variation selectors (Mongolian, the standard ones and the
+# supplement). Unicode counts them default-ignorable, as it does the format
+# characters; Python's unicodedata does not give that property, so they
+# are named here.
+INVISIBLE_MARKS = [(0x034F, 0x034F), (0x180B, 0x180D), (0x180F, 0x180F), (0xFE00, 0xFE0F),
+                   (0xE0100, 0xE01EF)]
+for first, last in INVISIBLE_MARKS:
+    for c in range(first, last + 1):
+        assert unicodedata.category(chr(c)) == "Mn", hex(c)
+
+
 def table(name, rows):
     cells = [f"{{0x{a:04X}, 0x{b:04X}}}" for a, b in rows]
     lines = []
@@ -41,8 +54,10 @@ with open(out, "w", encoding="ascii") as f:
     f.write(f"""// SPDX-License-Identifier: MIT
 // Written by scripts/tool-unicode-tables.py from Unicode {unicodedata.unidata_version}; do not edit.
 // The code points that the display escapes: the format characters (Cf),
-// and the combining marks (Mn, Mc, Me), escaped where nothing stands
-// before them to combine with. Each table is in order, for a binary search.
+// the marks that show as nothing (the combining grapheme joiner and the
+// variation selectors), and the combining marks (Mn, Mc, Me), escaped
+// where nothing stands before them to combine with. Each table is in
+// order, for a binary search.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +69,7 @@ struct CodePointRange {{
 }};
 
 {table("kFormatCharacters", ranges({"Cf"}))}
+{table("kInvisibleMarks", INVISIBLE_MARKS)}
 {table("kCombiningMarks", ranges({"Mn", "Mc", "Me"}))}
 }}  // namespace kestrova::cli
 """)

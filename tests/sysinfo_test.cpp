@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flag_name_tables.hpp"
@@ -420,6 +421,25 @@ TEST(ParseSysInfo, ModelGovernsEarlierLines) {
     std::memcpy(expected.Model, Padded("QN5463", 41).data(), 41);
     std::memcpy(expected.Location[3], Padded("Gate", 32).data(), 32);
     EXPECT_TRUE(SameRecord(expected, Parse("Location=Hall\nLocation3=Gate\nModel=QN5463")));
+}
+
+// A Model line of more than 40 characters leaves the Model that the record
+// held, the caller's as well as an earlier line's, and the channel count is
+// read from that Model, as the header says.
+TEST(ParseSysInfo, RefusedModelLineCountsTheHeldModel) {
+    const std::string text = "Model=" + Letters(41) + "\nLocation2=Two\nLocation=Bare";
+    for (const auto& [held, channels] : {std::pair{"QN5463", 4}, std::pair{"KD4066", 0},
+                                         std::pair{"QN8163", 1}, std::pair{"QNxc63", 12}}) {
+        SCOPED_TRACE(held);
+        SysInfo r = FilledRecord();
+        std::memcpy(r.Model, Padded(held, 41).data(), 41);
+        ASSERT_EQ(Kestrova_ParseSysInfo(text.c_str(), &r), KESTROVA_STATUS_OK);
+        SysInfo expected = Defaults();
+        std::memcpy(expected.Model, Padded(held, 41).data(), 41);
+        if (channels >= 2) std::memcpy(expected.Location[2], Padded("Two", 32).data(), 32);
+        if (channels == 1) std::memcpy(expected.Location[0], Padded("Bare", 32).data(), 32);
+        EXPECT_TRUE(SameRecord(expected, r));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "commands.hpp"
 #include "escape.hpp"
+#include "inputs.hpp"
 #include "library_check.hpp"
 #include "output.hpp"
 
@@ -72,7 +73,10 @@ void PrintUsage() {
     }
     out << "\nexit status: 0 success; 1 a device not supported, or with parse --strict a text\n"
            "that did not reach the record as sent; 2 a usage error or an input that cannot be\n"
-           "read; 3 out of memory, output that cannot be written, or an internal error.\n"
+           "read or is larger than "
+        << SizeLimitText()
+        << "; 3 out of memory, output that cannot be written, a\n"
+           "loaded library of another release, or an internal error.\n"
            "'kestrova help <command>' describes one command.\n";
 }
 

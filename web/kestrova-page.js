@@ -24,6 +24,14 @@
   // The longest explanation that the page copies as text: past this, a
   // browser may leave the clipboard empty while it says it copied.
   const kCopyAtMost = 32 * 1024 * 1024;
+  // The page keeps what the tool said of each line, and a file's bytes, for
+  // the open text and for the texts explained or opened last before it, up
+  // to this many bytes of text in all: an explanation held takes some 30
+  // times its text's size in the page's script heap. Past it an older text
+  // keeps its row in the list (the Model, the counts, the verdict of
+  // --strict) and lets go of the rest, which the tool makes again, from the
+  // file, when the text is opened.
+  const kKeepAtMost = 8 * 1024 * 1024;
 
   const $ = (id) => document.getElementById(id);
   const utf8 = new TextDecoder("utf-8");
@@ -185,10 +193,52 @@
 
   // ---- Several texts ----------------------------------------------------
 
-  // {name, toolName, bytes (null for a file the tool refuses by its size),
-  //  size, result, others, plain, stdout, stderr, status, strict, ms}
+  // {name, toolName, bytes (null for a file the tool refuses by its size,
+  //  or one that the page let go of), file (the File it was read from, or
+  //  null), size, result, others, plain, stdout, stderr, status, strict, ms,
+  //  kept (whether its lines and JSON are held), lastUse, lost (why it
+  //  could not be read again, or "")}
   const texts = [];
   let current = -1;
+  let nextUse = 1;
+
+  function heldSize(text) {
+    return text.bytes ? text.bytes.length : 0;
+  }
+
+  // Lets go of the lines, the JSON and the bytes read from a file of the
+  // texts used longest ago, until the texts that keep them hold at most
+  // kKeepAtMost bytes. keep (the open text, or while texts are read the
+  // one about to be opened) keeps its own whatever its size.
+  function boundKept(keep) {
+    let total = 0;
+    const byUse = texts.filter((t) => t.kept).sort((a, b) => b.lastUse - a.lastUse);
+    for (const t of byUse) total += heldSize(t);
+    for (let k = byUse.length - 1; k >= 0 && total > kKeepAtMost; k--) {
+      const t = byUse[k];
+      if (t === keep || heldSize(t) === 0) continue;
+      total -= heldSize(t);
+      t.kept = false;
+      if (t.result) delete t.result.lines;
+      t.stdout = "";
+      if (t.file) t.bytes = null;
+    }
+  }
+
+  // A text that the page let go of, explained again from its file (or
+  // from the bytes it kept, for a pasted text).
+  async function restore(text) {
+    if (text.bytes === null && text.file && text.file.size <= kReadAtMost) {
+      try {
+        text.bytes = new Uint8Array(await text.file.arrayBuffer());
+      } catch (error) {
+        text.lost = String(error);
+        return;
+      }
+    }
+    text.lost = "";
+    await explain(text);
+  }
 
   // The tool on one text: parse --strict --explain --json for the lines,
   // the record and the verdict of --strict, and plain parse for the record
@@ -222,6 +272,7 @@
     text.result = objects.find((o) => o && o.line_counts !== undefined) || null;
     text.others = objects.filter((o) => o !== text.result);
     text.plain = plainRecord(results[1].stdout);
+    text.kept = true;
     // parse --strict: 0 passes the text, 1 fails it, and says why on
     // standard error in the one line that is not a warning.
     text.strict = !text.result ? null : r.status === 0 ? true : r.status === 1 ? false : null;
@@ -253,13 +304,16 @@
         name: item.name,
         toolName: toolName(item.name, texts.length),
         bytes: item.bytes,
+        file: null,
         size: item.size,
       };
       await explain(text);
+      text.lastUse = nextUse++;
       texts.push(text);
+      boundKept(texts[first]);
     }
     drawList();
-    openText(first);
+    await openText(first);
   }
 
   function drawList() {
@@ -308,9 +362,16 @@
 
   let shownLines = 0;
 
-  function openText(i) {
-    current = i;
+  async function openText(i) {
     const text = texts[i];
+    text.lastUse = nextUse++;
+    if (!text.kept) {
+      setStatus("Explaining " + text.name + " again…");
+      await restore(text);
+      // The file may have changed since: its row is the tool's new word.
+      drawList();
+    }
+    current = i;
     for (const tr of $("text-list").tBodies[0].rows) {
       tr.className = tr.dataset.index === String(i) ? "current" : "";
     }
@@ -322,7 +383,8 @@
     $("lines").replaceChildren();
     shownLines = 0;
     drawMoreLines();
-    setStatus(text.name + (text.explained ? ": explained in " : ": parsed in ") + text.ms.toFixed(1) + " ms");
+    setStatus(text.name + (text.lost ? ": not read again" : (text.explained ? ": explained in " : ": parsed in ") + text.ms.toFixed(1) + " ms"));
+    boundKept(text);
   }
 
   function drawNotes(text) {
@@ -349,8 +411,13 @@
       ul.append(el("li", "strict strict-fails", "Not every line reached the record as sent: 'kestrova parse --strict' fails this text: " +
         pageWords(text.strictSays, text)));
     }
-    if (r && !text.explained) {
-      ul.append(el("li", "warning", "This text has " + text.bytes.length + " bytes, too many for the page to list " +
+    if (text.lost) {
+      ul.append(el("li", "error", "The page let go of this text's lines to keep its memory bounded (it keeps those of " +
+        "the texts opened last, up to 8 MiB of them), and cannot read " + text.name + " again: " + text.lost +
+        ". Open the file again."));
+    }
+    if (r && !text.explained && !text.lost) {
+      ul.append(el("li", "warning", "This text has " + text.size + " bytes, too many for the page to list " +
         "each line; the record and the counts are shown. 'kestrova parse --explain' lists every line."));
     }
     if (!r) {
@@ -371,7 +438,7 @@
     $("counts").textContent = words;
     $("record-title").hidden = !r;
     $("record").hidden = !r;
-    const listed = !!(r && Array.isArray(r.lines));
+    const listed = !!(r && Array.isArray(r.lines)) && !text.lost;
     $("lines-title").hidden = !listed;
     $("lines-hint").hidden = !listed;
     $("lines").hidden = !listed;
@@ -560,6 +627,10 @@
     const text = texts[current];
     const instead = command("parse --explain", text.name) + " gives the whole explanation.";
     const say = (s) => ($("copy-status").textContent = s);
+    if (text.lost || !text.kept) {
+      say(text.lost ? "The page cannot read this text again; " + instead : "The page is reading texts; copy when they are shown.");
+      return;
+    }
     if (text.bytes && text.bytes.length > kExplainAtMost) {
       say("The explanation of this text is too large to copy from the page (the page explains a text of up to 4 MiB; " +
         "this one has " + text.bytes.length + " bytes); " + instead);
@@ -583,6 +654,11 @@
 
   function copyJson() {
     const text = texts[current];
+    if (text.lost || !text.kept) {
+      $("copy-status").textContent = text.lost ? "The page cannot read this text again; " +
+        command("parse --strict --explain --json", text.name) + " gives the JSON." : "The page is reading texts; copy when they are shown.";
+      return;
+    }
     copy(text.stdout + "\n", "The JSON", command("parse --strict --explain --json", text.name) + " gives it.");
   }
 
@@ -607,13 +683,15 @@
           continue;
         }
       }
-      const text = { name: f.name, toolName: toolName(f.name, texts.length), bytes: bytes, size: f.size };
+      const text = { name: f.name, toolName: toolName(f.name, texts.length), bytes: bytes, file: f, size: f.size };
       await explain(text);
+      text.lastUse = nextUse++;
       texts.push(text);
+      boundKept(texts[first]);
     }
     if (texts.length === first) return;
     drawList();
-    openText(first);
+    await openText(first);
   }
 
   let pasteTimer = 0;
@@ -805,7 +883,9 @@
   window.kestrovaPage = {
     addTexts: addTexts,
     // The bytes of texts that the page holds (web/tests/page_test.py).
-    heldBytes: () => texts.reduce((n, t) => n + (t.bytes ? t.bytes.length : 0), 0),
+    heldBytes: () => texts.reduce((n, t) => n + heldSize(t), 0),
+    // The names of the texts whose lines the page keeps, the open one first.
+    keptTexts: () => texts.filter((t) => t.kept).sort((a, b) => b.lastUse - a.lastUse).map((t) => t.name),
     explainBytes: async (bytes) => {
       const t0 = performance.now();
       const text = { name: "measured", toolName: "measured.txt", bytes: bytes, size: bytes.length };

@@ -72,6 +72,16 @@ TEST(DisplayUtf8, ShowsCharactersThatPrintAndEscapesTheRest) {
         {"\xe3\x85\xa4", 0, 0},  // U+3164
         {"\xef\xbe\xa0", 0, 0},  // U+FFA0
         {"\xe1\x85\xa1", 3, 3},  // U+1161, a vowel that prints
+        // Marks that show as nothing, also after a letter.
+        {"\xcd\x8f", 0, 0},          // U+034F combining grapheme joiner
+        {"\xef\xb8\x80", 0, 0},      // U+FE00, the first variation selector
+        {"\xef\xb8\x8f", 0, 0},      // U+FE0F, the emoji one, the last
+        {"\xef\xb8\x90", 3, 3},      // U+FE10, a vertical comma, just past them
+        {"\xe1\xa0\x8b", 0, 0},      // U+180B, a Mongolian free variation selector
+        {"\xe1\xa0\x8f", 0, 0},      // U+180F, the fourth of them
+        {"\xf3\xa0\x84\x80", 0, 0},  // U+E0100, of the supplement
+        {"\xf3\xa0\x87\xaf", 0, 0},  // U+E01EF, its last
+        {"\xcd\x8e", 2, 0},          // U+034E, a combining mark that shows
         // Noncharacters.
         {"\xef\xb7\x90", 0, 0},      // U+FDD0
         {"\xef\xb7\xaf", 0, 0},      // U+FDEF
@@ -111,6 +121,8 @@ TEST(DisplayUtf8, ValidTextAsItIsWhereTheDisplayReadsUtf8) {
     // "gate\u200b-east" is not shown as "gate-east"; a combining mark at
     // the start of a text is escaped, the same mark after a letter is not.
     EXPECT_EQ(Printable("gate\xe2\x80\x8b-east"), "gate\\xe2\\x80\\x8b-east");
+    // A variation selector after a letter is not shown as that letter alone.
+    EXPECT_EQ(Printable("gate\xef\xb8\x8f-east"), "gate\\xef\\xb8\\x8f-east");
     EXPECT_EQ(Printable("\xcc\x81"
                         "e\xcc\x81"),
               "\\xcc\\x81"

@@ -131,6 +131,15 @@ printf 'Model=QN8163\nStreamingProtocol=RTSP\177RTP_UDP,rtsp_rtp_tcp,HTTP\nVideo
 run case 0 parse "$tmp/case.txt" --explain
 holds case out ': RTSP\x7fRTP_UDP (did you mean RTSP_RTP_UDP?), rtsp_rtp_tcp (did you mean RTSP_RTP_TCP? names are case-sensitive), HTTP;'
 holds case out ': JPG (did you mean JPEG?), G711;'
+# Of two names as near, the one that the table (and 'kestrova keys') lists
+# first: UDP before TCP, 3000_AV_TCP before 3000_AV_UDP, G722 before G729.
+printf 'Model=QN8163\nStreamingProtocol=RTSP_RTP_UCP,3000_AV_TDP\nAudioCodec=G720\n' >"$tmp/tie.txt"
+run tie 0 parse "$tmp/tie.txt" --explain
+holds tie out ': RTSP_RTP_UCP (did you mean RTSP_RTP_UDP?), 3000_AV_TDP (did you mean 3000_AV_TCP?);'
+holds tie out ': G720 (did you mean G722?);'
+run tie_json 0 parse "$tmp/tie.txt" --explain --json
+holds tie_json out '"suggestion": "RTSP_RTP_UDP,3000_AV_TCP"'
+holds tie_json out '"suggestion": "G722"'
 run case_json 0 parse "$tmp/case.txt" --explain --json
 /usr/bin/python3 - "$tmp/case_json.out" <<'PY' || fail "case_json: the suggestions"
 import json, sys
@@ -238,6 +247,34 @@ has several out "==> $tmp/empty.txt <=="
 run several_json 0 parse --json "$samples/camera-1ch.txt" "$tmp/empty.txt"
 [ "$(wc -l <"$tmp/several_json.out")" -eq 2 ] || fail "several_json: expected two lines"
 holds several_json out "{\"input\": \"$tmp/empty.txt\", \"Model\""
+# Plain output of several texts, whole: each text's record after its
+# heading, one empty line between two, none before the first or after the
+# last; an unreadable text has neither heading nor empty line, wherever it
+# stands. The same with --explain.
+cp "$samples/camera-1ch.txt" "$tmp/a.txt"
+cp "$samples/server-4ch.txt" "$tmp/b.txt"
+for explain in "" --explain; do
+  for f in a b; do "$kestrova" parse $explain "$tmp/$f.txt" >"$tmp/alone-$f.out"; done
+  {
+    echo "==> $tmp/a.txt <=="
+    cat "$tmp/alone-a.out"
+    echo
+    echo "==> $tmp/b.txt <=="
+    cat "$tmp/alone-b.out"
+    echo
+    echo "==> $tmp/a.txt <=="
+    cat "$tmp/alone-a.out"
+  } >"$tmp/three.want"
+  for order in "a b a" "none a b a" "a none b a" "a b a none"; do
+    args=()
+    for f in $order; do args+=("$tmp/$f.txt"); done
+    want=0
+    [[ $order == *none* ]] && want=2
+    run three "$want" parse $explain "${args[@]}"
+    cmp -s "$tmp/three.want" "$tmp/three.out" ||
+      fail "parse $explain of $order: not each record after its heading with one empty line between: $(diff "$tmp/three.want" "$tmp/three.out" | head -5)"
+  done
+done
 # An unreadable text among others: the others are parsed, the status is 2.
 run several_missing 2 parse "$tmp/empty.txt" "$tmp/no-such-file.txt" "$samples/camera-1ch.txt"
 [ "$(grep -c '^==> ' "$tmp/several_missing.out")" -eq 2 ] || fail "several_missing: the readable texts"

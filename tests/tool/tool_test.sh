@@ -70,10 +70,27 @@ print the version of the library the tool loaded" ] || { echo "FAIL: help versio
 expect 0 help models && [ "$(sed -n 3,4p "$out")" = "
   Friendly names are the first characters of what a device reports, not" ] || { echo "FAIL: help models: $(cat "$out")"; failures=$((failures + 1)); }
 expect 0 help && has "$out" "usage: kestrova"
+# Its exit statuses, every cause the man page gives them.
+[ "$(sed -n '/^exit status:/,/^$/p' "$out")" = "exit status: 0 success; 1 a device not supported, or with parse --strict a text
+that did not reach the record as sent; 2 a usage error or an input that cannot be
+read or is larger than 64 MiB; 3 out of memory, output that cannot be written, a
+loaded library of another release, or an internal error.
+'kestrova help <command>' describes one command." ] || { echo "FAIL: help's exit statuses: $(cat "$out")"; failures=$((failures + 1)); }
 expect 0 help --help && has "$out" "usage: kestrova help [COMMAND | reasons]"
 cp "$out" "$out.help"
 expect 0 help help && cmp -s "$out" "$out.help" || { echo "FAIL: help help differs from help --help"; failures=$((failures + 1)); }
 rm -f "$out.help"
+# Each command's headings in the man page name every option of its usage.
+page=$fixtures/../../docs/kestrova.1
+for cmd in map params models keys parse version; do
+  expect 0 "$cmd" --help || continue
+  heading=$(grep -E "^\.B[RI]? \"?$cmd( |\"|\$)" "$page" | sed 's/\\-/-/g')
+  [ -n "$heading" ] || { echo "FAIL: the man page has no heading for $cmd"; failures=$((failures + 1)); }
+  for opt in $(head -1 "$out" | grep -oE -- '(^| |\[)-{1,2}[a-z0-9][a-z0-9-]*' | tr -d ' ['); do
+    grep -qF -- "$opt" <<<"$heading" ||
+      { echo "FAIL: the man page's heading of $cmd lacks $opt: $heading"; failures=$((failures + 1)); }
+  done
+done
 expect 0 help --version && has "$out" "kestrova 4.2.0.2"
 expect 0 keys && has "$out" "StreamingProtocol"
 has "$out" "RTSP_RTP_MCAST (2048)"

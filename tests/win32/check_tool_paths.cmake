@@ -51,6 +51,19 @@ expect("{\"input\": \"tk\\\\a.txt\"" out)
 # A wildcard that matches nothing is named as it stands, as matching nothing.
 run(2 parse "tk\\*.none")
 expect("kestrova: cannot read \"tk\\*.none\": no file matches it" err)
+# A wildcard in a folder's part is not expanded, as Windows programs do
+# not, and the message says so, with a wildcard in the name or without;
+# the ? of a \\?\ prefix is none.
+run(2 parse "t*\\sub\\x.txt")
+expect("kestrova: cannot read \"t*\\sub\\x.txt\": a wildcard (* or ?) is expanded in the file's name alone, not in a folder's" err)
+run(2 parse "t?\\*.txt")
+expect("kestrova: cannot read \"t?\\*.txt\": a wildcard (* or ?) is expanded in the file's name alone, not in a folder's" err)
+run(2 parse "\\\\?\\C:\\tickets\\missing.txt")
+expect("kestrova: cannot read \"\\\\?\\C:\\tickets\\missing.txt\": " err)
+string(FIND "${err}" "wildcard" at)
+if(NOT at EQUAL -1)
+  message(SEND_ERROR "the ? of a \\\\?\\ prefix is taken for a wildcard:\n${err}")
+endif()
 # A path that cannot be read, with its backslashes.
 run(2 parse "C:\\tickets\\missing.txt")
 expect("kestrova: cannot read \"C:\\tickets\\missing.txt\"" err)

@@ -73,14 +73,31 @@ bool NearestSupported(std::string_view s, NearMiss& best) {
     return found;
 }
 
+// s in upper case with the first friendly name that begins it, its letter
+// case set aside, in that name's own letter case ("kd21x8-besk" is
+// "KD21x8-BESK"), as the lookup takes the first name that begins a string;
+// "" when no friendly name begins it so. A long code has no lower-case
+// letter, so upper case alone puts it right.
+std::string InNamesCase(std::string_view s) {
+    for (const FriendlyNameRow& r : FriendlyNameTable) {
+        const std::string_view n(r.FriendlyName);
+        if (s.size() < n.size() || !SameIgnoringCase(s.substr(0, n.size()), n)) continue;
+        return std::string(n) + UpperCase(s.substr(n.size()));
+    }
+    return {};
+}
+
 // A string that is not supported as it stands: the nearest one that is,
-// without the blanks around it or in upper case, and what an
-// identification string looks like when it is too short.
+// without the blanks around it or in upper case (with the friendly name in
+// its own letter case), and what an identification string looks like when
+// it is too short.
 void Suggest(const char* id, MapExplanation& e, bool sentences) {
     const std::string_view s(id);
     const std::string trimmed(TrimBlanks(s));
     const std::string upper = UpperCase(s);
     const std::string both = UpperCase(trimmed);
+    const std::string named = InNamesCase(s);
+    const std::string both_named = InNamesCase(trimmed);
     struct Candidate {
         const std::string* text;
         MapReason reason;
@@ -93,9 +110,15 @@ void Suggest(const char* id, MapExplanation& e, bool sentences) {
         {&both, MapReason::BlanksAndCase,
          "without the blanks around it and in upper case (identification strings are "
          "case-sensitive)"},
+        {&named, MapReason::LetterCase,
+         "in upper case with the friendly name in its own letter case (identification "
+         "strings are case-sensitive)"},
+        {&both_named, MapReason::BlanksAndCase,
+         "without the blanks around it and in upper case with the friendly name in its own "
+         "letter case (identification strings are case-sensitive)"},
     };
     for (const Candidate& c : candidates) {
-        if (*c.text == s) continue;
+        if (c.text->empty() || *c.text == s) continue;
         const std::string name = MappedName(*c.text);
         if (name.empty()) continue;
         e.reason = c.reason;
@@ -141,8 +164,15 @@ void Suggest(const char* id, MapExplanation& e, bool sentences) {
                 example +=
                     std::string_view("-0123456789").substr(0, kMappedNameLength - example.size());
             }
-            say += ", such as " + Quoted(example) + "; " + Quoted(name) +
-                   " alone is a friendly name, which 'kestrova params --name' looks up";
+            say += ", such as " + Quoted(example) + "; ";
+            const size_t after = length - std::strlen(name);
+            if (after == 0) {
+                say += Quoted(name) +
+                       " alone is a friendly name, which 'kestrova params --name' looks up";
+            } else {
+                say += "this one has " + Characters(length) + ": the friendly name " +
+                       Quoted(name) + " and " + std::to_string(after) + " after it";
+            }
         } else {
             say += ", such as \"QN5463-0123\"; this one has " + Characters(length);
         }

@@ -18,8 +18,8 @@ enum class MapReason {
     FriendlyName,      // supported: it begins with a friendly name
     LongCode,          // supported: it begins with a long code
     Blanks,            // not: supported without the blanks around it
-    LetterCase,        // not: supported in upper case
-    BlanksAndCase,     // not: supported without the blanks and in upper case
+    LetterCase,        // not: supported in upper case (its friendly name in its own case)
+    BlanksAndCase,     // not: supported without the blanks and in upper case (likewise)
     LongCodeTooShort,  // not: a long code without enough characters after it
     TooShort,          // not: shorter than a friendly name and its characters
     NoFriendlyName,    // not: no friendly name and no long code begins it

@@ -138,9 +138,11 @@ constexpr MapReasonRow kMapReasonRows[] = {
     {MapReason::LongCode, "long-code",
      "supported: it begins with a long code, which stands for a friendly name"},
     {MapReason::Blanks, "blanks", "not supported: it is, without the blanks around it"},
-    {MapReason::LetterCase, "letter-case", "not supported: it is, in upper case"},
+    {MapReason::LetterCase, "letter-case",
+     "not supported: it is, in upper case with its friendly name in the name's own letter case"},
     {MapReason::BlanksAndCase, "blanks-and-case",
-     "not supported: it is, without the blanks around it and in upper case"},
+     "not supported: it is, without the blanks around it and in upper case with its friendly "
+     "name in the name's own letter case"},
     {MapReason::LongCodeTooShort, "long-code-too-short",
      "not supported: a long code begins it, without enough characters after it"},
     {MapReason::TooShort, "too-short",

@@ -175,13 +175,15 @@ size_t ShownUtf8Length(std::string_view text, bool at_start) {
     // What does not print, or moves or reorders the text around it: the C1
     // controls, the line and paragraph separators, the format characters
     // (the marks of direction and their embeddings and isolates, the
-    // zero-width space and joiners, the byte-order mark...), the Hangul
-    // fillers, which show as nothing, the noncharacters, and a combining
+    // zero-width space and joiners, the byte-order mark...), the marks and
+    // Hangul fillers that show as nothing (the variation selectors, the
+    // combining grapheme joiner), the noncharacters, and a combining
     // mark with nothing before it to combine with, which would join the
     // quote or the blank before the text.
-    if (c < 0xA0 || c == 0x2028 || c == 0x2029 || InRanges(c, kFormatCharacters) || c == 0x115F ||
-        c == 0x1160 || c == 0x3164 || c == 0xFFA0 || (c >= 0xFDD0 && c <= 0xFDEF) ||
-        (c & 0xFFFE) == 0xFFFE || (at_start && InRanges(c, kCombiningMarks))) {
+    if (c < 0xA0 || c == 0x2028 || c == 0x2029 || InRanges(c, kFormatCharacters) ||
+        InRanges(c, kInvisibleMarks) || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 ||
+        (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE ||
+        (at_start && InRanges(c, kCombiningMarks))) {
         return 0;
     }
     return length;

@@ -39,6 +39,18 @@ bool HasWildcard(std::string_view path) {
     return path.find_first_of("*?", last == std::string_view::npos ? 0 : last + 1) !=
            std::string_view::npos;
 }
+// Whether a folder part of a file operand holds a * or a ?, which no
+// Windows file name can hold and which Windows programs do not expand
+// there. The ? of a \\?\ or \\.\ prefix is the prefix's.
+bool HasFolderWildcard(std::string_view path) {
+    if (path.size() >= 4 && (path[0] == '\\' || path[0] == '/') && path[1] == path[0] &&
+        (path[2] == '?' || path[2] == '.') && path[3] == path[0]) {
+        path.remove_prefix(4);
+    }
+    const size_t last = path.find_last_of("\\/:");
+    return last != std::string_view::npos &&
+           path.substr(0, last).find_first_of("*?") != std::string_view::npos;
+}
 int OpenForReading(const char* path) {
     return _open(path, _O_RDONLY | _O_BINARY);
 }
@@ -63,6 +75,9 @@ long long RegularFileRest(int fd) {
 #else
 // Elsewhere the shell has expanded the wildcards, and a * is a file name's.
 bool HasWildcard(std::string_view) {
+    return false;
+}
+bool HasFolderWildcard(std::string_view) {
     return false;
 }
 int OpenForReading(const char* path) {
@@ -140,9 +155,13 @@ ReadStatus ReadInput(const char* path, InputText& text, std::string& error) {
     }
     const int fd = OpenForReading(path);
     if (fd < 0) {
-        // A wildcard that matched nothing stays an operand as it stands,
-        // and the system would call its name invalid.
-        error = HasWildcard(path) ? "no file matches it" : std::strerror(errno);
+        // A wildcard that matched nothing, or one in a folder's part,
+        // stays an operand as it stands, and the system would call its
+        // name invalid.
+        error = HasFolderWildcard(path)
+                    ? "a wildcard (* or ?) is expanded in the file's name alone, not in a folder's"
+                : HasWildcard(path) ? "no file matches it"
+                                    : std::strerror(errno);
         return ReadStatus::CannotOpen;
     }
     const ReadStatus status = ReadAll(fd, text, error);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Written by scripts/tool-unicode-tables.py from Unicode 14.0.0; do not edit.
 // The code points that the display escapes: the format characters (Cf),
-// and the combining marks (Mn, Mc, Me), escaped where nothing stands
-// before them to combine with. Each table is in order, for a binary search.
+// the marks that show as nothing (the combining grapheme joiner and the
+// variation selectors), and the combining marks (Mn, Mc, Me), escaped
+// where nothing stands before them to combine with. Each table is in
+// order, for a binary search.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,10 @@ inline constexpr CodePointRange kFormatCharacters[] = {
     {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
     {0x13430, 0x13438}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
     {0xE0020, 0xE007F},
+};
+
+inline constexpr CodePointRange kInvisibleMarks[] = {
+    {0x034F, 0x034F}, {0x180B, 0x180D}, {0x180F, 0x180F}, {0xFE00, 0xFE0F}, {0xE0100, 0xE01EF},
 };
 
 inline constexpr CodePointRange kCombiningMarks[] = {

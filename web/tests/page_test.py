@@ -115,6 +115,10 @@ def browser(width=1200, height=1400):
         "--disable-background-networking",
         "--disable-component-update",
         "--disable-sync",
+        # Figures of the script heap (test_kept), to the byte, and a way to
+        # collect its garbage before reading it.
+        "--enable-precise-memory-info",
+        "--js-flags=--expose-gc",
         "--user-data-dir=" + tempfile.mkdtemp(prefix="kestrova-chromium-"),
         "--window-size=%d,%d" % (max(width, 500), height),
     ]:
@@ -712,6 +716,66 @@ def test_copy(d, tmp):
     big.unlink()
 
 
+KEPT = "return window.kestrovaPage.keptTexts()"
+
+
+def test_kept(d, tmp):
+    """The page holds the lines of at most 8 MiB of texts besides the open
+    one: of three texts of 3 MiB, the one opened and the one explained
+    last keep theirs; the third keeps its row in the list and is explained
+    again when it is opened, as the tool explains it; one whose file can no
+    longer be read says so, with the record it kept."""
+    tile = (ROOT / "bench/data/server_16ch.txt").read_bytes()
+    three = (tile * (3 * 1048576 // len(tile) + 1))[: 3 * 1048576]
+    paths = []
+    for name in ("kept-a.txt", "kept-b.txt", "kept-c.txt"):
+        paths.append(tmp / name)
+        paths[-1].write_bytes(three)
+    heap = "return performance.memory ? performance.memory.usedJSHeapSize : -1"
+    before = d.execute_script(heap)
+    give_files(d, paths, timeout=180)
+    kept = d.execute_script(KEPT)
+    check(kept[:2] == ["kept-a.txt", "kept-c.txt"] and "kept-b.txt" not in kept,
+          "three texts of 3 MiB: the page keeps the lines of %r" % kept)
+    sizes = {p.name: p.stat().st_size for p in paths}
+    check(sum(sizes.get(n, 0) for n in kept) <= 8 << 20, "more than 8 MiB of texts kept: %r" % kept)
+    d.execute_script("window.gc && window.gc()")
+    FIGURES.append("three texts of 3 MiB opened: the page's script heap grew by %.0f MB, lines kept of %s"
+                   % ((d.execute_script(heap) - before) / 1e6, ", ".join(kept)))
+    rows = d.execute_script(LIST)[-3:]
+    check([r["Text"] for r in rows] == [p.name for p in paths] and rows[1] == dict(rows[2], Text="kept-b.txt"),
+          "the list of the three: %r" % rows)
+
+    # Opened again: the tool's lines, and the one used longest ago lets go.
+    code, out, err = native(["parse", "--strict", "--explain", "--json", "kept-b.txt"], tmp)
+    want = json.loads(out)
+    before = d.find_element(By.ID, "status").text
+    d.find_elements(By.CSS_SELECTOR, "#text-list tbody tr button")[-2].click()
+    status = settled(d, wait_status(d, before, 120), 120)
+    check(status.startswith("kept-b.txt: explained in"), "kept-b.txt opened again: status %r" % status)
+    got = d.execute_script(SHOWN)
+    check(got["title"] == "kept-b.txt" and len(got["lines"]) == 500 and got["more"], "kept-b.txt: %d lines shown" % len(got["lines"]))
+    check([(g["line"], g["outcome"], g["reason"]) for g in got["lines"]] ==
+          [(str(w["line"]), w["outcome"], w["reason"]) for w in want["lines"][:500]], "kept-b.txt: its lines are not the tool's")
+    kept = d.execute_script(KEPT)
+    check(kept[:2] == ["kept-b.txt", "kept-a.txt"] and "kept-c.txt" not in kept, "after kept-b.txt: %r" % kept)
+
+    # A file that is gone: the page says so, and keeps the record it had.
+    paths[2].unlink()
+    d.find_elements(By.CSS_SELECTOR, "#text-list tbody tr button")[-1].click()
+    WebDriverWait(d, 60).until(lambda d: d.find_element(By.ID, "status").text.startswith("kept-c.txt: "))
+    got = d.execute_script(SHOWN)
+    errors = [n["text"] for n in got["notes"] if n["cls"] == "error"]
+    check(len(errors) == 1 and errors[0].startswith(
+        "The page let go of this text's lines to keep its memory bounded (it keeps those of the texts opened last, "
+        "up to 8 MiB of them), and cannot read kept-c.txt again: ") and errors[0].endswith(". Open the file again."),
+          "kept-c.txt gone: the page says %r" % errors)
+    check(not got["lines"] and [f["value"] for f in got["fields"] if f["label"] == "Model"] == ['"%s"' % want["Model"]["value"]],
+          "kept-c.txt gone: lines %d, fields %r" % (len(got["lines"]), got["fields"][:2]))
+    for p in paths[:2]:
+        p.unlink()
+
+
 LAYOUT = """
 const page = document.documentElement.clientWidth;
 const right = (sel) => Math.max(0, ...Array.from(document.querySelectorAll(sel), (e) => e.getBoundingClientRect().right));
@@ -850,6 +914,7 @@ def main():
     ap.add_argument("--artefacts", required=True, type=pathlib.Path)
     ap.add_argument("--measure", action="store_true")
     ap.add_argument("--quick", action="store_true", help="the golden texts and identification strings alone")
+    ap.add_argument("--only", nargs="+", default=[], help="these tests alone (test_kept ...), for a run by hand")
     ARGS = ap.parse_args()
     ARGS.page = ARGS.page.resolve()
     ARGS.kestrova = ARGS.kestrova.resolve()
@@ -862,9 +927,12 @@ def main():
         d = browser()
         try:
             load(d, PAGE_URL)
-            tests = (test_golden, test_losses, test_paste, test_drop, test_identification, test_models, test_keyboard, test_copy, test_hostile)
+            tests = (test_golden, test_losses, test_paste, test_drop, test_identification, test_models, test_keyboard, test_copy, test_kept,
+                     test_hostile)
             if ARGS.quick:
                 tests = (test_golden, test_identification, test_models)
+            if ARGS.only:
+                tests = [t for t in tests if t.__name__ in ARGS.only]
             for test in tests:
                 print("---", test.__name__)
                 test(d, tmp)
