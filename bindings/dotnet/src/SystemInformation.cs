@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: MIT
 using System;
 using System.Collections.Generic;
+using System.Collections.ObjectModel;
 using System.Text;
+using System.Threading;
+#if NET8_0_OR_GREATER
+using System.Numerics;
+using System.Runtime.Intrinsics;
+#endif
 
 namespace Kestrova
 {
@@ -11,89 +17,354 @@ namespace Kestrova
     /// holds its default (-1 for PTZEnabled, CapVersion and Event; 1 for CameraNumber and
     /// MotionDetectionMethod) or zero and empty text. Per-channel properties are indexed
     /// by channel, 0 to 15; Preset[channel][slot] has 20 slots. <see cref="Raw"/> keeps
-    /// the record as the library filled it.</remarks>
+    /// the record as the library filled it. Each text is decoded when it is first read,
+    /// and the same string is returned from then on; an object and its lists never
+    /// change and may be read from any number of threads at once.</remarks>
     public sealed unsafe class SystemInformation
     {
-        // Read fills every property; a failed parse throws before the
-        // object is seen.
-        private SystemInformation()
+        // The record's texts as the parse left them, packed: for each text
+        // that holds a byte other than zero (its bit set in present), in
+        // the record's order, its end in this array as two bytes, low byte
+        // first; after those ends, the texts' bytes up to each one's last
+        // byte other than zero. The record itself, 11208 bytes of which a
+        // small text sets a few hundred, is not kept.
+        private readonly byte[] texts;
+        private TextSet present;
+        private Kept kept;
+        private readonly Encoding encoding;
+
+        // The texts and lists as they are first read.
+        private string? model, hostName, rtspAccessName;
+        private IReadOnlyList<string>? location;
+        private IReadOnlyList<IReadOnlyList<string>>? preset;
+        private IReadOnlyList<int>? ptzEnabled;
+
+        private unsafe struct TextSet
         {
-            Model = HostName = RTSPAccessName = string.Empty;
-            Location = Array.AsReadOnly(new string[0]);
-            Preset = Array.AsReadOnly(new IReadOnlyList<string>[0]);
-            PTZEnabled = Array.AsReadOnly(new int[0]);
+            internal fixed ulong Words[(SysInfoNative.TextCount + 63) / 64];
         }
 
-        // The parse goes straight into the object's own record, which Raw
-        // later copies; of its 11208 bytes only the texts become strings.
-        internal static SystemInformation Parse(byte[] terminated, Encoding encoding, out int status)
+        private unsafe struct Kept
         {
-            var info = new SystemInformation();
-            fixed (SysInfoNative* raw = &info.raw)
+            internal fixed int PTZEnabled[16];
+            internal fixed byte Reserved[2];
+        }
+
+        // A parse into a cleared record on the stack; null when the library
+        // returned a failure status.
+        internal static SystemInformation? Parse(byte* terminated, Encoding encoding, out int status)
+        {
+            SysInfoNative record = default;
+            status = Native.Kestrova_ParseSysInfo(terminated, &record);
+            return status == Native.StatusOk ? new SystemInformation(&record, encoding) : null;
+        }
+
+        private SystemInformation(SysInfoNative* r, Encoding encoding)
+        {
+            this.encoding = encoding;
+            byte* record = (byte*)r;
+            ushort* used = stackalloc ushort[SysInfoNative.TextCount];
+            int count = 0, bytes = 0;
             {
-                status = Native.Kestrova_ParseSysInfo(terminated, raw);
-                if (status == Native.StatusOk)
-                    info.Read(raw, encoding);
+                // Whole runs of zeros first: most channels of most texts set nothing.
+                Measure(record, SysInfoNative.ModelText, used, ref present, ref count, ref bytes);
+                Measure(record, SysInfoNative.HostNameText, used, ref present, ref count, ref bytes);
+                if (!AllZero(record + SysInfoNative.LocationOffset, 16 * 33))
+                    for (int c = 0; c < 16; c++)
+                        Measure(record, SysInfoNative.LocationText + c, used, ref present, ref count, ref bytes);
+                for (int c = 0; c < 16; c++)
+                    if (!AllZero(record + SysInfoNative.PresetOffset + 640 * c, 640))
+                        for (int slot = 0; slot < 20; slot++)
+                            Measure(record, SysInfoNative.PresetText + 20 * c + slot, used, ref present, ref count, ref bytes);
+                Measure(record, SysInfoNative.RTSPAccessNameText, used, ref present, ref count, ref bytes);
             }
-            return info;
-        }
-
-        private void Read(SysInfoNative* raw, Encoding encoding)
-        {
-            Model = Text.Field(raw->Model, 41, encoding);
-            HostName = Text.Field(raw->HostName, 33, encoding);
-            var locations = new string[Native.SysInfoChannels];
-            var presets = new IReadOnlyList<string>[Native.SysInfoChannels];
-            var ptz = new int[Native.SysInfoChannels];
-            for (int c = 0; c < Native.SysInfoChannels; c++)
+            texts = new byte[2 * count + bytes];
+            fixed (byte* packed = texts)
             {
-                locations[c] = Text.Field(raw->Location + c * SysInfo.LocationWidth, SysInfo.LocationWidth, encoding);
-                var slots = new string[Native.SysInfoPresetSlots];
-                for (int p = 0; p < slots.Length; p++)
+                int entry = 0, end = 2 * count;
+                for (int t = 0; t < SysInfoNative.TextCount && entry < count; t++)
                 {
-                    int offset = (c * Native.SysInfoPresetSlots + p) * SysInfo.PresetWidth;
-                    slots[p] = Text.Field(raw->Preset + offset, SysInfo.PresetWidth, encoding);
+                    int n = used[t];
+                    if (n == 0)
+                        continue;
+                    Buffer.MemoryCopy(record + SysInfoNative.TextOffset(t), packed + end, n, n);
+                    end += n;
+                    packed[2 * entry] = (byte)end;
+                    packed[2 * entry + 1] = (byte)(end >> 8);
+                    entry++;
                 }
-                presets[c] = Array.AsReadOnly(slots);
-                ptz[c] = raw->PTZEnabled[c];
             }
-            Location = Array.AsReadOnly(locations);
-            Preset = Array.AsReadOnly(presets);
-            PTZEnabled = Array.AsReadOnly(ptz);
-            RTSPAccessName = Text.Field(raw->RTSPAccessName, 256, encoding);
-            CapVersion = raw->CapVersion;
-            Event = raw->Event;
-            RTSPPort = raw->RTSPPort;
-            CameraNumber = raw->CameraNumber;
-            UartNumber = raw->UartNumber;
-            DINumber = raw->DINumber;
-            DONumber = raw->DONumber;
-            VideoCodec = (VideoCodec)raw->VideoCodec;
-            AudioCodec = (AudioCodec)raw->AudioCodec;
-            MotionDetectionMethod = raw->MotionDetectionMethod;
-            StreamingProtocol = (StreamingProtocol)raw->StreamingProtocol;
+            for (int c = 0; c < 16; c++)
+                kept.PTZEnabled[c] = r->PTZEnabled[c];
+            kept.Reserved[0] = r->Reserved[0];
+            kept.Reserved[1] = r->Reserved[1];
+            CapVersion = r->CapVersion;
+            Event = r->Event;
+            RTSPPort = r->RTSPPort;
+            CameraNumber = r->CameraNumber;
+            UartNumber = r->UartNumber;
+            DINumber = r->DINumber;
+            DONumber = r->DONumber;
+            VideoCodec = (VideoCodec)r->VideoCodec;
+            AudioCodec = (AudioCodec)r->AudioCodec;
+            MotionDetectionMethod = r->MotionDetectionMethod;
+            StreamingProtocol = (StreamingProtocol)r->StreamingProtocol;
         }
 
-        private SysInfoNative raw;
+        // Notes text t's bytes up to its last byte other than zero, if any.
+        private static void Measure(byte* record, int t, ushort* used, ref TextSet set, ref int count, ref int bytes)
+        {
+            int n = Used(record + SysInfoNative.TextOffset(t), SysInfoNative.TextWidth(t));
+            if (n == 0)
+                return;
+            used[t] = (ushort)n;
+            set.Words[t >> 6] |= 1UL << (t & 63);
+            count++;
+            bytes += n;
+        }
+
+        // Whether the length bytes at p (at least 32) are all zero.
+        private static bool AllZero(byte* p, int length)
+        {
+#if NET8_0_OR_GREATER
+            if (Vector256.IsHardwareAccelerated)
+            {
+                Vector256<byte> a = Vector256.Load(p + length - 32), b = Vector256<byte>.Zero;
+                int i = 0;
+                for (; i + 64 <= length; i += 64)
+                {
+                    a |= Vector256.Load(p + i);
+                    b |= Vector256.Load(p + i + 32);
+                }
+                if (i + 32 <= length)
+                    a |= Vector256.Load(p + i);
+                return (a | b) == Vector256<byte>.Zero;
+            }
+            if (Vector128.IsHardwareAccelerated)
+            {
+                Vector128<byte> a = Vector128.Load(p + length - 16), b = Vector128<byte>.Zero;
+                int i = 0;
+                for (; i + 32 <= length; i += 32)
+                {
+                    a |= Vector128.Load(p + i);
+                    b |= Vector128.Load(p + i + 16);
+                }
+                if (i + 16 <= length)
+                    a |= Vector128.Load(p + i);
+                return (a | b) == Vector128<byte>.Zero;
+            }
+#endif
+            // Eight bytes at a time where they are aligned, as some
+            // processors need them.
+            int at = 0;
+            byte edge = 0;
+            for (; at < length && ((ulong)(p + at) & 7) != 0; at++)
+                edge |= p[at];
+            ulong words = 0;
+            for (; at + 8 <= length; at += 8)
+                words |= *(ulong*)(p + at);
+            for (; at < length; at++)
+                edge |= p[at];
+            return edge == 0 && words == 0;
+        }
+
+        // The bytes of a field up to and including its last byte other than
+        // zero; 0 for a field of zeros. The width is at least 16.
+        private static int Used(byte* field, int width)
+        {
+#if NET8_0_OR_GREATER
+            if (Vector128.IsHardwareAccelerated)
+            {
+                // From the end, 16 bytes at a time; the last step (from the
+                // first byte) may overlap bytes already known to be zero.
+                for (int at = width; at > 0;)
+                {
+                    at = Math.Max(at - 16, 0);
+                    uint nonzero = ~Vector128.Equals(Vector128.Load(field + at), Vector128<byte>.Zero).ExtractMostSignificantBits() & 0xFFFF;
+                    if (nonzero != 0)
+                        return at + 32 - BitOperations.LeadingZeroCount(nonzero);
+                }
+                return 0;
+            }
+#endif
+            if (AllZero(field, width))
+                return 0;
+            int n = width;
+            while (field[n - 1] == 0)
+                n--;
+            return n;
+        }
+
+        // Text number t, decoded; the empty string for a text of zeros.
+        private string Read(int t)
+        {
+            ulong word = present.Words[t >> 6];
+            if ((word & (1UL << (t & 63))) == 0)
+                return string.Empty;
+            int entry = Ones(word & ((1UL << (t & 63)) - 1));
+            for (int w = 0; w < t >> 6; w++)
+                entry += Ones(present.Words[w]);
+            int start = entry == 0 ? 2 * Entries() : End(entry - 1);
+            int nul = Array.IndexOf(texts, (byte)0, start, End(entry) - start);
+            int length = (nul < 0 ? End(entry) : nul) - start;
+            return length == 0 ? string.Empty : encoding.GetString(texts, start, length);
+        }
+
+        private int End(int entry)
+        {
+            return texts[2 * entry] | texts[2 * entry + 1] << 8;
+        }
+
+        // The texts kept: the first end follows the last one.
+        private int Entries()
+        {
+            int entries = 0;
+            for (int w = 0; w < (SysInfoNative.TextCount + 63) / 64; w++)
+                entries += Ones(present.Words[w]);
+            return entries;
+        }
+
+        private static int Ones(ulong word)
+        {
+#if NET8_0_OR_GREATER
+            return BitOperations.PopCount(word);
+#else
+            word -= (word >> 1) & 0x5555555555555555UL;
+            word = (word & 0x3333333333333333UL) + ((word >> 2) & 0x3333333333333333UL);
+            word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FUL;
+            return (int)((word * 0x0101010101010101UL) >> 56);
+#endif
+        }
+
+        private string Text(ref string? cache, int t)
+        {
+            string? text = Volatile.Read(ref cache);
+            if (text != null)
+                return text;
+            text = Read(t);
+            return Interlocked.CompareExchange(ref cache, text, null) ?? text;
+        }
+
+        private static TList Publish<TList>(ref TList? cache, TList made)
+            where TList : class
+        {
+            return Interlocked.CompareExchange(ref cache, made, null) ?? made;
+        }
+
+        private sealed class Texts : LazyList<string>
+        {
+            private readonly SystemInformation info;
+            private readonly int first;
+
+            internal Texts(SystemInformation info, int first, int count)
+                : base(count)
+            {
+                this.info = info;
+                this.first = first;
+            }
+
+            protected override string Make(int index)
+            {
+                return info.Read(first + index);
+            }
+        }
+
+        private sealed class Channels : LazyList<IReadOnlyList<string>>
+        {
+            private readonly SystemInformation info;
+
+            internal Channels(SystemInformation info)
+                : base(Native.SysInfoChannels)
+            {
+                this.info = info;
+            }
+
+            protected override IReadOnlyList<string> Make(int index)
+            {
+                return new ReadOnlyCollection<string>(
+                    new Texts(info, SysInfoNative.PresetText + Native.SysInfoPresetSlots * index, Native.SysInfoPresetSlots));
+            }
+        }
 
         /// <summary>A copy of the record as the library filled it: each call returns a new
         /// one, so that changing its arrays changes neither this object nor a later copy.</summary>
         public SysInfo Raw
         {
-            get { return raw.ToManaged(); }
+            get
+            {
+                SysInfoNative record = default;
+                byte* r = (byte*)&record;
+                int entry = 0, start = 2 * Entries();
+                fixed (byte* packed = texts)
+                    for (int t = 0; t < SysInfoNative.TextCount; t++)
+                    {
+                        if ((present.Words[t >> 6] & (1UL << (t & 63))) == 0)
+                            continue;
+                        int end = End(entry++);
+                        Buffer.MemoryCopy(packed + start, r + SysInfoNative.TextOffset(t), end - start, end - start);
+                        start = end;
+                    }
+                for (int c = 0; c < 16; c++)
+                    record.PTZEnabled[c] = kept.PTZEnabled[c];
+                record.Reserved[0] = kept.Reserved[0];
+                record.Reserved[1] = kept.Reserved[1];
+                record.CapVersion = CapVersion;
+                record.Event = Event;
+                record.RTSPPort = RTSPPort;
+                record.CameraNumber = CameraNumber;
+                record.UartNumber = UartNumber;
+                record.DINumber = DINumber;
+                record.DONumber = DONumber;
+                record.VideoCodec = (int)VideoCodec;
+                record.AudioCodec = (int)AudioCodec;
+                record.MotionDetectionMethod = MotionDetectionMethod;
+                record.StreamingProtocol = (int)StreamingProtocol;
+                return record.ToManaged();
+            }
         }
         /// <summary>The model text.</summary>
-        public string Model { get; private set; }
+        public string Model
+        {
+            get { return Text(ref model, SysInfoNative.ModelText); }
+        }
         /// <summary>The host name.</summary>
-        public string HostName { get; private set; }
+        public string HostName
+        {
+            get { return Text(ref hostName, SysInfoNative.HostNameText); }
+        }
         /// <summary>Each channel's location.</summary>
-        public IReadOnlyList<string> Location { get; private set; }
+        public IReadOnlyList<string> Location
+        {
+            get
+            {
+                return Volatile.Read(ref location) ??
+                       Publish(ref location, new ReadOnlyCollection<string>(new Texts(this, SysInfoNative.LocationText, Native.SysInfoChannels)));
+            }
+        }
         /// <summary>Each channel's 20 preset slots.</summary>
-        public IReadOnlyList<IReadOnlyList<string>> Preset { get; private set; }
+        public IReadOnlyList<IReadOnlyList<string>> Preset
+        {
+            get { return Volatile.Read(ref preset) ?? Publish(ref preset, new ReadOnlyCollection<IReadOnlyList<string>>(new Channels(this))); }
+        }
         /// <summary>The RTSP access name.</summary>
-        public string RTSPAccessName { get; private set; }
+        public string RTSPAccessName
+        {
+            get { return Text(ref rtspAccessName, SysInfoNative.RTSPAccessNameText); }
+        }
         /// <summary>Each channel's PTZ setting; -1 when the text did not set it.</summary>
-        public IReadOnlyList<int> PTZEnabled { get; private set; }
+        public IReadOnlyList<int> PTZEnabled
+        {
+            get
+            {
+                IReadOnlyList<int>? list = Volatile.Read(ref ptzEnabled);
+                if (list != null)
+                    return list;
+                var values = new int[Native.SysInfoChannels];
+                for (int c = 0; c < values.Length; c++)
+                    values[c] = kept.PTZEnabled[c];
+                return Publish(ref ptzEnabled, Array.AsReadOnly(values));
+            }
+        }
         /// <summary>major &lt;&lt; 16 | minor; -1 when the text did not set it.</summary>
         public int CapVersion { get; private set; }
         /// <summary>The major version of <see cref="CapVersion"/> (1 for CapVersion=0103); null
