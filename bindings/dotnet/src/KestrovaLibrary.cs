@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 using System;
 using System.Diagnostics.CodeAnalysis;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using System.Text;
 
@@ -99,10 +100,13 @@ namespace Kestrova
 
         /// <summary>Maps a device's identification string to its friendly name; false for a
         /// device the library does not support.</summary>
+        [SkipLocalsInit]
         public bool TryGetFriendlyName(string id, [NotNullWhen(true)] out string? friendlyName)
         {
             byte* stack = stackalloc byte[Text.KeyBytes];
             byte* name = stackalloc byte[Native.FriendlyNameSize];
+            for (int i = 0; i < Native.FriendlyNameSize; i++)
+                name[i] = 0;
             int status;
             fixed (byte* heap = Text.Key(id, Encoding, "id", stack))
                 status = Native.Kestrova_GetMappingFriendlyName(heap != null ? heap : stack, name);
@@ -113,6 +117,7 @@ namespace Kestrova
         /// <summary>The parameters of the family of the device that an identification string
         /// names, Name holding its friendly name; false (and null) for a device the library
         /// does not support.</summary>
+        [SkipLocalsInit]
         public bool TryGetParamForServer(string id, [NotNullWhen(true)] out DeviceParameters? p)
         {
             byte* stack = stackalloc byte[Text.KeyBytes];
@@ -124,6 +129,7 @@ namespace Kestrova
         /// <summary>The parameters of the family of the first friendly name that begins
         /// name, Name holding name itself (at most 39 bytes of it); false (and null) when no
         /// friendly name begins it.</summary>
+        [SkipLocalsInit]
         public bool TryGetParamForServerByFriendlyName(string name, [NotNullWhen(true)] out DeviceParameters? p)
         {
             byte* stack = stackalloc byte[Text.KeyBytes];
@@ -163,6 +169,7 @@ namespace Kestrova
 
         /// <summary>Parses a device's system-information text (key=value lines), given as
         /// the bytes the device sent. The parser accepts every text.</summary>
+        [SkipLocalsInit]
         public SystemInformation ParseSysInfo(byte[] text)
         {
             if (text == null)

@@ -4,6 +4,7 @@
 // goes to the library as it is, with nothing marshalled, and the binding
 // reads its texts where the library wrote them.
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace Kestrova
@@ -152,6 +153,7 @@ namespace Kestrova
         internal const int TextBytes = RTSPAccessNameOffset + 256;
 
         // The first byte and the width of text number t.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static int TextOffset(int t)
         {
             if (t < LocationText)
@@ -161,6 +163,7 @@ namespace Kestrova
             return t < RTSPAccessNameText ? PresetOffset + 32 * (t - PresetText) : RTSPAccessNameOffset;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         internal static int TextWidth(int t)
         {
             if (t < PresetText)

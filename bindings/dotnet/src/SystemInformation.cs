@@ -2,6 +2,7 @@
 using System;
 using System.Collections.Generic;
 using System.Collections.ObjectModel;
+using System.Runtime.CompilerServices;
 using System.Text;
 using System.Threading;
 #if NET8_0_OR_GREATER
@@ -29,6 +30,7 @@ namespace Kestrova
         // byte other than zero. The record itself, 11208 bytes of which a
         // small text sets a few hundred, is not kept.
         private readonly byte[] texts;
+        private readonly int start;
         private TextSet present;
         private Kept kept;
         private readonly Encoding encoding;
@@ -50,48 +52,92 @@ namespace Kestrova
             internal fixed byte Reserved[2];
         }
 
-        // A parse into a cleared record on the stack; null when the library
-        // returned a failure status.
-        internal static SystemInformation? Parse(byte* terminated, Encoding encoding, out int status)
+        // The record each thread parses into, all zero between parses. The
+        // library writes a few hundred of its 11208 bytes for a small text,
+        // and the scan finds each one; clearing those again after the scan
+        // costs much less than clearing the whole record before each parse.
+        // A parse takes the thread's record and gives it back cleared; one
+        // that fails on the way drops it, and the next parse makes a new one.
+        private sealed class Scratch
         {
-            SysInfoNative record = default;
-            status = Native.Kestrova_ParseSysInfo(terminated, &record);
-            return status == Native.StatusOk ? new SystemInformation(&record, encoding) : null;
+            internal SysInfoNative Record;
         }
 
+        [ThreadStatic]
+        private static Scratch? scratch;
+
+        // A parse into a cleared record; null when the library returned a
+        // failure status.
+        internal static SystemInformation? Parse(byte* terminated, Encoding encoding, out int status)
+        {
+            Scratch taken = scratch ?? new Scratch();
+            scratch = null;
+            SystemInformation? info = null;
+            fixed (SysInfoNative* record = &taken.Record)
+            {
+                status = Native.Kestrova_ParseSysInfo(terminated, record);
+                if (status != Native.StatusOk)
+                    return null;
+                info = new SystemInformation(record, encoding);
+            }
+            scratch = taken;
+            return info;
+        }
+
+        // What the scan of a record found: the number and the bytes kept of
+        // each text it kept, in the record's order.
+        private struct Found
+        {
+            internal short* Text;
+            internal ushort* Used;
+            internal int Count;
+            internal int Bytes;
+        }
+
+        // Takes the texts and numbers of a record that was cleared before the
+        // parse, and leaves it cleared again.
+        [SkipLocalsInit]
         private SystemInformation(SysInfoNative* r, Encoding encoding)
         {
             this.encoding = encoding;
             byte* record = (byte*)r;
+            short* which = stackalloc short[SysInfoNative.TextCount];
             ushort* used = stackalloc ushort[SysInfoNative.TextCount];
-            int count = 0, bytes = 0;
-            {
-                // Whole runs of zeros first: most channels of most texts set nothing.
-                Measure(record, SysInfoNative.ModelText, used, ref present, ref count, ref bytes);
-                Measure(record, SysInfoNative.HostNameText, used, ref present, ref count, ref bytes);
-                if (!AllZero(record + SysInfoNative.LocationOffset, 16 * 33))
-                    for (int c = 0; c < 16; c++)
-                        Measure(record, SysInfoNative.LocationText + c, used, ref present, ref count, ref bytes);
+            var found = new Found { Text = which, Used = used };
+            // Whole runs of zeros first: most channels of most texts set
+            // nothing. The texts are visited in the record's order.
+            Measure(record, SysInfoNative.ModelText, ref found);
+            Measure(record, SysInfoNative.HostNameText, ref found);
+            if (!AllZero(record + SysInfoNative.LocationOffset, 16 * 33))
                 for (int c = 0; c < 16; c++)
-                    if (!AllZero(record + SysInfoNative.PresetOffset + 640 * c, 640))
-                        for (int slot = 0; slot < 20; slot++)
-                            Measure(record, SysInfoNative.PresetText + 20 * c + slot, used, ref present, ref count, ref bytes);
-                Measure(record, SysInfoNative.RTSPAccessNameText, used, ref present, ref count, ref bytes);
+                    Measure(record, SysInfoNative.LocationText + c, ref found);
+            for (uint channels = PresetChannels(record + SysInfoNative.PresetOffset); channels != 0; channels &= channels - 1)
+            {
+                int c = TrailingZeros(channels);
+                byte* channel = record + SysInfoNative.PresetOffset + 640 * c;
+                for (int slot = 0; slot < 20; slot++)
+                {
+                    int n = Used(channel + 32 * slot, 32);
+                    if (n != 0)
+                        Keep(SysInfoNative.PresetText + 20 * c + slot, n, ref found);
+                }
             }
-            texts = new byte[2 * count + bytes];
+            Measure(record, SysInfoNative.RTSPAccessNameText, ref found);
+
+            start = 2 * found.Count;
+            texts = new byte[start + found.Bytes];
             fixed (byte* packed = texts)
             {
-                int entry = 0, end = 2 * count;
-                for (int t = 0; t < SysInfoNative.TextCount && entry < count; t++)
+                int end = start;
+                for (int entry = 0; entry < found.Count; entry++)
                 {
-                    int n = used[t];
-                    if (n == 0)
-                        continue;
+                    int t = found.Text[entry], n = found.Used[entry];
                     Buffer.MemoryCopy(record + SysInfoNative.TextOffset(t), packed + end, n, n);
                     end += n;
                     packed[2 * entry] = (byte)end;
                     packed[2 * entry + 1] = (byte)(end >> 8);
-                    entry++;
+                    present.Words[t >> 6] |= 1UL << (t & 63);
+                    Clear(record + SysInfoNative.TextOffset(t), n);
                 }
             }
             for (int c = 0; c < 16; c++)
@@ -109,24 +155,98 @@ namespace Kestrova
             AudioCodec = (AudioCodec)r->AudioCodec;
             MotionDetectionMethod = r->MotionDetectionMethod;
             StreamingProtocol = (StreamingProtocol)r->StreamingProtocol;
+            Clear(record + SysInfoNative.TextBytes, SysInfo.Size - SysInfoNative.TextBytes);
         }
 
-        // Notes text t's bytes up to its last byte other than zero, if any.
-        private static void Measure(byte* record, int t, ushort* used, ref TextSet set, ref int count, ref int bytes)
+        private static void Clear(byte* p, int length)
+        {
+#if NET8_0_OR_GREATER
+            new Span<byte>(p, length).Clear();
+#else
+            for (int i = 0; i < length; i++)
+                p[i] = 0;
+#endif
+        }
+
+        // Keeps text t's bytes up to its last byte other than zero, if any.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        private static void Measure(byte* record, int t, ref Found found)
         {
             int n = Used(record + SysInfoNative.TextOffset(t), SysInfoNative.TextWidth(t));
-            if (n == 0)
-                return;
-            used[t] = (ushort)n;
-            set.Words[t >> 6] |= 1UL << (t & 63);
-            count++;
-            bytes += n;
+            if (n != 0)
+                Keep(t, n, ref found);
         }
 
-        // Whether the length bytes at p (at least 32) are all zero.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        private static void Keep(int t, int n, ref Found found)
+        {
+            found.Text[found.Count] = (short)t;
+            found.Used[found.Count] = (ushort)n;
+            found.Count++;
+            found.Bytes += n;
+        }
+
+        // A bit for each channel whose 640 bytes of presets at p hold a byte
+        // other than zero.
+        private static uint PresetChannels(byte* p)
+        {
+            uint channels = 0;
+#if NET8_0_OR_GREATER
+            if (Vector512.IsHardwareAccelerated)
+            {
+                for (int c = 0; c < 16; c++, p += 640)
+                {
+                    Vector512<byte> a = Vector512.Load(p) | Vector512.Load(p + 64);
+                    Vector512<byte> b = Vector512.Load(p + 128) | Vector512.Load(p + 192);
+                    a |= Vector512.Load(p + 256) | Vector512.Load(p + 320);
+                    b |= Vector512.Load(p + 384) | Vector512.Load(p + 448);
+                    a |= Vector512.Load(p + 512) | Vector512.Load(p + 576);
+                    if ((a | b) != Vector512<byte>.Zero)
+                        channels |= 1u << c;
+                }
+                return channels;
+            }
+#endif
+            for (int c = 0; c < 16; c++)
+                if (!AllZero(p + 640 * c, 640))
+                    channels |= 1u << c;
+            return channels;
+        }
+
+        private static int TrailingZeros(uint value)
+        {
+#if NET8_0_OR_GREATER
+            return BitOperations.TrailingZeroCount(value);
+#else
+            int n = 0;
+            while ((value & 1) == 0)
+            {
+                value >>= 1;
+                n++;
+            }
+            return n;
+#endif
+        }
+
+        // Whether the length bytes at p (at least 64 where there are vectors)
+        // are all zero.
         private static bool AllZero(byte* p, int length)
         {
 #if NET8_0_OR_GREATER
+            // Two sums of the widest vectors, the last one read from the end.
+            if (Vector512.IsHardwareAccelerated)
+            {
+                Vector512<byte> a = Vector512.Load(p + length - 64), b = Vector512<byte>.Zero;
+                int i = 0;
+                for (; i + 128 <= length; i += 128)
+                {
+                    a |= Vector512.Load(p + i);
+                    b |= Vector512.Load(p + i + 64);
+                }
+                if (i + 64 <= length)
+                    a |= Vector512.Load(p + i);
+                return (a | b) == Vector512<byte>.Zero;
+            }
             if (Vector256.IsHardwareAccelerated)
             {
                 Vector256<byte> a = Vector256.Load(p + length - 32), b = Vector256<byte>.Zero;
@@ -169,14 +289,26 @@ namespace Kestrova
         }
 
         // The bytes of a field up to and including its last byte other than
-        // zero; 0 for a field of zeros. The width is at least 16.
+        // zero; 0 for a field of zeros. The width is at least 32.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         private static int Used(byte* field, int width)
         {
 #if NET8_0_OR_GREATER
+            // From the end, a vector at a time; the last step (from the first
+            // byte) may overlap bytes already known to be zero.
+            if (Vector256.IsHardwareAccelerated)
+            {
+                for (int at = width; at > 0;)
+                {
+                    at = Math.Max(at - 32, 0);
+                    uint nonzero = ~Vector256.Equals(Vector256.Load(field + at), Vector256<byte>.Zero).ExtractMostSignificantBits();
+                    if (nonzero != 0)
+                        return at + 32 - BitOperations.LeadingZeroCount(nonzero);
+                }
+                return 0;
+            }
             if (Vector128.IsHardwareAccelerated)
             {
-                // From the end, 16 bytes at a time; the last step (from the
-                // first byte) may overlap bytes already known to be zero.
                 for (int at = width; at > 0;)
                 {
                     at = Math.Max(at - 16, 0);
@@ -204,7 +336,7 @@ namespace Kestrova
             int entry = Ones(word & ((1UL << (t & 63)) - 1));
             for (int w = 0; w < t >> 6; w++)
                 entry += Ones(present.Words[w]);
-            int start = entry == 0 ? 2 * Entries() : End(entry - 1);
+            int start = entry == 0 ? this.start : End(entry - 1);
             int nul = Array.IndexOf(texts, (byte)0, start, End(entry) - start);
             int length = (nul < 0 ? End(entry) : nul) - start;
             return length == 0 ? string.Empty : encoding.GetString(texts, start, length);
@@ -213,15 +345,6 @@ namespace Kestrova
         private int End(int entry)
         {
             return texts[2 * entry] | texts[2 * entry + 1] << 8;
-        }
-
-        // The texts kept: the first end follows the last one.
-        private int Entries()
-        {
-            int entries = 0;
-            for (int w = 0; w < (SysInfoNative.TextCount + 63) / 64; w++)
-                entries += Ones(present.Words[w]);
-            return entries;
         }
 
         private static int Ones(ulong word)
@@ -294,7 +417,7 @@ namespace Kestrova
             {
                 SysInfoNative record = default;
                 byte* r = (byte*)&record;
-                int entry = 0, start = 2 * Entries();
+                int entry = 0, start = this.start;
                 fixed (byte* packed = texts)
                     for (int t = 0; t < SysInfoNative.TextCount; t++)
                     {

@@ -177,6 +177,39 @@ namespace Kestrova.Tests
             Check.That(ReferenceEquals(info.Preset[3], info.Preset[3]), "a channel's presets are one list");
         }
 
+        [Fact]
+        public static void AParseLeavesNothingOfItsTextForTheNextOne()
+        {
+            // Every text field filled to its width, every number set, then
+            // texts that set less and less: each record is as if parsed alone.
+            var full = new StringBuilder("Model=QN5063-4K-" + new string('M', 31) + "\nHostName=" + new string('H', 40) +
+                                         "\nRTSPAccessName=" + new string('R', 280) + "\nCapVersion=0102\nEvent=1\nRTSPPort=554\n" +
+                                         "UartNumber=2\nDINumber=3\nDONumber=4\nVideoCodec=JPEG\nAudioCodec=G722\n");
+            for (int c = 0; c < 16; c++)
+            {
+                full.Append("Location").Append(c.ToString("X")).Append('=').Append('L', 40).Append('\n');
+                full.Append("PTZEnabled").Append(c.ToString("X")).Append("=1\n");
+                for (int slot = 0; slot < 10; slot++)
+                    full.Append("Preset").Append(c.ToString("X")).Append('-').Append(slot).Append('=').Append('P', 40).Append('\n');
+            }
+            string[] texts = { full.ToString(), "Model=QN5463\nLocation=a\nPreset9=b\n", "HostName=x", "" };
+            var lib = new KestrovaLibrary();
+            foreach (string first in texts)
+                foreach (string second in texts)
+                {
+                    SysInfo alone = default(SysInfo);
+                    var thread = new Thread(() => alone = lib.ParseSysInfo(second).Raw);
+                    thread.Start();
+                    thread.Join();
+                    lib.ParseSysInfo(first);
+                    SystemInformation after = lib.ParseSysInfo(second);
+                    string what = second.Length + " bytes after " + first.Length;
+                    Check.Bytes(Records.ToBytes(alone), Records.ToBytes(after.Raw), what);
+                    if (second.Length == 0)
+                        Check.Equal("", after.Model + after.HostName + after.Location[15] + after.Preset[15][9] + after.RTSPAccessName, what + ": texts");
+                }
+        }
+
         static byte[] Fixture(string name)
         {
             return File.ReadAllBytes(Path.Combine(AppContext.BaseDirectory, "data", name));
