@@ -35,6 +35,9 @@ namespace Kestrova
                 if (item != null)
                     return item;
                 T made = Make(index);
+                // The empty string is one string already, and most texts are empty.
+                if (made is string text && text.Length == 0)
+                    return made;
                 return Interlocked.CompareExchange(ref items[index], made, null) ?? made;
             }
             set { throw ReadOnly(); }

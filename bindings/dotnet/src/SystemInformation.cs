@@ -43,7 +43,10 @@ namespace Kestrova
 
         private unsafe struct TextSet
         {
-            internal fixed ulong Words[(SysInfoNative.TextCount + 63) / 64];
+            internal fixed ulong Words[Size];
+            // The texts kept before each word's.
+            internal fixed short Before[Size];
+            internal const int Size = (SysInfoNative.TextCount + 63) / 64;
         }
 
         private unsafe struct Kept
@@ -125,21 +128,38 @@ namespace Kestrova
             Measure(record, SysInfoNative.RTSPAccessNameText, ref found);
 
             start = 2 * found.Count;
-            texts = new byte[start + found.Bytes];
+            // A text of up to 32 bytes is moved as one vector where there
+            // are vectors: the 32 bytes from its start lie within its field,
+            // whose width is at least 32, and the array has room for the
+            // last one's.
+            texts = new byte[start + found.Bytes + Slack];
             fixed (byte* packed = texts)
             {
                 int end = start;
                 for (int entry = 0; entry < found.Count; entry++)
                 {
                     int t = found.Text[entry], n = found.Used[entry];
-                    Buffer.MemoryCopy(record + SysInfoNative.TextOffset(t), packed + end, n, n);
+                    byte* text = record + SysInfoNative.TextOffset(t);
+#if NET8_0_OR_GREATER
+                    if (Vector256.IsHardwareAccelerated && n <= 32)
+                    {
+                        Vector256.Load(text).Store(packed + end);
+                        Vector256<byte>.Zero.Store(text);
+                    }
+                    else
+#endif
+                    {
+                        Buffer.MemoryCopy(text, packed + end, n, n);
+                        Clear(text, n);
+                    }
                     end += n;
                     packed[2 * entry] = (byte)end;
                     packed[2 * entry + 1] = (byte)(end >> 8);
                     present.Words[t >> 6] |= 1UL << (t & 63);
-                    Clear(record + SysInfoNative.TextOffset(t), n);
                 }
             }
+            for (int w = 1; w < TextSet.Size; w++)
+                present.Before[w] = (short)(present.Before[w - 1] + Ones(present.Words[w - 1]));
             for (int c = 0; c < 16; c++)
                 kept.PTZEnabled[c] = r->PTZEnabled[c];
             kept.Reserved[0] = r->Reserved[0];
@@ -157,6 +177,12 @@ namespace Kestrova
             StreamingProtocol = (StreamingProtocol)r->StreamingProtocol;
             Clear(record + SysInfoNative.TextBytes, SysInfo.Size - SysInfoNative.TextBytes);
         }
+
+#if NET8_0_OR_GREATER
+        private const int Slack = 32;
+#else
+        private const int Slack = 0;
+#endif
 
         private static void Clear(byte* p, int length)
         {
@@ -333,13 +359,18 @@ namespace Kestrova
             ulong word = present.Words[t >> 6];
             if ((word & (1UL << (t & 63))) == 0)
                 return string.Empty;
-            int entry = Ones(word & ((1UL << (t & 63)) - 1));
-            for (int w = 0; w < t >> 6; w++)
-                entry += Ones(present.Words[w]);
-            int start = entry == 0 ? this.start : End(entry - 1);
-            int nul = Array.IndexOf(texts, (byte)0, start, End(entry) - start);
-            int length = (nul < 0 ? End(entry) : nul) - start;
-            return length == 0 ? string.Empty : encoding.GetString(texts, start, length);
+            int entry = present.Before[t >> 6] + Ones(word & ((1UL << (t & 63)) - 1));
+            fixed (byte* packed = texts)
+            {
+                int start = entry == 0 ? this.start : End(packed, entry - 1);
+                int length = Kestrova.Text.Length(packed + start, End(packed, entry) - start);
+                return length == 0 ? string.Empty : encoding.GetString(packed + start, length);
+            }
+        }
+
+        private static int End(byte* packed, int entry)
+        {
+            return packed[2 * entry] | packed[2 * entry + 1] << 8;
         }
 
         private int End(int entry)
@@ -374,6 +405,28 @@ namespace Kestrova
             return Interlocked.CompareExchange(ref cache, made, null) ?? made;
         }
 
+        // The lists of a channel without presets and of a text without
+        // locations, which every object shares: nothing can change them.
+        private static readonly IReadOnlyList<string> NoPresets = Empties(Native.SysInfoPresetSlots);
+        private static readonly IReadOnlyList<string> NoLocations = Empties(Native.SysInfoChannels);
+
+        private static IReadOnlyList<string> Empties(int count)
+        {
+            var empty = new string[count];
+            for (int i = 0; i < count; i++)
+                empty[i] = string.Empty;
+            return Array.AsReadOnly(empty);
+        }
+
+        // Whether any of count texts from text first holds a byte other than zero.
+        private bool AnyText(int first, int count)
+        {
+            for (int t = first; t < first + count; t++)
+                if ((present.Words[t >> 6] & (1UL << (t & 63))) != 0)
+                    return true;
+            return false;
+        }
+
         private sealed class Texts : LazyList<string>
         {
             private readonly SystemInformation info;
@@ -404,8 +457,10 @@ namespace Kestrova
 
             protected override IReadOnlyList<string> Make(int index)
             {
-                return new ReadOnlyCollection<string>(
-                    new Texts(info, SysInfoNative.PresetText + Native.SysInfoPresetSlots * index, Native.SysInfoPresetSlots));
+                int first = SysInfoNative.PresetText + Native.SysInfoPresetSlots * index;
+                return info.AnyText(first, Native.SysInfoPresetSlots)
+                           ? new ReadOnlyCollection<string>(new Texts(info, first, Native.SysInfoPresetSlots))
+                           : NoPresets;
             }
         }
 
@@ -460,8 +515,13 @@ namespace Kestrova
         {
             get
             {
-                return Volatile.Read(ref location) ??
-                       Publish(ref location, new ReadOnlyCollection<string>(new Texts(this, SysInfoNative.LocationText, Native.SysInfoChannels)));
+                IReadOnlyList<string>? list = Volatile.Read(ref location);
+                if (list != null)
+                    return list;
+                list = AnyText(SysInfoNative.LocationText, Native.SysInfoChannels)
+                           ? new ReadOnlyCollection<string>(new Texts(this, SysInfoNative.LocationText, Native.SysInfoChannels))
+                           : NoLocations;
+                return Publish(ref location, list);
             }
         }
         /// <summary>Each channel's 20 preset slots.</summary>
