@@ -238,7 +238,15 @@ namespace Kestrova.Tests
         [Fact]
         public static void KeysLongerThanTheStackBufferGetTheLibrarysAnswer()
         {
-            foreach (string id in new[] { "KD5063-1K0001XY" + new string('Z', 300), "QN5463-" + new string('\u00e9', 70), new string('Q', 127) })
+            // The first three go to the heap; the last three are encoded on
+            // the stack, two at the longest a key on the stack may be in
+            // UTF-8, 41 characters (of up to 3 bytes each).
+            string[] ids =
+            {
+                "KD5063-1K0001XY" + new string('Z', 300), "QN5463-" + new string('\u00e9', 70), new string('Q', 127),
+                "QN5463-" + new string('\u20ac', 34), "KD5063-1K0001XY" + new string('9', 26), "QN5463-\u20acBCDEF",
+            };
+            foreach (string id in ids)
             {
                 byte[] name = new byte[Native.FriendlyNameSize];
                 byte[] key = Encoding.UTF8.GetBytes(id + "\0");
