@@ -24,11 +24,11 @@ namespace Kestrova
     /// <c>byte[]</c>, which must end with a NUL byte and go to the library unchanged,
     /// or as <c>string</c>, which the runtime marshals as an 8-bit ANSI text (the ANSI
     /// code page on Windows, UTF-8 elsewhere), a lone surrogate replaced by another
-    /// character, where <see cref="KestrovaLibrary"/> refuses it. Output buffers are byte arrays of the
-    /// sizes the constants give; records are passed by reference and must have been
-    /// made with <see cref="ServerParam.Create"/> or <see cref="SysInfo.Create"/>. Nothing
-    /// here checks the library's version or serialises the data-file path calls;
-    /// <see cref="KestrovaLibrary"/> does both.
+    /// character, where <see cref="KestrovaLibrary"/> refuses it. Output buffers are
+    /// byte arrays of the sizes the constants give; records are passed by reference
+    /// and must have been made with <see cref="ServerParam.Create"/> or
+    /// <see cref="SysInfo.Create"/>. Nothing here checks the library's version or
+    /// serialises the data-file path calls; <see cref="KestrovaLibrary"/> does both.
     /// </remarks>
     public static unsafe partial class Native
     {
