@@ -427,7 +427,7 @@ namespace Kestrova
             return false;
         }
 
-        private sealed class Texts : LazyList<string>
+        private sealed class Texts : TextList
         {
             private readonly SystemInformation info;
             private readonly int first;
@@ -442,25 +442,6 @@ namespace Kestrova
             protected override string Make(int index)
             {
                 return info.Read(first + index);
-            }
-        }
-
-        private sealed class Channels : LazyList<IReadOnlyList<string>>
-        {
-            private readonly SystemInformation info;
-
-            internal Channels(SystemInformation info)
-                : base(Native.SysInfoChannels)
-            {
-                this.info = info;
-            }
-
-            protected override IReadOnlyList<string> Make(int index)
-            {
-                int first = SysInfoNative.PresetText + Native.SysInfoPresetSlots * index;
-                return info.AnyText(first, Native.SysInfoPresetSlots)
-                           ? new ReadOnlyCollection<string>(new Texts(info, first, Native.SysInfoPresetSlots))
-                           : NoPresets;
             }
         }
 
@@ -527,7 +508,22 @@ namespace Kestrova
         /// <summary>Each channel's 20 preset slots.</summary>
         public IReadOnlyList<IReadOnlyList<string>> Preset
         {
-            get { return Volatile.Read(ref preset) ?? Publish(ref preset, new ReadOnlyCollection<IReadOnlyList<string>>(new Channels(this))); }
+            get
+            {
+                IReadOnlyList<IReadOnlyList<string>>? list = Volatile.Read(ref preset);
+                if (list != null)
+                    return list;
+                // Each channel's list decodes nothing until a text is read.
+                var channels = new IReadOnlyList<string>[Native.SysInfoChannels];
+                for (int c = 0; c < channels.Length; c++)
+                {
+                    int first = SysInfoNative.PresetText + Native.SysInfoPresetSlots * c;
+                    channels[c] = AnyText(first, Native.SysInfoPresetSlots)
+                                      ? new ReadOnlyCollection<string>(new Texts(this, first, Native.SysInfoPresetSlots))
+                                      : NoPresets;
+                }
+                return Publish(ref preset, Array.AsReadOnly(channels));
+            }
         }
         /// <summary>The RTSP access name.</summary>
         public string RTSPAccessName

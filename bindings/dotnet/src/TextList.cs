@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A list whose items are made when first read, for the records' texts:
-// the binding hands it out inside a ReadOnlyCollection, as it handed out
-// arrays before, so a host sees the same type, the same answers and the
-// same refusals to change it.
+// A list of texts each decoded when first read: the binding hands it out
+// inside a ReadOnlyCollection, as it handed out arrays before, so a host
+// sees the same type, the same answers and the same refusals to change it.
 using System;
 using System.Collections;
 using System.Collections.Generic;
@@ -10,33 +9,32 @@ using System.Threading;
 
 namespace Kestrova
 {
-    internal abstract class LazyList<T> : IList<T>
-        where T : class
+    internal abstract class TextList : IList<string>
     {
-        private readonly T?[] items;
+        private readonly string?[] items;
 
-        protected LazyList(int count)
+        protected TextList(int count)
         {
-            items = new T?[count];
+            items = new string?[count];
         }
 
-        // Item i; called at most once per item on one thread, and possibly
-        // once more on another that reads it at the same time, whose item
+        // Text i; called at most once per text on one thread, and possibly
+        // once more on another that reads it at the same time, whose text
         // is then dropped: every reader gets the first one kept.
-        protected abstract T Make(int index);
+        protected abstract string Make(int index);
 
-        public T this[int index]
+        public string this[int index]
         {
             get
             {
                 if ((uint)index >= (uint)items.Length)
                     throw new ArgumentOutOfRangeException(nameof(index));
-                T? item = Volatile.Read(ref items[index]);
+                string? item = Volatile.Read(ref items[index]);
                 if (item != null)
                     return item;
-                T made = Make(index);
+                string made = Make(index);
                 // The empty string is one string already, and most texts are empty.
-                if (made is string text && text.Length == 0)
+                if (made.Length == 0)
                     return made;
                 return Interlocked.CompareExchange(ref items[index], made, null) ?? made;
             }
@@ -53,21 +51,20 @@ namespace Kestrova
             get { return true; }
         }
 
-        public int IndexOf(T item)
+        public int IndexOf(string item)
         {
-            var comparer = EqualityComparer<T>.Default;
-            for (int i = 0; i < items.Length; i++)
-                if (comparer.Equals(this[i], item))
+                        for (int i = 0; i < items.Length; i++)
+                if (string.Equals(this[i], item))
                     return i;
             return -1;
         }
 
-        public bool Contains(T item)
+        public bool Contains(string item)
         {
             return IndexOf(item) >= 0;
         }
 
-        public void CopyTo(T[] array, int arrayIndex)
+        public void CopyTo(string[] array, int arrayIndex)
         {
             if (array == null)
                 throw new ArgumentNullException(nameof(array));
@@ -79,7 +76,7 @@ namespace Kestrova
                 array[arrayIndex + i] = this[i];
         }
 
-        public IEnumerator<T> GetEnumerator()
+        public IEnumerator<string> GetEnumerator()
         {
             for (int i = 0; i < items.Length; i++)
                 yield return this[i];
@@ -90,7 +87,7 @@ namespace Kestrova
             return GetEnumerator();
         }
 
-        public void Add(T item)
+        public void Add(string item)
         {
             throw ReadOnly();
         }
@@ -100,12 +97,12 @@ namespace Kestrova
             throw ReadOnly();
         }
 
-        public void Insert(int index, T item)
+        public void Insert(int index, string item)
         {
             throw ReadOnly();
         }
 
-        public bool Remove(T item)
+        public bool Remove(string item)
         {
             throw ReadOnly();
         }
