@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The binding's cost over the bare call. Each export is measured three
-// ways besides the binding's method:
-//   Bare          the export declared with pointers, into a record on the
-//                 stack, reading nothing back: the floor;
-//   BareAndTexts  the same call, then the record's texts read into strings
-//                 as the binding's object holds them: what a host that
-//                 declares the export itself writes to get the same answer,
-//                 and the baseline that the target (1.5 times) is set against;
-//   Marshalled    the raw layer's declaration on .NET Standard, the record
-//                 of arrays marshalled by the runtime.
+// The binding's cost over the bare call, read as a host reads an answer.
+// Each export is measured against the same export declared with pointers,
+// into a record on the stack:
+//   bare call           the call alone, its argument ready, nothing read
+//                       back: the floor;
+//   bare call + reads   what a host that declares the export itself writes
+//                       to read the same fields: the argument terminated
+//                       (or encoded) on the stack, the call, the fields read
+//                       into strings. The baseline of each group: the
+//                       targets are set against it;
+//   the binding         the binding's method, then the same fields read.
+// A parse is read twice over: its three texts a host reads (Model,
+// HostName, RTSPAccessName, and CameraNumber), and every text. A lookup
+// reads Name, VideoPath and CameraNumber, of a different identification
+// string at each call (4096 of them, every friendly name's).
 using System;
+using System.Collections.Generic;
 using System.IO;
 using System.Runtime.InteropServices;
 using System.Text;
@@ -70,12 +76,6 @@ namespace Kestrova.Bench
         [DllImport("kestrova")]
         public static extern int Kestrova_ParseSysInfo(byte* text, SysInfoBare* info);
 
-        [DllImport("kestrova", EntryPoint = "Kestrova_GetParamForServer")]
-        public static extern int MarshalledGetParamForServer([In] byte[] id, ref ServerParam param);
-
-        [DllImport("kestrova", EntryPoint = "Kestrova_ParseSysInfo")]
-        public static extern int MarshalledParseSysInfo([In] byte[] text, ref SysInfo info);
-
         public static string Text(byte* field, int width)
         {
             int length = new ReadOnlySpan<byte>(field, width).IndexOf((byte)0);
@@ -85,131 +85,180 @@ namespace Kestrova.Bench
         }
     }
 
-    // What the bare calls read back: the same strings as the binding's objects.
-    public sealed class Texts
+    // What a host keeps of an answer: the fields it read.
+    public sealed class Read
     {
         public string[] Strings = Array.Empty<string>();
-        public int[] Numbers = Array.Empty<int>();
+        public int Number;
+    }
+
+    // The device texts: camera_215b and server_911b (bench/data here), and
+    // the library benchmark's 16-channel server_16ch (7849 bytes).
+    public abstract class TextBenchmarks
+    {
+        [Params("camera_215b", "server_911b", "server_16ch")]
+        public string Text { get; set; } = "camera_215b";
+
+        protected readonly KestrovaLibrary Lib = new KestrovaLibrary();
+        protected byte[] Bytes = Array.Empty<byte>();
+        protected byte[] Terminated = Array.Empty<byte>();
+
+        [GlobalSetup]
+        public void Setup()
+        {
+            Bytes = File.ReadAllBytes(Path.Combine(AppContext.BaseDirectory, "data", Text + ".txt"));
+            Terminated = new byte[Bytes.Length + 1];
+            Bytes.CopyTo(Terminated, 0);
+        }
     }
 
     [GroupBenchmarksBy(BenchmarkLogicalGroupRule.ByCategory)]
     [CategoriesColumn]
     [MemoryDiagnoser]
-    public unsafe class BindingBenchmarks
+    public unsafe class ParseBenchmarks : TextBenchmarks
     {
-        private const string Id = "KD5063-1K0001XY";
-        private readonly KestrovaLibrary lib = new KestrovaLibrary();
-        private byte[] id = Array.Empty<byte>();
-        private byte[] text = Array.Empty<byte>();
-        private byte[] terminated = Array.Empty<byte>();
-
-        [GlobalSetup]
-        public void Setup()
+        [Benchmark(Description = "bare call"), BenchmarkCategory("ParseSysInfo, 3 texts read")]
+        public int Bare()
         {
-            id = Encoding.UTF8.GetBytes(Id + "\0");
-            // The device's text as it came, and with a terminator for the bare calls.
-            text = File.ReadAllBytes(Path.Combine(AppContext.BaseDirectory, "server-4ch.txt"));
-            terminated = new byte[text.Length + 1];
-            text.CopyTo(terminated, 0);
-            if (!lib.TryGetParamForServer(Id, out _))
-                throw new InvalidOperationException(Id + " is not supported");
+            SysInfoBare info;
+            fixed (byte* s = Terminated)
+                return Kestrova.Bench.Bare.Kestrova_ParseSysInfo(s, &info) + info.CameraNumber;
         }
 
-        [Benchmark(Description = "bare call"), BenchmarkCategory("GetParamForServer")]
-        public int GetParamBare()
+        // The device's bytes terminated on the stack, as the binding does for
+        // a text of up to 2 KB (a longer one it copies to the heap).
+        private static int ParseBare(byte[] text, SysInfoBare* info)
         {
-            ServerParamBare p;
-            fixed (byte* s = id)
-                return Bare.Kestrova_GetParamForServer(s, &p) + p.CameraNumber;
-        }
-
-        [Benchmark(Baseline = true, Description = "bare call + texts"), BenchmarkCategory("GetParamForServer")]
-        public Texts GetParamBareAndTexts()
-        {
-            ServerParamBare p;
-            fixed (byte* s = Encoding.UTF8.GetBytes(Id + "\0"))
-                if (Bare.Kestrova_GetParamForServer(s, &p) != 0)
-                    throw new InvalidOperationException();
-            var strings = new string[12];
-            strings[0] = Bare.Text(p.Name, 40);
-            for (int i = 0; i < 10; i++)
-                strings[1 + i] = Bare.Text(p.Paths + 40 * i, 40);
-            strings[11] = Bare.Text(p.FamilyText, 12);
-            return new Texts
+            if (text.Length < 2048)
             {
-                Strings = strings,
-                Numbers = new[] { p.CameraNumber, p.UartNumber, p.DINumber, p.DONumber, p.VideoCodec, p.AudioCodec,
-                                  p.FamilyCode, p.FamilyValue[0], p.FamilyValue[1], p.FamilyValue[2], p.FamilyValue[3] },
+                byte* copy = stackalloc byte[text.Length + 1];
+                text.CopyTo(new Span<byte>(copy, text.Length));
+                copy[text.Length] = 0;
+                return Kestrova.Bench.Bare.Kestrova_ParseSysInfo(copy, info);
+            }
+            byte[] terminated = new byte[text.Length + 1];
+            text.CopyTo(terminated, 0);
+            fixed (byte* s = terminated)
+                return Kestrova.Bench.Bare.Kestrova_ParseSysInfo(s, info);
+        }
+
+        [Benchmark(Baseline = true, Description = "bare call + reads"), BenchmarkCategory("ParseSysInfo, 3 texts read")]
+        public Read BareAndThree()
+        {
+            SysInfoBare info;
+            if (ParseBare(Bytes, &info) != 0)
+                throw new InvalidOperationException();
+            return new Read
+            {
+                Strings = new[] { Kestrova.Bench.Bare.Text(info.Model, 41), Kestrova.Bench.Bare.Text(info.HostName, 33),
+                                  Kestrova.Bench.Bare.Text(info.RTSPAccessName, 256) },
+                Number = info.CameraNumber,
             };
         }
 
-        [Benchmark(Description = "runtime-marshalled record"), BenchmarkCategory("GetParamForServer")]
-        public int GetParamMarshalled()
+        [Benchmark(Description = "ParseSysInfo(byte[]) + reads"), BenchmarkCategory("ParseSysInfo, 3 texts read")]
+        public Read BindingAndThree()
         {
-            ServerParam p = ServerParam.Create();
-            return Bare.MarshalledGetParamForServer(id, ref p) + p.CameraNumber;
+            SystemInformation info = Lib.ParseSysInfo(Bytes);
+            return new Read { Strings = new[] { info.Model, info.HostName, info.RTSPAccessName }, Number = info.CameraNumber };
         }
 
-        [Benchmark(Description = "TryGetParamForServer"), BenchmarkCategory("GetParamForServer")]
-        public DeviceParameters? GetParamBinding()
-        {
-            lib.TryGetParamForServer(Id, out DeviceParameters? p);
-            return p;
-        }
-
-        [Benchmark(Description = "bare call"), BenchmarkCategory("ParseSysInfo")]
-        public int ParseBare()
+        [Benchmark(Baseline = true, Description = "bare call + reads"), BenchmarkCategory("ParseSysInfo, every text read")]
+        public Read BareAndEvery()
         {
             SysInfoBare info;
-            fixed (byte* s = terminated)
-                return Bare.Kestrova_ParseSysInfo(s, &info) + info.CameraNumber;
-        }
-
-        [Benchmark(Baseline = true, Description = "bare call + texts"), BenchmarkCategory("ParseSysInfo")]
-        public Texts ParseBareAndTexts()
-        {
-            SysInfoBare info;
-            byte[] copy = new byte[text.Length + 1];
-            Buffer.BlockCopy(text, 0, copy, 0, text.Length);
-            fixed (byte* s = copy)
-                if (Bare.Kestrova_ParseSysInfo(s, &info) != 0)
-                    throw new InvalidOperationException();
+            if (ParseBare(Bytes, &info) != 0)
+                throw new InvalidOperationException();
             var strings = new string[3 + 16 + 16 * 20];
-            strings[0] = Bare.Text(info.Model, 41);
-            strings[1] = Bare.Text(info.HostName, 33);
-            strings[2] = Bare.Text(info.RTSPAccessName, 256);
+            strings[0] = Kestrova.Bench.Bare.Text(info.Model, 41);
+            strings[1] = Kestrova.Bench.Bare.Text(info.HostName, 33);
+            strings[2] = Kestrova.Bench.Bare.Text(info.RTSPAccessName, 256);
             for (int c = 0; c < 16; c++)
-                strings[3 + c] = Bare.Text(info.Location + 33 * c, 33);
+                strings[3 + c] = Kestrova.Bench.Bare.Text(info.Location + 33 * c, 33);
             for (int slot = 0; slot < 16 * 20; slot++)
-                strings[19 + slot] = Bare.Text(info.Preset + 32 * slot, 32);
-            var numbers = new int[16 + 11];
+                strings[19 + slot] = Kestrova.Bench.Bare.Text(info.Preset + 32 * slot, 32);
+            return new Read { Strings = strings, Number = info.CameraNumber };
+        }
+
+        [Benchmark(Description = "ParseSysInfo(byte[]) + reads"), BenchmarkCategory("ParseSysInfo, every text read")]
+        public Read BindingAndEvery()
+        {
+            SystemInformation info = Lib.ParseSysInfo(Bytes);
+            var strings = new string[3 + 16 + 16 * 20];
+            strings[0] = info.Model;
+            strings[1] = info.HostName;
+            strings[2] = info.RTSPAccessName;
             for (int c = 0; c < 16; c++)
-                numbers[c] = info.PTZEnabled[c];
-            numbers[16] = info.CapVersion;
-            numbers[17] = info.Event;
-            numbers[18] = info.RTSPPort;
-            numbers[19] = info.CameraNumber;
-            numbers[20] = info.UartNumber;
-            numbers[21] = info.DINumber;
-            numbers[22] = info.DONumber;
-            numbers[23] = info.VideoCodec;
-            numbers[24] = info.AudioCodec;
-            numbers[25] = info.MotionDetectionMethod;
-            numbers[26] = info.StreamingProtocol;
-            return new Texts { Strings = strings, Numbers = numbers };
+                strings[3 + c] = info.Location[c];
+            for (int c = 0; c < 16; c++)
+            {
+                IReadOnlyList<string> presets = info.Preset[c];
+                for (int slot = 0; slot < 20; slot++)
+                    strings[19 + 20 * c + slot] = presets[slot];
+            }
+            return new Read { Strings = strings, Number = info.CameraNumber };
+        }
+    }
+
+    [GroupBenchmarksBy(BenchmarkLogicalGroupRule.ByCategory)]
+    [CategoriesColumn]
+    [MemoryDiagnoser]
+    public unsafe class LookupBenchmarks
+    {
+        private const int Ids = 4096;
+        private readonly KestrovaLibrary lib = new KestrovaLibrary();
+        private string[] ids = Array.Empty<string>();
+        private byte[][] encoded = Array.Empty<byte[]>();
+        private int next;
+
+        // Every friendly name with serial numbers of its own behind it: a
+        // host's fleet, each device asked for once.
+        [GlobalSetup]
+        public void Setup()
+        {
+            string[] names = lib.GetSupportedModels();
+            var found = new List<string>();
+            for (int i = 0; found.Count < Ids; i++)
+            {
+                string id = names[i % names.Length] + "-" + (i / names.Length).ToString("X4");
+                if (lib.TryGetParamForServer(id, out _))
+                    found.Add(id);
+            }
+            ids = found.ToArray();
+            encoded = Array.ConvertAll(ids, id => Encoding.UTF8.GetBytes(id + "\0"));
         }
 
-        [Benchmark(Description = "runtime-marshalled record"), BenchmarkCategory("ParseSysInfo")]
-        public int ParseMarshalled()
+        [Benchmark(Description = "bare call"), BenchmarkCategory("GetParamForServer, different ids")]
+        public int Bare()
         {
-            SysInfo info = SysInfo.Create();
-            return Bare.MarshalledParseSysInfo(terminated, ref info) + info.CameraNumber;
+            ServerParamBare p;
+            fixed (byte* s = encoded[next++ & (Ids - 1)])
+                return Kestrova.Bench.Bare.Kestrova_GetParamForServer(s, &p) + p.CameraNumber;
         }
 
-        [Benchmark(Description = "ParseSysInfo(byte[])"), BenchmarkCategory("ParseSysInfo")]
-        public SystemInformation ParseBinding()
+        [Benchmark(Baseline = true, Description = "bare call + reads"), BenchmarkCategory("GetParamForServer, different ids")]
+        public Read BareAndReads()
         {
-            return lib.ParseSysInfo(text);
+            string id = ids[next++ & (Ids - 1)];
+            byte* key = stackalloc byte[128];
+            int length = Encoding.UTF8.GetBytes(id, new Span<byte>(key, 127));
+            key[length] = 0;
+            ServerParamBare p;
+            if (Kestrova.Bench.Bare.Kestrova_GetParamForServer(key, &p) != 0)
+                throw new InvalidOperationException();
+            return new Read
+            {
+                Strings = new[] { Kestrova.Bench.Bare.Text(p.Name, 40), Kestrova.Bench.Bare.Text(p.Paths, 40) },
+                Number = p.CameraNumber,
+            };
+        }
+
+        [Benchmark(Description = "TryGetParamForServer + reads"), BenchmarkCategory("GetParamForServer, different ids")]
+        public Read BindingAndReads()
+        {
+            if (!lib.TryGetParamForServer(ids[next++ & (Ids - 1)], out DeviceParameters? p))
+                throw new InvalidOperationException();
+            return new Read { Strings = new[] { p.Name, p.VideoPath }, Number = p.CameraNumber };
         }
     }
 }

@@ -2,60 +2,50 @@
 using System;
 using System.Collections.Generic;
 using System.Text;
+using System.Threading;
 
 namespace Kestrova
 {
     /// <summary>A device family's fixed parameters, read from a <see cref="ServerParam"/>.</summary>
     /// <remarks>Properties carry the C field names; texts are decoded with the library
     /// object's encoding, and an empty path means the family offers no such request.
-    /// <see cref="Raw"/> gives a copy of the record as the library filled it.</remarks>
+    /// <see cref="Raw"/> gives a copy of the record as the library filled it. Each text is
+    /// decoded when it is first read, and the same string is returned from then on; an
+    /// object never changes and may be read from any number of threads at once.</remarks>
     public sealed unsafe class DeviceParameters
     {
-        private DeviceParameters()
+        private DeviceParameters(Encoding encoding)
         {
-            Name = VideoPath = DownstreamPath = UpstreamPath = QuadPath = CameraControlPath = string.Empty;
-            RecallPath = PresetPath = GetDIPath = SetDOPath = SendDataPath = FamilyText = string.Empty;
-            FamilyValue = Array.AsReadOnly(new int[0]);
+            this.encoding = encoding;
         }
 
         // The library fills the object's own record, which Raw later copies;
-        // the texts are read where the library wrote them.
-        internal delegate int Lookup(byte[] key, ServerParamNative* record);
-
-        internal static DeviceParameters? Find(Lookup lookup, string function, byte[] key, Encoding encoding)
+        // each text is decoded from it when first read.
+        internal static DeviceParameters? Find(bool byFriendlyName, byte* key, Encoding encoding)
         {
-            var p = new DeviceParameters();
+            var p = new DeviceParameters(encoding);
             fixed (ServerParamNative* r = &p.raw)
             {
-                if (!KestrovaLibrary.Found(function, lookup(key, r)))
+                int status = byFriendlyName ? Native.Kestrova_GetParamForServerByFriendlyName(key, r)
+                                            : Native.Kestrova_GetParamForServer(key, r);
+                if (!KestrovaLibrary.Found(byFriendlyName ? "Kestrova_GetParamForServerByFriendlyName" : "Kestrova_GetParamForServer", status))
                     return null;
-                p.Read(r, encoding);
             }
             return p;
         }
 
-        private void Read(ServerParamNative* r, Encoding encoding)
+        private readonly Encoding encoding;
+        private string? name, videoPath, downstreamPath, upstreamPath, quadPath, cameraControlPath, recallPath;
+        private string? presetPath, getDIPath, setDOPath, sendDataPath, familyText;
+        private IReadOnlyList<int>? familyValue;
+
+        private string Text(ref string? cache, byte* field, int width)
         {
-            Name = Text.Field(r->Name, 40, encoding);
-            VideoPath = Text.Field(r->VideoPath, 40, encoding);
-            DownstreamPath = Text.Field(r->DownstreamPath, 40, encoding);
-            UpstreamPath = Text.Field(r->UpstreamPath, 40, encoding);
-            QuadPath = Text.Field(r->QuadPath, 40, encoding);
-            CameraControlPath = Text.Field(r->CameraControlPath, 40, encoding);
-            RecallPath = Text.Field(r->RecallPath, 40, encoding);
-            PresetPath = Text.Field(r->PresetPath, 40, encoding);
-            GetDIPath = Text.Field(r->GetDIPath, 40, encoding);
-            SetDOPath = Text.Field(r->SetDOPath, 40, encoding);
-            SendDataPath = Text.Field(r->SendDataPath, 40, encoding);
-            FamilyText = Text.Field(r->FamilyText, 12, encoding);
-            FamilyValue = Array.AsReadOnly(new[] { r->FamilyValue[0], r->FamilyValue[1], r->FamilyValue[2], r->FamilyValue[3] });
-            CameraNumber = r->CameraNumber;
-            UartNumber = r->UartNumber;
-            DINumber = r->DINumber;
-            DONumber = r->DONumber;
-            VideoCodec = (VideoCodec)r->VideoCodec;
-            AudioCodec = (AudioCodec)r->AudioCodec;
-            FamilyCode = r->FamilyCode;
+            string? text = Volatile.Read(ref cache);
+            if (text != null)
+                return text;
+            text = Kestrova.Text.Field(field, width, encoding);
+            return Interlocked.CompareExchange(ref cache, text, null) ?? text;
         }
 
         private ServerParamNative raw;
@@ -67,44 +57,159 @@ namespace Kestrova
             get { return raw.ToManaged(); }
         }
         /// <summary>The name that was asked for: the mapped friendly name.</summary>
-        public string Name { get; private set; }
+        public string Name
+        {
+            get
+            {
+                fixed (ServerParamNative* r = &raw)
+                    return Text(ref name, r->Name, 40);
+            }
+        }
         /// <summary>Video channels.</summary>
-        public int CameraNumber { get; private set; }
+        public int CameraNumber
+        {
+            get { return raw.CameraNumber; }
+        }
         /// <summary>Serial ports.</summary>
-        public int UartNumber { get; private set; }
+        public int UartNumber
+        {
+            get { return raw.UartNumber; }
+        }
         /// <summary>Digital inputs.</summary>
-        public int DINumber { get; private set; }
+        public int DINumber
+        {
+            get { return raw.DINumber; }
+        }
         /// <summary>Digital outputs.</summary>
-        public int DONumber { get; private set; }
+        public int DONumber
+        {
+            get { return raw.DONumber; }
+        }
         /// <summary>Video codecs.</summary>
-        public VideoCodec VideoCodec { get; private set; }
+        public VideoCodec VideoCodec
+        {
+            get { return (VideoCodec)raw.VideoCodec; }
+        }
         /// <summary>Audio codecs.</summary>
-        public AudioCodec AudioCodec { get; private set; }
+        public AudioCodec AudioCodec
+        {
+            get { return (AudioCodec)raw.AudioCodec; }
+        }
         /// <summary>Request path: video.</summary>
-        public string VideoPath { get; private set; }
+        public string VideoPath
+        {
+            get
+            {
+                fixed (ServerParamNative* r = &raw)
+                    return Text(ref videoPath, r->VideoPath, 40);
+            }
+        }
         /// <summary>Request path: downstream.</summary>
-        public string DownstreamPath { get; private set; }
+        public string DownstreamPath
+        {
+            get
+            {
+                fixed (ServerParamNative* r = &raw)
+                    return Text(ref downstreamPath, r->DownstreamPath, 40);
+            }
+        }
         /// <summary>Request path: upstream.</summary>
-        public string UpstreamPath { get; private set; }
+        public string UpstreamPath
+        {
+            get
+            {
+                fixed (ServerParamNative* r = &raw)
+                    return Text(ref upstreamPath, r->UpstreamPath, 40);
+            }
+        }
         /// <summary>Request path: all channels at once.</summary>
-        public string QuadPath { get; private set; }
+        public string QuadPath
+        {
+            get
+            {
+                fixed (ServerParamNative* r = &raw)
+                    return Text(ref quadPath, r->QuadPath, 40);
+            }
+        }
         /// <summary>Request path: camera control.</summary>
-        public string CameraControlPath { get; private set; }
+        public string CameraControlPath
+        {
+            get
+            {
+                fixed (ServerParamNative* r = &raw)
+                    return Text(ref cameraControlPath, r->CameraControlPath, 40);
+            }
+        }
         /// <summary>Request path: recall.</summary>
-        public string RecallPath { get; private set; }
+        public string RecallPath
+        {
+            get
+            {
+                fixed (ServerParamNative* r = &raw)
+                    return Text(ref recallPath, r->RecallPath, 40);
+            }
+        }
         /// <summary>Request path: preset.</summary>
-        public string PresetPath { get; private set; }
+        public string PresetPath
+        {
+            get
+            {
+                fixed (ServerParamNative* r = &raw)
+                    return Text(ref presetPath, r->PresetPath, 40);
+            }
+        }
         /// <summary>Request path: read digital inputs.</summary>
-        public string GetDIPath { get; private set; }
+        public string GetDIPath
+        {
+            get
+            {
+                fixed (ServerParamNative* r = &raw)
+                    return Text(ref getDIPath, r->GetDIPath, 40);
+            }
+        }
         /// <summary>Request path: set digital outputs.</summary>
-        public string SetDOPath { get; private set; }
+        public string SetDOPath
+        {
+            get
+            {
+                fixed (ServerParamNative* r = &raw)
+                    return Text(ref setDOPath, r->SetDOPath, 40);
+            }
+        }
         /// <summary>Request path: send data.</summary>
-        public string SendDataPath { get; private set; }
+        public string SendDataPath
+        {
+            get
+            {
+                fixed (ServerParamNative* r = &raw)
+                    return Text(ref sendDataPath, r->SendDataPath, 40);
+            }
+        }
         /// <summary>Per-family value, passed on as the library has it.</summary>
-        public int FamilyCode { get; private set; }
+        public int FamilyCode
+        {
+            get { return raw.FamilyCode; }
+        }
         /// <summary>Per-family text, passed on as the library has it.</summary>
-        public string FamilyText { get; private set; }
+        public string FamilyText
+        {
+            get
+            {
+                fixed (ServerParamNative* r = &raw)
+                    return Text(ref familyText, r->FamilyText, 12);
+            }
+        }
         /// <summary>Four per-family values, passed on as the library has them.</summary>
-        public IReadOnlyList<int> FamilyValue { get; private set; }
+        public IReadOnlyList<int> FamilyValue
+        {
+            get
+            {
+                IReadOnlyList<int>? list = Volatile.Read(ref familyValue);
+                if (list != null)
+                    return list;
+                list = Array.AsReadOnly(new[] { raw.FamilyValue[0], raw.FamilyValue[1], raw.FamilyValue[2], raw.FamilyValue[3] });
+                return Interlocked.CompareExchange(ref familyValue, list, null) ?? list;
+            }
+        }
     }
 }

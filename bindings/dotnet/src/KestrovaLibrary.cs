@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 using System;
 using System.Diagnostics.CodeAnalysis;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 using System.Text;
 
@@ -11,8 +12,10 @@ namespace Kestrova
     /// <remarks>
     /// Strings go to the library in the object's <see cref="Encoding"/> (UTF-8 unless
     /// the constructor was given another), and texts come back decoded the same way,
-    /// bytes that do not decode replaced. A null argument throws
-    /// <see cref="ArgumentNullException"/>, a text with a NUL inside
+    /// bytes that do not decode replaced; each text of an answer is decoded when it is
+    /// first read. A null argument throws <see cref="ArgumentNullException"/>; a text
+    /// with a NUL inside, and a string with a lone surrogate (a UTF-16 surrogate that is
+    /// not half of a pair, which every encoding would turn into another character),
     /// <see cref="ArgumentException"/>; the library's out-of-memory status throws
     /// <see cref="OutOfMemoryException"/>, any other unexpected status
     /// <see cref="KestrovaException"/>. An unsupported device is no error: the Try
@@ -97,30 +100,41 @@ namespace Kestrova
 
         /// <summary>Maps a device's identification string to its friendly name; false for a
         /// device the library does not support.</summary>
+        [SkipLocalsInit]
         public bool TryGetFriendlyName(string id, [NotNullWhen(true)] out string? friendlyName)
         {
-            byte[] buffer = new byte[Native.FriendlyNameSize];
-            int status = Native.Kestrova_GetMappingFriendlyName(Text.Terminated(id, Encoding, "id"), buffer);
-            friendlyName = Found("Kestrova_GetMappingFriendlyName", status) ? Text.Field(buffer, Encoding) : null;
+            byte* stack = stackalloc byte[Text.KeyBytes];
+            byte* name = stackalloc byte[Native.FriendlyNameSize];
+            for (int i = 0; i < Native.FriendlyNameSize; i++)
+                name[i] = 0;
+            int status;
+            fixed (byte* heap = Text.Key(id, Encoding, "id", stack))
+                status = Native.Kestrova_GetMappingFriendlyName(heap != null ? heap : stack, name);
+            friendlyName = Found("Kestrova_GetMappingFriendlyName", status) ? Text.Field(name, Native.FriendlyNameSize, Encoding) : null;
             return friendlyName != null;
         }
 
         /// <summary>The parameters of the family of the device that an identification string
         /// names, Name holding its friendly name; false (and null) for a device the library
         /// does not support.</summary>
+        [SkipLocalsInit]
         public bool TryGetParamForServer(string id, [NotNullWhen(true)] out DeviceParameters? p)
         {
-            p = DeviceParameters.Find(GetParamForServer, "Kestrova_GetParamForServer", Text.Terminated(id, Encoding, "id"), Encoding);
+            byte* stack = stackalloc byte[Text.KeyBytes];
+            fixed (byte* heap = Text.Key(id, Encoding, "id", stack))
+                p = DeviceParameters.Find(false, heap != null ? heap : stack, Encoding);
             return p != null;
         }
 
         /// <summary>The parameters of the family of the first friendly name that begins
         /// name, Name holding name itself (at most 39 bytes of it); false (and null) when no
         /// friendly name begins it.</summary>
+        [SkipLocalsInit]
         public bool TryGetParamForServerByFriendlyName(string name, [NotNullWhen(true)] out DeviceParameters? p)
         {
-            p = DeviceParameters.Find(GetParamForServerByFriendlyName, "Kestrova_GetParamForServerByFriendlyName",
-                                      Text.Terminated(name, Encoding, "name"), Encoding);
+            byte* stack = stackalloc byte[Text.KeyBytes];
+            fixed (byte* heap = Text.Key(name, Encoding, "name", stack))
+                p = DeviceParameters.Find(true, heap != null ? heap : stack, Encoding);
             return p != null;
         }
 
@@ -155,23 +169,34 @@ namespace Kestrova
 
         /// <summary>Parses a device's system-information text (key=value lines), given as
         /// the bytes the device sent. The parser accepts every text.</summary>
+        [SkipLocalsInit]
         public SystemInformation ParseSysInfo(byte[] text)
         {
-            return Parse(Text.Terminated(text, "text"));
+            if (text == null)
+                throw new ArgumentNullException(nameof(text));
+            if (text.Length < Text.StackTextBytes)
+            {
+                byte* copy = stackalloc byte[text.Length + 1];
+                Text.Terminated(text, copy, nameof(text));
+                return Parse(copy);
+            }
+            fixed (byte* terminated = Text.Terminated(text, nameof(text)))
+                return Parse(terminated);
         }
 
         /// <summary>Parses a system-information text given as a string, encoded with
         /// <see cref="Encoding"/>.</summary>
         public SystemInformation ParseSysInfo(string text)
         {
-            return Parse(Text.Terminated(text, Encoding, "text"));
+            fixed (byte* terminated = Text.Terminated(text, Encoding, nameof(text)))
+                return Parse(terminated);
         }
 
-        private SystemInformation Parse(byte[] terminated)
+        private SystemInformation Parse(byte* terminated)
         {
-            SystemInformation info = SystemInformation.Parse(terminated, Encoding, out int status);
+            SystemInformation? info = SystemInformation.Parse(terminated, Encoding, out int status);
             Check("Kestrova_ParseSysInfo", status);
-            return info;
+            return info!;
         }
 
         /// <summary>The stored data-file path, or null when none (or only an empty one) was
@@ -206,10 +231,6 @@ namespace Kestrova
             if (status != Native.StatusOk)
                 throw Failure(function, status);
         }
-
-        // The two lookups as DeviceParameters.Find calls them, made once.
-        private static readonly DeviceParameters.Lookup GetParamForServer = Native.Kestrova_GetParamForServer;
-        private static readonly DeviceParameters.Lookup GetParamForServerByFriendlyName = Native.Kestrova_GetParamForServerByFriendlyName;
 
         // OK: true; not found: false; anything else throws.
         internal static bool Found(string function, int status)

@@ -23,11 +23,12 @@ namespace Kestrova
     /// the platform's C convention everywhere else. Text arguments are taken either as
     /// <c>byte[]</c>, which must end with a NUL byte and go to the library unchanged,
     /// or as <c>string</c>, which the runtime marshals as an 8-bit ANSI text (the ANSI
-    /// code page on Windows, UTF-8 elsewhere). Output buffers are byte arrays of the
-    /// sizes the constants give; records are passed by reference and must have been
-    /// made with <see cref="ServerParam.Create"/> or <see cref="SysInfo.Create"/>. Nothing
-    /// here checks the library's version or serialises the data-file path calls;
-    /// <see cref="KestrovaLibrary"/> does both.
+    /// code page on Windows, UTF-8 elsewhere), a lone surrogate replaced by another
+    /// character, where <see cref="KestrovaLibrary"/> refuses it. Output buffers are
+    /// byte arrays of the sizes the constants give; records are passed by reference
+    /// and must have been made with <see cref="ServerParam.Create"/> or
+    /// <see cref="SysInfo.Create"/>. Nothing here checks the library's version or
+    /// serialises the data-file path calls; <see cref="KestrovaLibrary"/> does both.
     /// </remarks>
     public static unsafe partial class Native
     {
@@ -153,25 +154,38 @@ namespace Kestrova
         [LibraryImport(LibraryName)]
         public static partial int Kestrova_SetDataFilePath([MarshalAs(UnmanagedType.LPStr)] string path);
 
-        // The record exports on the records' fixed-size twins, which the
-        // binding's own calls use on every target.
+        // The record exports on the records' fixed-size twins, under the
+        // public declarations above.
         [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServer")]
-        internal static partial int Kestrova_GetParamForServer(byte[] id, ServerParamNative* param);
+        private static partial int Kestrova_GetParamForServer(byte[] id, ServerParamNative* param);
 
         [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServer")]
         private static partial int Kestrova_GetParamForServer([MarshalAs(UnmanagedType.LPStr)] string id, ServerParamNative* param);
 
         [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServerByFriendlyName")]
-        internal static partial int Kestrova_GetParamForServerByFriendlyName(byte[] name, ServerParamNative* param);
+        private static partial int Kestrova_GetParamForServerByFriendlyName(byte[] name, ServerParamNative* param);
 
         [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServerByFriendlyName")]
         private static partial int Kestrova_GetParamForServerByFriendlyName([MarshalAs(UnmanagedType.LPStr)] string name, ServerParamNative* param);
 
         [LibraryImport(LibraryName, EntryPoint = "Kestrova_ParseSysInfo")]
-        internal static partial int Kestrova_ParseSysInfo(byte[] text, SysInfoNative* info);
+        private static partial int Kestrova_ParseSysInfo(byte[] text, SysInfoNative* info);
 
         [LibraryImport(LibraryName, EntryPoint = "Kestrova_ParseSysInfo")]
         private static partial int Kestrova_ParseSysInfo([MarshalAs(UnmanagedType.LPStr)] string text, SysInfoNative* info);
+
+        // The binding's own calls: every argument a pointer, nothing marshalled.
+        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetMappingFriendlyName")]
+        internal static partial int Kestrova_GetMappingFriendlyName(byte* id, byte* friendlyName);
+
+        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServer")]
+        internal static partial int Kestrova_GetParamForServer(byte* id, ServerParamNative* param);
+
+        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServerByFriendlyName")]
+        internal static partial int Kestrova_GetParamForServerByFriendlyName(byte* name, ServerParamNative* param);
+
+        [LibraryImport(LibraryName, EntryPoint = "Kestrova_ParseSysInfo")]
+        internal static partial int Kestrova_ParseSysInfo(byte* text, SysInfoNative* info);
 #else
         /// <summary>Allocates the list of every supported friendly name (ordinal 1).</summary>
         [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
@@ -232,16 +246,19 @@ namespace Kestrova
         [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
         public static extern int Kestrova_SetDataFilePath([MarshalAs(UnmanagedType.LPStr)] string path);
 
-        // The record exports on the records' fixed-size twins, which the
-        // binding's own calls use on every target.
+        // The binding's own calls: every argument a pointer, the records
+        // their fixed-size twins, nothing marshalled.
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi, EntryPoint = "Kestrova_GetMappingFriendlyName")]
+        internal static extern int Kestrova_GetMappingFriendlyName(byte* id, byte* friendlyName);
+
         [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi, EntryPoint = "Kestrova_GetParamForServer")]
-        internal static extern int Kestrova_GetParamForServer([In] byte[] id, ServerParamNative* param);
+        internal static extern int Kestrova_GetParamForServer(byte* id, ServerParamNative* param);
 
         [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi, EntryPoint = "Kestrova_GetParamForServerByFriendlyName")]
-        internal static extern int Kestrova_GetParamForServerByFriendlyName([In] byte[] name, ServerParamNative* param);
+        internal static extern int Kestrova_GetParamForServerByFriendlyName(byte* name, ServerParamNative* param);
 
         [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi, EntryPoint = "Kestrova_ParseSysInfo")]
-        internal static extern int Kestrova_ParseSysInfo([In] byte[] text, SysInfoNative* info);
+        internal static extern int Kestrova_ParseSysInfo(byte* text, SysInfoNative* info);
 #endif
     }
 }

@@ -4,6 +4,7 @@
 // goes to the library as it is, with nothing marshalled, and the binding
 // reads its texts where the library wrote them.
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace Kestrova
@@ -135,6 +136,40 @@ namespace Kestrova
         internal int AudioCodec;
         internal int MotionDetectionMethod;
         internal int StreamingProtocol;
+
+        // The record's 339 texts lie one after another from its first byte
+        // to Reserved, in this order, each numbered: Model, HostName, the 16
+        // locations, the 320 preset slots (channel after channel), and
+        // RTSPAccessName.
+        internal const int ModelText = 0;
+        internal const int HostNameText = 1;
+        internal const int LocationText = 2;
+        internal const int PresetText = LocationText + 16;
+        internal const int RTSPAccessNameText = PresetText + 16 * 20;
+        internal const int TextCount = RTSPAccessNameText + 1;
+        internal const int LocationOffset = 41 + 33;
+        internal const int PresetOffset = LocationOffset + 16 * 33;
+        internal const int RTSPAccessNameOffset = PresetOffset + 16 * 20 * 32;
+        internal const int TextBytes = RTSPAccessNameOffset + 256;
+
+        // The first byte and the width of text number t.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        internal static int TextOffset(int t)
+        {
+            if (t < LocationText)
+                return t == ModelText ? 0 : 41;
+            if (t < PresetText)
+                return LocationOffset + 33 * (t - LocationText);
+            return t < RTSPAccessNameText ? PresetOffset + 32 * (t - PresetText) : RTSPAccessNameOffset;
+        }
+
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        internal static int TextWidth(int t)
+        {
+            if (t < PresetText)
+                return t == ModelText ? 41 : 33;
+            return t < RTSPAccessNameText ? 32 : 256;
+        }
 
         internal static SysInfoNative From(in SysInfo managed)
         {

@@ -184,6 +184,80 @@ namespace Kestrova.Tests
             };
             foreach (Action call in nuls)
                 Check.Throws<ArgumentException>(call, "NUL inside");
+            // Keys too long for the stack and texts too long for it are checked the same way.
+            byte[] longText = new byte[3000];
+            longText[0] = (byte)'X';
+            Check.Throws<ArgumentException>(() => Lib.ParseSysInfo(longText), "NUL at byte 1 of a long text");
+            string longKey = new string('Q', 300) + "\0";
+            Check.Throws<ArgumentException>(() => Lib.GetFriendlyName(longKey), "NUL at the end of a long id");
+            Check.Throws<ArgumentException>(() => Lib.TryGetParamForServer(longKey, out p), "NUL at the end of a long id");
+        }
+
+        [Fact]
+        public static void LoneSurrogatesAreRefusedWhateverTheEncoding()
+        {
+            // Encoded, each would become another character (U+FFFD, or '?'),
+            // and the library would answer for another text.
+            string[,] cases =
+            {
+                { "QN5463-\uD800BCDE", "7" },
+                { "QN5463-ABCD\uDC00", "11" },
+                { "\uDBFF", "0" },
+                { "QN5463-\uDC00\uD800X", "7" },
+                { "QN5463-\uD83D\uDE00\uD83D", "9" },
+                { new string('K', 200) + "\uD800", "200" },
+            };
+            DeviceParameters p;
+            foreach (KestrovaLibrary lib in new[] { Lib, new KestrovaLibrary(Encoding.GetEncoding("iso-8859-1")) })
+                for (int i = 0; i < cases.GetLength(0); i++)
+                {
+                    string text = cases[i, 0], what = "\"" + text + "\" with " + lib.Encoding.WebName;
+                    // Each call: the parameter, what it hands over, the call.
+                    var calls = new[]
+                    {
+                        Tuple.Create("id", text, (Action)(() => lib.GetFriendlyName(text))),
+                        Tuple.Create("id", text, (Action)(() => lib.TryGetParamForServer(text, out p))),
+                        Tuple.Create("name", text, (Action)(() => lib.TryGetParamForServerByFriendlyName(text, out p))),
+                        Tuple.Create("text", "HostName=" + text, (Action)(() => lib.ParseSysInfo("HostName=" + text))),
+                        Tuple.Create("path", "/srv/" + text, (Action)(() => lib.SetDataFilePath("/srv/" + text))),
+                    };
+                    foreach (var call in calls)
+                    {
+                        var e = Check.Throws<ArgumentException>(call.Item3, what + " (" + call.Item1 + ")");
+                        Check.Equal(call.Item1, e.ParamName, what + ": ParamName");
+                        int at = int.Parse(cases[i, 1]) + call.Item2.Length - text.Length;
+                        string expected = "the text holds a lone surrogate (U+" + ((int)call.Item2[at]).ToString("X4") + ") at character " + at;
+                        Check.That(e.Message.StartsWith(expected, StringComparison.Ordinal), what + ": " + e.Message);
+                    }
+                }
+            // A pair is one character, which UTF-8 encodes in four bytes.
+            Check.Equal("\uD83D\uDE00-cam", Lib.ParseSysInfo("HostName=\uD83D\uDE00-cam").HostName, "a pair in a text");
+            Check.Equal("QN5463-\uD83D\uDE00", Lib.GetFriendlyName("QN5463-\uD83D\uDE00ABCD"), "a pair in an id");
+        }
+
+        [Fact]
+        public static void KeysLongerThanTheStackBufferGetTheLibrarysAnswer()
+        {
+            // The first three go to the heap; the last three are encoded on
+            // the stack, two at the longest a key on the stack may be in
+            // UTF-8, 41 characters (of up to 3 bytes each).
+            string[] ids =
+            {
+                "KD5063-1K0001XY" + new string('Z', 300), "QN5463-" + new string('\u00e9', 70), new string('Q', 127),
+                "QN5463-" + new string('\u20ac', 34), "KD5063-1K0001XY" + new string('9', 26), "QN5463-\u20acBCDEF",
+            };
+            foreach (string id in ids)
+            {
+                byte[] name = new byte[Native.FriendlyNameSize];
+                byte[] key = Encoding.UTF8.GetBytes(id + "\0");
+                bool found = Native.Kestrova_GetMappingFriendlyName(key, name) == Native.StatusOk;
+                Check.Equal(found ? Encoding.UTF8.GetString(name, 0, Array.IndexOf(name, (byte)0)) : null, Lib.GetFriendlyName(id), id);
+                DeviceParameters p;
+                var record = ServerParam.Create();
+                Check.Equal(Native.Kestrova_GetParamForServer(key, ref record) == Native.StatusOk, Lib.TryGetParamForServer(id, out p), id + ": found");
+                if (p != null)
+                    Check.Bytes(Records.ToBytes(record), Records.ToBytes(p.Raw), id + ": record");
+            }
         }
 
         const string Sample =
