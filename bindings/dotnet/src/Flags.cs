@@ -116,7 +116,8 @@ namespace Kestrova
 
         /// <summary>The bit of type T (VideoCodec, AudioCodec or StreamingProtocol) that a
         /// device name stands for; case matters, as it does to the parser. False for a name
-        /// that no bit carries. T is an enum: any other type does not compile.</summary>
+        /// that no bit carries, and for null, as Enum.TryParse answers. T is an enum: any other
+        /// type does not compile.</summary>
         public static bool TryFromDeviceName<T>(string name, out T bit) where T : struct, Enum
         {
             foreach (KeyValuePair<string, long> member in Members(typeof(T)))

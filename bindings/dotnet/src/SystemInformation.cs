@@ -84,7 +84,27 @@ namespace Kestrova
                 info = new SystemInformation(record, encoding);
             }
             scratch = taken;
+            // An encoding whose decoder may throw (an exception fallback, or
+            // one of the host's own) decodes every text now, so that what it
+            // throws comes from the parse; one that replaces what it cannot
+            // read never throws, and decodes each text when first read.
+            if (!(encoding.DecoderFallback is DecoderReplacementFallback))
+                info.DecodeAll();
             return info;
+        }
+
+        private void DecodeAll()
+        {
+            _ = Model;
+            _ = HostName;
+            _ = RTSPAccessName;
+            foreach (string _ in Location)
+            {
+            }
+            foreach (IReadOnlyList<string> channel in Preset)
+                foreach (string _ in channel)
+                {
+                }
         }
 
         // What the scan of a record found: the number and the bytes kept of

@@ -358,6 +358,7 @@ namespace Kestrova.Tests
             }
             VideoCodec none;
             Check.That(!DeviceFlags.TryFromDeviceName("jpeg", out none) && none == VideoCodec.None, "case matters");
+            Check.That(!DeviceFlags.TryFromDeviceName(null!, out none) && none == VideoCodec.None, "a null name");
         }
 
         [Fact]

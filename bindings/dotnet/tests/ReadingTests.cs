@@ -89,6 +89,20 @@ namespace Kestrova.Tests
             Check.Equal(5, encoding.Decoded, "decodings after VideoPath");
         }
 
+        [Fact]
+        public static void AnEncodingThatThrowsThrowsFromTheParse()
+        {
+            // UTF-8 that throws on bytes that are no UTF-8, as a host asks
+            // for one: what it throws comes from the parse, where a host
+            // catches it, never from a later read.
+            var lib = new KestrovaLibrary(new UTF8Encoding(false, true));
+            byte[] bad = Encoding.ASCII.GetBytes("Model=QN5463\nHostName=gate x\n");
+            bad[bad.Length - 3] = 0xFF;
+            Check.Throws<DecoderFallbackException>(() => lib.ParseSysInfo(bad), "a host name that is no UTF-8");
+            SystemInformation info = lib.ParseSysInfo(Encoding.ASCII.GetBytes("Model=QN5463\nHostName=gate\n"));
+            Check.Equal("gate", info.HostName, "HostName of a text that is UTF-8");
+        }
+
         // Every text and list of an object, read in an order that begins at start.
         static object[] ReadAll(SystemInformation info, int start)
         {
