@@ -503,6 +503,8 @@
     let value = f.shown !== undefined ? f.shown : "";
     // A text between quotes, as parse prints it, so that an empty text reads "".
     if (f.value !== undefined) value = typeof f.value === "string" ? '"' + shownText(f.value) + '"' : String(f.value);
+    // A version that a line gave, as major.minor, as parse prints it: 2.0, not 131072.
+    if (Number.isInteger(f.major) && Number.isInteger(f.minor)) value = f.major + "." + f.minor;
     if (Array.isArray(f.names) && f.names.length !== 0) value += " (" + f.names.map(shownText).join(", ") + ")";
     const state = typeof f.state === "string" ? f.state : "";
     const td = el("td", "state-cell");

@@ -266,6 +266,9 @@ def compare_text(d, name, tool, literal=None):
         if e is None:
             continue
         v = e["value"]
+        # A version that a line gave shows as plain parse prints it, major.minor.
+        if "major" in e:
+            v = "%d.%d" % (e["major"], e["minor"])
         if e.get("names"):
             v = "%s (%s)" % (v, ", ".join(e["names"]))
         if isinstance(e["value"], str):
