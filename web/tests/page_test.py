@@ -295,8 +295,8 @@ def test_golden(d, tmp):
     rows = d.execute_script(LIST)
     check(len(rows) == len(texts), "%d rows in the list of texts, %d files given" % (len(rows), len(texts)))
     # The byte-order mark that the tool's JSON gives as three bytes, as the
-    # page shows it.
-    literal = {("line 1", "text"): "\ufeffModel=QN8163"}
+    # page shows it, as its bytes, as the tool does.
+    literal = {("line 1", "text"): "\\xef\\xbb\\xbfModel=QN8163"}
     for i, path in enumerate(texts):
         tool = tool_on(path.name, ARGS.golden)
         result = tool["result"]
@@ -650,6 +650,35 @@ def test_hostile(d, tmp):
         f.unlink()
 
 
+def test_invisible(d, tmp):
+    """What would not show, or would reorder the text around it, is shown
+    as its bytes, as the tool shows it under a UTF-8 locale: a zero-width
+    space, a variation selector, a right-to-left override, a C1 control;
+    a visible character (é) stays as it is."""
+    path = tmp / "invisible.txt"
+    path.write_bytes(
+        b"Model=QN8163\n"
+        b"HostName=gate\xe2\x80\x8b-east\n"
+        b"Location=Lobby\xef\xb8\x8f\n"
+        b"RTSPAccessName=\xe2\x80\xaelive\xc2\x85\n"
+        b"Unknown=caf\xc3\xa9\n"
+    )
+    give_files(d, [path])
+    got = d.execute_script(SHOWN)
+    values = {f["label"]: f["value"] for f in got["fields"]}
+    want = {
+        "HostName": '"gate\\xe2\\x80\\x8b-east"',
+        "Location[0]": '"Lobby\\xef\\xb8\\x8f"',
+        "RTSPAccessName": '"\\xe2\\x80\\xaelive\\xc2\\x85"',
+    }
+    for label, value in want.items():
+        check(values.get(label) == value, "invisible: %s shown %r, the tool shows %r" % (label, values.get(label), value))
+    texts = [line["text"] for line in got["lines"]]
+    check(texts[1:] == ["HostName=gate\\xe2\\x80\\x8b-east", "Location=Lobby\\xef\\xb8\\x8f",
+                        "RTSPAccessName=\\xe2\\x80\\xaelive\\xc2\\x85", "Unknown=caf\u00e9"],
+          "invisible: lines shown %r" % texts)
+
+
 def test_keyboard(d, tmp):
     """The lines with the keyboard alone: Tab reaches the list, the arrow
     keys select a line, and its reason is then shown."""
@@ -931,7 +960,7 @@ def main():
         try:
             load(d, PAGE_URL)
             tests = (test_golden, test_losses, test_paste, test_drop, test_identification, test_models, test_keyboard, test_copy, test_kept,
-                     test_hostile)
+                     test_hostile, test_invisible)
             if ARGS.quick:
                 tests = (test_golden, test_identification, test_models)
             if ARGS.only:
