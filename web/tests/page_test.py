@@ -373,7 +373,7 @@ def test_losses(d, tmp):
     check(codec.get("value") == "1 (JPEG)" and codec.get("reason") == "unknown-names", "flags: VideoCodec %r" % codec)
 
     buttons[3].click()
-    got = compare_text(d, "mark.txt", tool_on("mark.txt", tmp / "losses"), {("line 1", "text"): "\ufeffModel=QN5463"})
+    got = compare_text(d, "mark.txt", tool_on("mark.txt", tmp / "losses"), {("line 1", "text"): "\\xef\\xbb\\xbfModel=QN5463"})
     check([(l["label"], l["mark"]) for l in got["lines"]] == [("skipped", "and a warning of the text"), ("taken", "")], "mark: lines %r" % got["lines"])
     count = next((f for f in got["fields"] if f["label"] == "ChannelCount"), {})
     check(count.get("value") == "0" and count.get("message") == "no Model line: a byte-order mark hides line 1's", "mark: ChannelCount %r" % count)
