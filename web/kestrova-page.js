@@ -120,18 +120,33 @@
 
   // ---- Texts as the tool writes them in JSON ----------------------------
 
+  // What the tool escapes under a UTF-8 locale, as it does not show or
+  // moves or reorders the text around it: the C1 controls, the line and
+  // paragraph separators, the format characters (the marks of direction,
+  // the zero-width space and joiners, the byte-order mark...), the marks
+  // and Hangul fillers that show as nothing (the variation selectors, the
+  // combining grapheme joiner) and the noncharacters.
+  const kHidden = new RegExp(
+    "[\\u0080-\\u009f\\u2028\\u2029\\p{Cf}\\u034f\\u180b-\\u180d\\u180f\\ufe00-\\ufe0f\\u{e0100}-\\u{e01ef}" +
+      "\\u115f\\u1160\\u3164\\uffa0\\ufdd0-\\ufdef\\p{Noncharacter_Code_Point}]", "gu");
+  const kUtf8 = new TextEncoder();
+
   // The tool's JSON strings hold a device's bytes one to a character (\u00XX
   // for a byte that is not printable ASCII). Shown as the UTF-8 that they
-  // most often are; a control byte as its visible symbol.
+  // most often are; a control byte as its visible symbol, and what would not
+  // show, or would reorder the line, as its bytes, as the tool writes them
+  // ("gate\xe2\x80\x8b-east").
   function shownText(s) {
     if (typeof s !== "string") return String(s);
     // eslint-disable-next-line no-control-regex
     if (!/[^\x20-\x7e]/.test(s)) return s;
     const bytes = new Uint8Array(s.length);
     for (let i = 0; i < s.length; i++) bytes[i] = s.charCodeAt(i) & 0xff;
-    // eslint-disable-next-line no-control-regex
-    return deviceUtf8.decode(bytes).replace(/[\x00-\x1f\x7f]/g, (c) =>
-      String.fromCharCode(c === "\x7f" ? 0x2421 : 0x2400 + c.charCodeAt(0)));
+    return deviceUtf8
+      .decode(bytes)
+      // eslint-disable-next-line no-control-regex
+      .replace(/[\x00-\x1f\x7f]/g, (c) => String.fromCharCode(c === "\x7f" ? 0x2421 : 0x2400 + c.charCodeAt(0)))
+      .replace(kHidden, (c) => Array.from(kUtf8.encode(c), (b) => "\\x" + b.toString(16).padStart(2, "0")).join(""));
   }
 
   // A member of the tool's JSON in words: a list joined with commas, a mask
@@ -503,6 +518,8 @@
     let value = f.shown !== undefined ? f.shown : "";
     // A text between quotes, as parse prints it, so that an empty text reads "".
     if (f.value !== undefined) value = typeof f.value === "string" ? '"' + shownText(f.value) + '"' : String(f.value);
+    // A version that a line gave, as major.minor, as parse prints it: 2.0, not 131072.
+    if (Number.isInteger(f.major) && Number.isInteger(f.minor)) value = f.major + "." + f.minor;
     if (Array.isArray(f.names) && f.names.length !== 0) value += " (" + f.names.map(shownText).join(", ") + ")";
     const state = typeof f.state === "string" ? f.state : "";
     const td = el("td", "state-cell");

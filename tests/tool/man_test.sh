@@ -3,7 +3,8 @@
 # The man page breaks no word of its own: rendered at every width from 50
 # to 100 columns, a line that ends in a hyphen ends at a hyphen that the
 # text has ("byte-order"), never inside an identifier, a member name or a
-# command that the formatter hyphenated ("rea-son", "MotionDe-tectionMethod").
+# command that the formatter hyphenated ("rea-son", "MotionDe-tectionMethod"),
+# nor at the hyphen of a file name ("system-information.md").
 # usage: man_test.sh PAGE
 set -euo pipefail
 page=$1
@@ -31,6 +32,10 @@ for width in range(50, 101):
         joined = plain(m.group(1) + "-" + n.group(1))
         spaced = plain(m.group(0) + " " + n.group(1))
         if joined not in whole and spaced not in whole:
+            broken.add(m.group(1) + "\u2010 " + n.group(1))
+        # A file name is copied whole: not even its own hyphen breaks it
+        # ("system-information.md").
+        elif joined in whole and re.search(r"\w\.[a-z0-9]+\W*$", joined):
             broken.add(m.group(1) + "\u2010 " + n.group(1))
 for b in sorted(broken):
     print("man_test: a word broken by hyphenation:", b)

@@ -98,6 +98,19 @@ void Suggest(const char* id, MapExplanation& e, bool sentences) {
     const std::string both = UpperCase(trimmed);
     const std::string named = InNamesCase(s);
     const std::string both_named = InNamesCase(trimmed);
+    // A string already in upper case ("KD21X8-000000") needs only its
+    // friendly name's own letter case.
+    const char* const named_how =
+        upper == s ? "with the friendly name in its own letter case (identification strings are "
+                     "case-sensitive)"
+                   : "in upper case with the friendly name in its own letter case "
+                     "(identification strings are case-sensitive)";
+    const char* const both_named_how =
+        both == trimmed ? "without the blanks around it and with the friendly name in its own "
+                          "letter case (identification strings are case-sensitive)"
+                        : "without the blanks around it and in upper case with the friendly "
+                          "name in its own letter case (identification strings are "
+                          "case-sensitive)";
     struct Candidate {
         const std::string* text;
         MapReason reason;
@@ -110,12 +123,8 @@ void Suggest(const char* id, MapExplanation& e, bool sentences) {
         {&both, MapReason::BlanksAndCase,
          "without the blanks around it and in upper case (identification strings are "
          "case-sensitive)"},
-        {&named, MapReason::LetterCase,
-         "in upper case with the friendly name in its own letter case (identification "
-         "strings are case-sensitive)"},
-        {&both_named, MapReason::BlanksAndCase,
-         "without the blanks around it and in upper case with the friendly name in its own "
-         "letter case (identification strings are case-sensitive)"},
+        {&named, MapReason::LetterCase, named_how},
+        {&both_named, MapReason::BlanksAndCase, both_named_how},
     };
     for (const Candidate& c : candidates) {
         if (c.text->empty() || *c.text == s) continue;

@@ -266,6 +266,9 @@ def compare_text(d, name, tool, literal=None):
         if e is None:
             continue
         v = e["value"]
+        # A version that a line gave shows as plain parse prints it, major.minor.
+        if "major" in e:
+            v = "%d.%d" % (e["major"], e["minor"])
         if e.get("names"):
             v = "%s (%s)" % (v, ", ".join(e["names"]))
         if isinstance(e["value"], str):
@@ -292,8 +295,8 @@ def test_golden(d, tmp):
     rows = d.execute_script(LIST)
     check(len(rows) == len(texts), "%d rows in the list of texts, %d files given" % (len(rows), len(texts)))
     # The byte-order mark that the tool's JSON gives as three bytes, as the
-    # page shows it.
-    literal = {("line 1", "text"): "\ufeffModel=QN8163"}
+    # page shows it, as its bytes, as the tool does.
+    literal = {("line 1", "text"): "\\xef\\xbb\\xbfModel=QN8163"}
     for i, path in enumerate(texts):
         tool = tool_on(path.name, ARGS.golden)
         result = tool["result"]
@@ -370,7 +373,7 @@ def test_losses(d, tmp):
     check(codec.get("value") == "1 (JPEG)" and codec.get("reason") == "unknown-names", "flags: VideoCodec %r" % codec)
 
     buttons[3].click()
-    got = compare_text(d, "mark.txt", tool_on("mark.txt", tmp / "losses"), {("line 1", "text"): "\ufeffModel=QN5463"})
+    got = compare_text(d, "mark.txt", tool_on("mark.txt", tmp / "losses"), {("line 1", "text"): "\\xef\\xbb\\xbfModel=QN5463"})
     check([(l["label"], l["mark"]) for l in got["lines"]] == [("skipped", "and a warning of the text"), ("taken", "")], "mark: lines %r" % got["lines"])
     count = next((f for f in got["fields"] if f["label"] == "ChannelCount"), {})
     check(count.get("value") == "0" and count.get("message") == "no Model line: a byte-order mark hides line 1's", "mark: ChannelCount %r" % count)
@@ -645,6 +648,35 @@ def test_hostile(d, tmp):
     FIGURES.append("3 texts and sixteen 1 GiB files: listed in %.2f s, %d bytes held" % (elapsed, held))
     for f in large:
         f.unlink()
+
+
+def test_invisible(d, tmp):
+    """What would not show, or would reorder the text around it, is shown
+    as its bytes, as the tool shows it under a UTF-8 locale: a zero-width
+    space, a variation selector, a right-to-left override, a C1 control;
+    a visible character (é) stays as it is."""
+    path = tmp / "invisible.txt"
+    path.write_bytes(
+        b"Model=QN8163\n"
+        b"HostName=gate\xe2\x80\x8b-east\n"
+        b"Location=Lobby\xef\xb8\x8f\n"
+        b"RTSPAccessName=\xe2\x80\xaelive\xc2\x85\n"
+        b"Unknown=caf\xc3\xa9\n"
+    )
+    give_files(d, [path])
+    got = d.execute_script(SHOWN)
+    values = {f["label"]: f["value"] for f in got["fields"]}
+    want = {
+        "HostName": '"gate\\xe2\\x80\\x8b-east"',
+        "Location[0]": '"Lobby\\xef\\xb8\\x8f"',
+        "RTSPAccessName": '"\\xe2\\x80\\xaelive\\xc2\\x85"',
+    }
+    for label, value in want.items():
+        check(values.get(label) == value, "invisible: %s shown %r, the tool shows %r" % (label, values.get(label), value))
+    texts = [line["text"] for line in got["lines"]]
+    check(texts[1:] == ["HostName=gate\\xe2\\x80\\x8b-east", "Location=Lobby\\xef\\xb8\\x8f",
+                        "RTSPAccessName=\\xe2\\x80\\xaelive\\xc2\\x85", "Unknown=caf\u00e9"],
+          "invisible: lines shown %r" % texts)
 
 
 def test_keyboard(d, tmp):
@@ -928,7 +960,7 @@ def main():
         try:
             load(d, PAGE_URL)
             tests = (test_golden, test_losses, test_paste, test_drop, test_identification, test_models, test_keyboard, test_copy, test_kept,
-                     test_hostile)
+                     test_hostile, test_invisible)
             if ARGS.quick:
                 tests = (test_golden, test_identification, test_models)
             if ARGS.only:
