@@ -359,8 +359,8 @@ sed -i 's/^\(    char Name\)\[40\];/\1[44];/' "$copy/include/kestrova.h"
 grep -q '^    char Name\[44\];' "$copy/include/kestrova.h" || fail "could not alter the copy's header"
 # The library's own field table refuses such a header when it is built; the
 # copy builds without it, so that what is proven here is the ABI check.
-sed -i 's| api/record_fields\.cpp)|)|' "$copy/src/CMakeLists.txt"
-grep -q 'record_fields' "$copy/src/CMakeLists.txt" && fail "could not leave the field table out of the copy"
+sed -i '/^  base\/record_fields\.cpp$/d' "$copy/src/CMakeLists.txt"
+grep -q 'record_fields\.cpp' "$copy/src/CMakeLists.txt" && fail "could not leave the field table out of the copy"
 if bash "$copy/scripts/abi-check.sh" "$copy/build" >"$out/abi-fault.txt" 2>&1; then
   cat "$out/abi-fault.txt"
   fail "the ABI check passed a ServerParam that grew by four bytes"
