@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The hardening that distributions and security reviews ask of a shipped
-# binary, for every target of the build (KESTROVA_HARDEN, on by default):
+# binary, for every target of the build (KESTROVA_HARDEN, on by default, among the
+# options at the top of CMakeLists.txt):
 #
 #   ELF (GCC, clang)  -fstack-protector-strong, -D_FORTIFY_SOURCE=3 where the
 #                     code is optimised (glibc checks nothing at -O0 and
@@ -11,7 +12,6 @@
 #
 # The browser page's WebAssembly has none of these notions and gets
 # nothing. scripts/stages/90-release.sh holds each released file to them.
-option(KESTROVA_HARDEN "Build with stack protector, FORTIFY, RELRO/BIND_NOW (ELF) or ASLR/DEP (PE)" ON)
 if(NOT KESTROVA_HARDEN OR EMSCRIPTEN OR MSVC)
   return()
 endif()

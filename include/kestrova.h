@@ -241,8 +241,9 @@ extern "C" {
 #endif
 
 /* Allocates the list of every supported friendly name, in table order
- * (91 entries, one name listed twice). *list receives an array of 91
- * pointers, each to a 20-byte NUL-padded block; *count receives 91. The
+ * (KESTROVA_FRIENDLY_NAME_COUNT entries, one name listed twice). *list
+ * receives an array of that many pointers, each to a 20-byte NUL-padded
+ * block, and *count receives their number. The
  * list belongs to the caller until it is passed to
  * Kestrova_FreeFriendlyNameList, the only way to release it.
  * Returns OK, or OUT_OF_MEMORY with nothing allocated and nothing written. */

@@ -4,28 +4,32 @@
 #   cmake -DSOURCE_DIR=<kestrova> -DWORK_DIR=<folder> -P check_package_version.cmake
 include("${SOURCE_DIR}/cmake/KestrovaPackageVersion.cmake")
 
+# The rule does not depend on which version the package is: the cases take
+# one of their own, not the release's, so that a new release leaves them.
+set(_package_version 7.3.0.5)
+
 # Each case: the package's processor and pointer size; the host's processor
 # and pointer size (- for none, as before a language is enabled); the
 # version asked for; and what find_package makes of it: the version it
 # shows and whether it takes the package.
 set(_cases
-  "aarch64 8 | x86_64 8  | 4.2 | 4.2.0.2 (aarch64) | refused"
-  "x86_64 8  | aarch64 8 | 4.2 | 4.2.0.2 (x86_64)  | refused"
-  "aarch64 8 | AMD64 8   | 4.2 | 4.2.0.2 (aarch64) | refused"
-  "ppc64le 8 | x86_64 8  | 4.2 | 4.2.0.2 (ppc64le) | refused"
-  "x86_64 8  | x86_64 8  | 4.2 | 4.2.0.2           | taken"
-  "x86_64 8  | AMD64 8   | 4.2 | 4.2.0.2           | taken"
-  "AMD64 8   | x86_64 8  | 4.2 | 4.2.0.2           | taken"
-  "aarch64 8 | aarch64 8 | 4.2 | 4.2.0.2           | taken"
-  "aarch64 8 | ARM64 8   | 4.2 | 4.2.0.2           | taken"
-  "X86 4     | AMD64 4   | 4.2 | 4.2.0.2           | taken"
-  "X86 4     | i686 4    | 4.2 | 4.2.0.2           | taken"
-  "AMD64 8   | X86 4     | 4.2 | 4.2.0.2 (64bit)   | refused"
-  "x86_64 8  | - 8       | 4.2 | 4.2.0.2           | taken"
-  "aarch64 8 | x86_64 -  | 4.2 | 4.2.0.2           | taken"
-  "x86_64 8  | x86_64 8  | 4.3 | 4.2.0.2           | too old"
-  "x86_64 8  | x86_64 8  | 5.0 | 4.2.0.2           | too old"
-  "x86_64 8  | x86_64 8  | 3.0 | 4.2.0.2           | too old")
+  "aarch64 8 | x86_64 8  | 7.3 | 7.3.0.5 (aarch64) | refused"
+  "x86_64 8  | aarch64 8 | 7.3 | 7.3.0.5 (x86_64)  | refused"
+  "aarch64 8 | AMD64 8   | 7.3 | 7.3.0.5 (aarch64) | refused"
+  "ppc64le 8 | x86_64 8  | 7.3 | 7.3.0.5 (ppc64le) | refused"
+  "x86_64 8  | x86_64 8  | 7.3 | 7.3.0.5           | taken"
+  "x86_64 8  | AMD64 8   | 7.3 | 7.3.0.5           | taken"
+  "AMD64 8   | x86_64 8  | 7.3 | 7.3.0.5           | taken"
+  "aarch64 8 | aarch64 8 | 7.3 | 7.3.0.5           | taken"
+  "aarch64 8 | ARM64 8   | 7.3 | 7.3.0.5           | taken"
+  "X86 4     | AMD64 4   | 7.3 | 7.3.0.5           | taken"
+  "X86 4     | i686 4    | 7.3 | 7.3.0.5           | taken"
+  "AMD64 8   | X86 4     | 7.3 | 7.3.0.5 (64bit)   | refused"
+  "x86_64 8  | - 8       | 7.3 | 7.3.0.5           | taken"
+  "aarch64 8 | x86_64 -  | 7.3 | 7.3.0.5           | taken"
+  "x86_64 8  | x86_64 8  | 7.4 | 7.3.0.5           | too old"
+  "x86_64 8  | x86_64 8  | 8.0 | 7.3.0.5           | too old"
+  "x86_64 8  | x86_64 8  | 6.0 | 7.3.0.5           | too old")
 
 # read_version_file FILE PROCESSOR POINTER FIND: the outcome, in _shown and
 # _taken, of FILE read as find_package reads it.
@@ -70,7 +74,7 @@ foreach(_case IN LISTS _cases)
   endforeach()
   math(EXPR _n "${_n} + 1")
   set(_file "${WORK_DIR}/case${_n}/kestrovaConfigVersion.cmake")
-  kestrova_write_package_version_file("${_file}" 4.2.0.2 "${_package_processor}")
+  kestrova_write_package_version_file("${_file}" ${_package_version} "${_package_processor}")
   read_version_file("${_file}" "${_host_processor}" "${_host_pointer}" "${_find}")
   if(NOT _shown STREQUAL _want_shown OR NOT _taken STREQUAL _want_taken)
     message(SEND_ERROR "package ${_package}, host ${_host}, asking ${_find}: "

@@ -19,6 +19,9 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 jobs=${JOBS:-$(nproc)}
 version=$(bash scripts/version.sh)
+IFS=. read -r major minor patch build <<<"$version"
+# The library's file, which its soname's link (libkestrova.so.4) names.
+library=libkestrova.so.$major.$minor.$patch
 packages=(libkestrova4 libkestrova-dev kestrova-tools)
 
 step() { echo "--- $*"; }
@@ -76,8 +79,8 @@ for f in "$libdir/libkestrova.so.4" "$libdir/libkestrova.so" "$prefix/include/ke
          "$prefix/share/doc/kestrova/system-information.md" "$prefix/share/doc/kestrova/models.md"; do
   [ -e "$f" ] || fail "the install lacks ${f#"$prefix"/}"
 done
-[ "$(readlink "$libdir/libkestrova.so.4")" = "libkestrova.so.4.2.0" ] ||
-  fail "libkestrova.so.4 does not point at libkestrova.so.4.2.0"
+[ "$(readlink "$libdir/libkestrova.so.4")" = "$library" ] ||
+  fail "libkestrova.so.4 does not point at $library"
 
 # The tool finds the library by its relative run path, wherever the tree is.
 mv "$prefix" "$out/prefix-moved"
@@ -97,22 +100,26 @@ LD_LIBRARY_PATH=$(pkg-config --variable=libdir kestrova) "$out/consumer-prefix-p
 LD_LIBRARY_PATH=$libdir expect_lib "$out/consumer-prefix-pc/consumer" "$libdir"
 unset PKG_CONFIG_PATH
 
-# A host that asks for 4.x takes any later 4.y; nothing else matches.
+# A host that asks for MAJOR.x takes any later MAJOR.y; nothing else
+# matches: not the next build, the next minor version, nor another major.
+wanted="$major $major.0 $major.$minor $version $major.$minor.$patch.$((build + 1))"
+wanted+=" $major.$((minor + 1)) $((major + 1)) $((major - 1))"
+expected="$major:1;$major.0:1;$major.$minor:1;$version:1;$major.$minor.$patch.$((build + 1)):0"
+expected+=";$major.$((minor + 1)):0;$((major + 1)):0;$((major - 1)):0"
 mkdir -p "$out/version-rule"
-cat >"$out/version-rule/CMakeLists.txt" <<'EOF'
+cat >"$out/version-rule/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.16)
 project(version_rule NONE)
-foreach(wanted 4 4.0 4.2 4.2.0.2 4.2.0.3 4.3 5 3)
-  find_package(kestrova ${wanted} CONFIG QUIET)
-  list(APPEND found "${wanted}:${kestrova_FOUND}")
+foreach(wanted $wanted)
+  find_package(kestrova \${wanted} CONFIG QUIET)
+  list(APPEND found "\${wanted}:\${kestrova_FOUND}")
   unset(kestrova_DIR CACHE)
 endforeach()
-message(STATUS "found ${found}")
+message(STATUS "found \${found}")
 EOF
 rule=$(cmake -S "$out/version-rule" -B "$out/version-rule/build" -DCMAKE_PREFIX_PATH="$prefix" |
        sed -n 's/^-- found //p')
-[ "$rule" = "4:1;4.0:1;4.2:1;4.2.0.2:1;4.2.0.3:0;4.3:0;5:0;3:0" ] ||
-  fail "find_package version rule: $rule"
+[ "$rule" = "$expected" ] || fail "find_package version rule: $rule, not $expected"
 
 # --- The Debian packages ------------------------------------------------
 step "Debian packages"
@@ -136,7 +143,7 @@ has() {
     grep -qx "\./$path" <<<"$list" || fail "$package lacks /$path"
   done
 }
-has libkestrova4 "usr/lib/$multiarch/libkestrova.so.4" "usr/lib/$multiarch/libkestrova.so.4.2.0"
+has libkestrova4 "usr/lib/$multiarch/libkestrova.so.4" "usr/lib/$multiarch/$library"
 has libkestrova-dev usr/include/kestrova.h "usr/lib/$multiarch/libkestrova.so" \
   "usr/lib/$multiarch/cmake/kestrova/kestrovaConfig.cmake" \
   "usr/lib/$multiarch/pkgconfig/kestrova.pc"
@@ -165,7 +172,7 @@ done
 # reading gives what dpkg-shlibdeps wrote.
 rm -rf "$out/deb-files"
 for p in libkestrova4 kestrova-tools; do dpkg-deb -x "$(deb "$p")" "$out/deb-files"; done
-for pair in "libkestrova4:usr/lib/$multiarch/libkestrova.so.4.2.0" kestrova-tools:usr/bin/kestrova; do
+for pair in "libkestrova4:usr/lib/$multiarch/$library" kestrova-tools:usr/bin/kestrova; do
   p=${pair%%:*}
   shlibdeps=$(dpkg-deb -f "$(deb "$p")" Depends | tr ',' '\n' | sed 's/^ *//' | grep -v '^libkestrova' | paste -sd, | sed 's/,/, /g')
   read=$(/usr/bin/python3 scripts/release/needs.py depends "$out/deb-files/${pair#*:}" --skip libkestrova)
@@ -183,7 +190,7 @@ dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./triggers | grep -qx "a
 # library's dynamic symbols. A copy without one export must fail it.
 # symbols_match SYMBOLS: SYMBOLS is the packaged library's symbols file.
 symbols_match() {
-  dpkg-gensymbols -c4 -plibkestrova4 -v"$version-1" -P"$out/runtime-root" -e"$out/runtime-root/usr/lib/$multiarch/libkestrova.so.4.2.0" \
+  dpkg-gensymbols -c4 -plibkestrova4 -v"$version-1" -P"$out/runtime-root" -e"$out/runtime-root/usr/lib/$multiarch/$library" \
     -I"$1" -O"$out/symbols-generated" >"$out/gensymbols.log" 2>&1
 }
 rm -rf "$out/runtime-root"
@@ -359,8 +366,8 @@ sed -i 's/^\(    char Name\)\[40\];/\1[44];/' "$copy/include/kestrova.h"
 grep -q '^    char Name\[44\];' "$copy/include/kestrova.h" || fail "could not alter the copy's header"
 # The library's own field table refuses such a header when it is built; the
 # copy builds without it, so that what is proven here is the ABI check.
-sed -i 's| api/record_fields\.cpp)|)|' "$copy/src/CMakeLists.txt"
-grep -q 'record_fields' "$copy/src/CMakeLists.txt" && fail "could not leave the field table out of the copy"
+sed -i '/^  base\/record_fields\.cpp$/d' "$copy/src/CMakeLists.txt"
+grep -q 'record_fields\.cpp' "$copy/src/CMakeLists.txt" && fail "could not leave the field table out of the copy"
 if bash "$copy/scripts/abi-check.sh" "$copy/build" >"$out/abi-fault.txt" 2>&1; then
   cat "$out/abi-fault.txt"
   fail "the ABI check passed a ServerParam that grew by four bytes"

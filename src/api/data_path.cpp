@@ -7,9 +7,9 @@ namespace kestrova {
 namespace {
 
 // Unguarded by design: the host serialises the setter against every other
-// path call, and readers may run together.
+// path call, and readers may run together. Empty, as it starts (static
+// storage is zeroed) and as an empty path leaves it, means no path.
 char g_data_file_path[kDataFilePathSize];
-bool g_data_file_path_set = false;
 
 }  // namespace
 
@@ -18,11 +18,10 @@ void SetDataFilePath(const char* path) {
     for (size_t i = 0; i + 1 < kDataFilePathSize && path[i] != '\0'; ++i) {
         g_data_file_path[i] = path[i];
     }
-    g_data_file_path_set = true;
 }
 
 bool GetDataFilePath(char* buffer) {
-    if (!g_data_file_path_set || g_data_file_path[0] == '\0') return false;
+    if (g_data_file_path[0] == '\0') return false;
     size_t i = 0;
     do {
         buffer[i] = g_data_file_path[i];

@@ -10,7 +10,8 @@
 // below.
 //
 // - KESTROVA_VECTOR_PATHS: the sixteen-byte SSE2 searches and comparisons,
-//   where the compiler targets SSE2 (every x86-64).
+//   where the compiler targets SSE2 (every x86-64), written with the
+//   helpers of vector_search.hpp, which alone holds the intrinsics.
 // - kWordPaths: the eight-byte searches and comparisons of a word at a
 //   time, and the lookups' hash over packed names, on little-endian
 //   machines, where byte i of a loaded word is bits 8i to 8i+7.
@@ -20,7 +21,6 @@
 
 #if !defined(KESTROVA_PORTABLE) && defined(__SSE2__)
 #define KESTROVA_VECTOR_PATHS 1
-#include <emmintrin.h>
 #endif
 
 // For the few helpers of a fast path that have more than one caller and

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "fast_paths.hpp"
+#include "vector_search.hpp"
 
 namespace kestrova {
 
@@ -23,27 +24,24 @@ inline const char* FindBytePair(const char* p, const char* end, char a, char b) 
     //   Held equal to the plain loop by
     //   ScannerFastPaths.TheModelLineIsFoundAfterAnyNumberOfDecoys and
     //   SysInfoReference.EveryRecordByteAgreesWithAPlainParser.
-    const __m128i first = _mm_set1_epi8(a);
-    const __m128i second = _mm_set1_epi8(b);
-    const auto load = [](const char* at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    // Where the pair begins among the sixteen places at at.
+    const auto pairs = [a, b](const char* at) {
+        return ByteBits(Both(BytesEqual(Load16(at), a), BytesEqual(Load16(at + 1), b)));
     };
     // 64 bytes at a time are searched for the first byte alone, which most
     // of a text does not hold; only where it stands is the pair checked.
     for (; end - p >= 65; p += 64) {
-        const __m128i any = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(load(p), first), _mm_cmpeq_epi8(load(p + 16), first)),
-            _mm_or_si128(_mm_cmpeq_epi8(load(p + 32), first), _mm_cmpeq_epi8(load(p + 48), first)));
-        if (_mm_movemask_epi8(any) == 0) continue;
+        const Bytes16 any =
+            Either(Either(BytesEqual(Load16(p), a), BytesEqual(Load16(p + 16), a)),
+                   Either(BytesEqual(Load16(p + 32), a), BytesEqual(Load16(p + 48), a)));
+        if (ByteBits(any) == 0) continue;
         for (size_t k = 0; k < 64; k += 16) {
-            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-                _mm_cmpeq_epi8(load(p + k), first), _mm_cmpeq_epi8(load(p + k + 1), second))));
+            const unsigned mask = pairs(p + k);
             if (mask != 0) return p + k + std::countr_zero(mask);
         }
     }
     for (; end - p >= 17; p += 16) {
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(load(p), first), _mm_cmpeq_epi8(load(p + 1), second))));
+        const unsigned mask = pairs(p);
         if (mask != 0) return p + std::countr_zero(mask);
     }
 #endif

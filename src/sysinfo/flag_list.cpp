@@ -8,6 +8,7 @@
 #include "bytes.hpp"
 #include "char_class.hpp"
 #include "fast_paths.hpp"
+#include "vector_search.hpp"
 #include "word_search.hpp"
 
 namespace kestrova {
@@ -62,11 +63,8 @@ KESTROVA_ALWAYS_INLINE size_t FindFlagName(const PackedFlagTable& table, const c
         //   On return: the row that the plain search below gives.
         //   Held equal to it by ScannerFastPaths.FlagListTokensOfEveryLengthAndPlace
         //   and SysInfoReference.EveryRecordByteAgreesWithAPlainParser.
-        const __m128i token_word = _mm_set1_epi32(static_cast<int>(LoadBytes<4>(token)));
-        const __m128i words = _mm_load_si128(reinterpret_cast<const __m128i*>(table.words.data()));
-        const auto lanes = static_cast<uint32_t>(_mm_movemask_ps(
-                               _mm_castsi128_ps(_mm_cmpeq_epi32(token_word, words)))) &
-                           table.word_lanes;
+        const uint32_t lanes =
+            WordsEqual4(table.words.data(), LoadBytes<4>(token)) & table.word_lanes;
         const uint32_t none = uint32_t{1} << PackedFlagTable::kMaxWordNames;
         return table.word_rows[static_cast<size_t>(std::countr_zero(lanes | none))];
     }
@@ -144,8 +142,7 @@ KESTROVA_ALWAYS_INLINE void TakeToken(const char* first, const char* last, const
 #if defined(KESTROVA_VECTOR_PATHS)
 // One bit a comma of the sixteen bytes at p.
 KESTROVA_ALWAYS_INLINE uint32_t CommaBits(const char* p) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
+    return ByteBits(BytesEqual(Load16(p), ','));
 }
 #endif
 

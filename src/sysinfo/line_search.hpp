@@ -10,6 +10,7 @@
 
 #include "bytes.hpp"
 #include "fast_paths.hpp"
+#include "vector_search.hpp"
 #include "word_search.hpp"
 
 namespace kestrova {
@@ -29,12 +30,9 @@ struct SixteenMarks {
 };
 
 inline SixteenMarks MarkSixteen(const char* p) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
-    const __m128i equals = _mm_cmpeq_epi8(v, _mm_set1_epi8('='));
-    return {static_cast<unsigned>(_mm_movemask_epi8(ends)),
-            static_cast<unsigned>(_mm_movemask_epi8(equals))};
+    const Bytes16 v = Load16(p);
+    return {ByteBits(Either(BytesEqual(v, '\r'), BytesEqual(v, '\n'))),
+            ByteBits(BytesEqual(v, '='))};
 }
 #endif
 

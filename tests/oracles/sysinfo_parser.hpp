@@ -22,7 +22,7 @@ inline constexpr size_t kLineCapacity = 299;  // a line this long or longer is s
 inline constexpr size_t kKeyCapacity = 24;    // a longer key matches nothing
 inline constexpr size_t kValueCapacity = 300;
 inline constexpr size_t kModelCapacity = sizeof(SysInfo::Model) - 1;  // 40
-inline constexpr size_t kFlagNameCapacity = 18;  // a longer flag name matches nothing
+inline constexpr size_t kFlagNameCapacity = 16;  // a longer flag name matches nothing
 inline constexpr size_t kVersionDigits = 4;      // two of major, two of minor
 inline constexpr char kModelKey[] = "Model";
 

@@ -91,7 +91,7 @@ for cmd in map params models keys parse version; do
       { echo "FAIL: the man page's heading of $cmd lacks $opt: $heading"; failures=$((failures + 1)); }
   done
 done
-expect 0 help --version && has "$out" "kestrova 4.2.0.2"
+expect 0 help --version && has "$out" "kestrova $version"
 expect 0 keys && has "$out" "StreamingProtocol"
 has "$out" "RTSP_RTP_MCAST (2048)"
 has "$out" "CapVersion             version (up to 4 digits: 0102 is 1.2)   -1       CapVersion"

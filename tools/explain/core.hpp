@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The library's internals that the tool reads: its tables, the mapping and
 // parameter lookups, and the parse that the tool watches line by line. The
-// one place where the tool names the core's headers.
+// layers above explain/ name no core header themselves: they read the core
+// through explain's headers, this one first. Below it, io/ sees the base
+// layer only (the byte classes and the fast paths' helpers); beside it,
+// key_words.hpp and letters.hpp name the few core headers they need.
 #pragma once
 
 #include "char_class.hpp"

@@ -9,6 +9,7 @@
 
 #include "fast_paths.hpp"
 #include "unicode_ranges.hpp"
+#include "vector_search.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -48,36 +49,27 @@ size_t PlainRun(std::string_view text) {
     const char* p = text.data();
     const size_t size = text.size();
     // One bit a byte that is not plain, of the 16 bytes of v.
-    const auto escaped = [](__m128i v) {
+    const auto escaped = [](Bytes16 v) {
         // Signed: bytes from 0x80 up are below the space too.
-        const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
-                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
-                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
-        return static_cast<unsigned>(_mm_movemask_epi8(bad));
-    };
-    const auto load16 = [](const char* at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    };
-    const auto load8 = [](const char* at) {
-        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+        return ByteBits(Either(Either(BytesBelow(v, 0x20), BytesEqual(v, 0x7F)),
+                               Either(BytesEqual(v, '\\'), BytesEqual(v, '"'))));
     };
     // The last block overlaps the one before it, so no byte past the text
     // is read; the overlap is plain already.
     if (size >= 16) {
         size_t n = 0;
         for (; size - n >= 16; n += 16) {
-            const unsigned mask = escaped(load16(p + n));
+            const unsigned mask = escaped(Load16(p + n));
             if (mask != 0) return n + static_cast<size_t>(std::countr_zero(mask));
         }
         if (n == size) return n;
-        const unsigned mask = escaped(load16(p + size - 16));
+        const unsigned mask = escaped(Load16(p + size - 16));
         return mask != 0 ? size - 16 + static_cast<size_t>(std::countr_zero(mask)) : size;
     }
     if (size >= 8) {
-        unsigned mask = escaped(load8(p)) & 0xFFu;
+        unsigned mask = escaped(Load8(p)) & 0xFFu;
         if (mask != 0) return static_cast<size_t>(std::countr_zero(mask));
-        mask = escaped(load8(p + size - 8)) & 0xFFu;
+        mask = escaped(Load8(p + size - 8)) & 0xFFu;
         return mask != 0 ? size - 8 + static_cast<size_t>(std::countr_zero(mask)) : size;
     }
 #endif

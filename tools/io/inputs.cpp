@@ -104,6 +104,13 @@ long long RegularFileRest(int fd) {
 }
 #endif
 
+// n bytes left as they are, for a read to fill: what
+// std::make_unique_for_overwrite gives, which the standard library of the
+// page's build (emscripten's) lacks.
+std::unique_ptr<char[]> UnsetBytes(size_t n) {
+    return std::unique_ptr<char[]>(new char[n]);
+}
+
 }  // namespace
 
 // Reads fd to its end into text, at most kMaxInputSize bytes. A regular
@@ -119,14 +126,14 @@ ReadStatus ReadAll(int fd, InputText& text, std::string& error) {
     const long long rest = RegularFileRest(fd);
     if (rest > static_cast<long long>(kMaxInputSize)) return ReadStatus::TooLarge;
     if (rest >= 0 && text.capacity_ < static_cast<size_t>(rest) + 2) {
-        text.data_ = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(rest) + 2);
+        text.data_ = UnsetBytes(static_cast<size_t>(rest) + 2);
         text.capacity_ = static_cast<size_t>(rest) + 2;
     }
     for (;;) {
         if (text.capacity_ - 1 <= text.size_ || text.capacity_ == 0) {
             size_t grown = text.capacity_ == 0 ? kFirst : text.capacity_ * 2;
             if (grown > kLimit + 1) grown = kLimit + 1;
-            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            auto bigger = UnsetBytes(grown);
             if (text.size_ != 0) std::memcpy(bigger.get(), text.data_.get(), text.size_);
             text.data_ = std::move(bigger);
             text.capacity_ = grown;
