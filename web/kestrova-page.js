@@ -428,7 +428,7 @@
     }
     if (text.lost) {
       ul.append(el("li", "error", "The page let go of this text's lines to keep its memory bounded (it keeps those of " +
-        "the texts opened last, up to 8 MiB of them), and cannot read " + text.name + " again: " + text.lost +
+        "the texts opened last, up to 8 MiB of texts in all), and cannot read " + text.name + " again: " + text.lost +
         ". Open the file again."));
     }
     if (r && !text.explained && !text.lost) {

@@ -800,7 +800,7 @@ def test_kept(d, tmp):
     errors = [n["text"] for n in got["notes"] if n["cls"] == "error"]
     check(len(errors) == 1 and errors[0].startswith(
         "The page let go of this text's lines to keep its memory bounded (it keeps those of the texts opened last, "
-        "up to 8 MiB of them), and cannot read kept-c.txt again: ") and errors[0].endswith(". Open the file again."),
+        "up to 8 MiB of texts in all), and cannot read kept-c.txt again: ") and errors[0].endswith(". Open the file again."),
           "kept-c.txt gone: the page says %r" % errors)
     check(not got["lines"] and [f["value"] for f in got["fields"] if f["label"] == "Model"] == ['"%s"' % want["Model"]["value"]],
           "kept-c.txt gone: lines %d, fields %r" % (len(got["lines"]), got["fields"][:2]))
