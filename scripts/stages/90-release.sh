@@ -9,6 +9,9 @@
 # unsigned, and every file but the signatures must be the same bytes; the
 # unpacked source archive makes it once more, without git, and every file
 # that does not name the source archive must be the same bytes too.
+# The stage runs in the unpacked source archive too, where there is no git:
+# the releases are made from copies of the tree's files, and the checks that
+# need a source archive or git are left out (it says which).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -39,18 +42,61 @@ installed=$( (ldconfig -p | grep -F libkestrova; ls /usr/local/lib/libkestrova* 
               awk '$1 ~ /^.i/') || true)
 [ -z "$installed" ] || fail "kestrova is installed on this machine; the artefacts must be used without it:"$'\n'"$installed"
 
+# --- A git checkout, or the unpacked source archive ------------------------
+# As release.sh tells them apart. In the archive a copy of the tree stands
+# for a clone: its files as scripts/tree-files.py lists them (those that no
+# .gitignore ignores, which are the commit's), with their modes and times.
+from_git=0
+if git rev-parse --verify -q HEAD >/dev/null 2>&1 && [ "$(git rev-parse --show-toplevel)" = "$root" ]; then
+  from_git=1
+fi
+copy_tree() { # FROM TO: a clone of FROM's commit at TO; in the archive, a copy of FROM's files
+  if [ "$from_git" = 1 ]; then
+    git clone -q --no-hardlinks "$1" "$2"
+    git -C "$2" checkout -q --detach "$(git -C "$1" rev-parse HEAD)"
+  else
+    mkdir -p "$2"
+    (cd "$1" && "$python" scripts/tree-files.py | xargs -0 cp -a --parents -t "$2")
+  fi
+}
+# status: the first release's tree outside out/, to see what the release
+# writes: git's status of every file, ignored ones too; in the archive each
+# file with its mode, size and time, and each folder.
+status() {
+  if [ "$from_git" = 1 ]; then
+    git -C "$first" status --porcelain --ignored --untracked-files=all
+  else
+    (cd "$first" && find . -path ./out -prune -o -type d -printf '%P/\n' -o -printf '%P %m %s %T@\n')
+  fi
+}
+# tree_files: the files of the first release's tree: the commit's; in the
+# archive, those of its copy before anything was built in it.
+tree_files() {
+  if [ "$from_git" = 1 ]; then git -C "$first" ls-files; else cat "$out/tree-files.txt"; fi
+}
+
 # --- The release, from a clean clone -------------------------------------
 # This tree when it is clean (CI's checkout); a clone of its commit when it
-# has changes of its own, which the release command would refuse.
-if [ -z "$(git status --porcelain --untracked-files=all)" ]; then
+# has changes of its own, which the release command would refuse. In the
+# archive, a copy of its files where the git release unpacks its source
+# archive (below), so that the checks of that tree read this one.
+if [ "$from_git" = 0 ]; then
+  step "not a git checkout: releasing a copy of the tree; left out, as they need git or a source archive, which" \
+    "this tree cannot make: the source archive's files and time against the commit, a host's FetchContent of it," \
+    "the release made from it, and the refusal of uncommitted changes"
+  first=$out/source/kestrova-$V
+  copy_tree "$root" "$first"
+  (cd "$first" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$out/tree-files.txt"
+elif [ -z "$(git status --porcelain --untracked-files=all)" ]; then
   first=$root
 else
   step "the tree has uncommitted changes: releasing a clone of its commit $(git rev-parse --short HEAD)"
   first=$out/first/kestrova
-  git clone -q --no-hardlinks "$root" "$first"
-  git -C "$first" checkout -q --detach "$(git rev-parse HEAD)"
+  copy_tree "$root" "$first"
 fi
-status() { git -C "$first" status --porcelain --ignored --untracked-files=all; }
+# The commit's time; the archive holds it in scripts/release/source-date.
+if [ "$from_git" = 1 ]; then commit_time=$(git -C "$first" log -1 --format=%ct)
+else commit_time=$(tail -n 1 "$first/scripts/release/source-date"); fi
 before=$(status)
 # The signing key: a throwaway one, in a GnuPG home of the stage's own (in
 # /tmp: its sockets' paths must stay short), with its agent stopped at the
@@ -110,6 +156,8 @@ echo "release made in $((SECONDS - start)) s"
 rel=$first/out/release
 grep -qF -- "--test-key: signed with $key, not the release key" "$out/release-first.log" ||
   fail "the release signed with a test key does not say so"
+[ "$from_git" = 1 ] || grep -q '^release: no source archive: the tree is not a git checkout' "$out/release-first.log" ||
+  fail "the release from a tree that is no git checkout does not say that it makes no source archive"
 # The public key among the files, exported by the release, is the key that
 # signed; every check below verifies with it.
 release_key=$rel/kestrova-release-key.gpg
@@ -156,6 +204,7 @@ libkestrova-dev_$V-1_arm64.deb
 libkestrova${major}_$V-1_arm64.deb
 kestrova-release-key.gpg
 apt"
+[ "$from_git" = 1 ] || expected=$(grep -vxF "kestrova-$V.tar.gz" <<<"$expected")
 actual=$(cd "$rel" && ls | sort)
 [ "$actual" = "$(sort <<<"$expected")" ] ||
   fail "out/release holds"$'\n'"$actual"$'\n'"not"$'\n'"$expected"
@@ -496,17 +545,20 @@ echo "$checked binaries hardened"
 
 # The check itself: the library and the tool built without the hardening,
 # from the source archive, fail it.
-step "source archive: kestrova-$V.tar.gz"
+# Without git the tree is the unpacked archive, and its copy lies there.
 source_tree=$out/source/kestrova-$V
-mkdir -p "$out/source"
-# With the archive's own modes (git archive writes group-writable files),
-# whoever unpacks it: what is built from it must not take them up.
-tar -C "$out/source" --same-permissions -xzf "$rel/kestrova-$V.tar.gz"
-[ "$(git -C "$first" ls-files | sort)" = "$(cd "$source_tree" && find . -type f -o -type l | sed 's|^\./||' | sort)" ] ||
-  fail "the source archive does not hold exactly the commit's tracked files"
-[ ! -e "$source_tree/.git" ] || fail "the source archive holds .git"
-[ "$(tail -n 1 "$source_tree/scripts/release/source-date")" = "$(git -C "$first" log -1 --format=%ct)" ] ||
-  fail "the source archive's scripts/release/source-date does not hold the commit's time"
+if [ "$from_git" = 1 ]; then
+  step "source archive: kestrova-$V.tar.gz"
+  mkdir -p "$out/source"
+  # With the archive's own modes (git archive writes group-writable files),
+  # whoever unpacks it: what is built from it must not take them up.
+  tar -C "$out/source" --same-permissions -xzf "$rel/kestrova-$V.tar.gz"
+  [ "$(git -C "$first" ls-files | sort)" = "$(cd "$source_tree" && find . -type f -o -type l | sed 's|^\./||' | sort)" ] ||
+    fail "the source archive does not hold exactly the commit's tracked files"
+  [ ! -e "$source_tree/.git" ] || fail "the source archive holds .git"
+  [ "$(tail -n 1 "$source_tree/scripts/release/source-date")" = "$commit_time" ] ||
+    fail "the source archive's scripts/release/source-date does not hold the commit's time"
+fi
 # Unpacked where no git repository lies above it, it builds and passes its
 # native tests with the README's commands (its "Building" block, the jobs
 # capped at JOBS).
@@ -524,20 +576,22 @@ grep -E '^[0-9]+% tests passed' "$out/source-build.log"
 step "source archive: the tree's files without git"
 listed=$(cd "$source_tree" && GIT_CEILING_DIRECTORIES=$out/source /usr/bin/python3 scripts/tree-files.py | tr '\0' '\n') ||
   fail "scripts/tree-files.py fails in the unpacked source archive"
-[ "$listed" = "$(git -C "$first" ls-files)" ] ||
-  fail "in the unpacked source archive scripts/tree-files.py lists other files than the commit's:"$'\n'"$(diff <(echo "$listed") <(git -C "$first" ls-files) | head -20)"
+[ "$listed" = "$(tree_files)" ] ||
+  fail "in the unpacked source archive scripts/tree-files.py lists other files than the commit's:"$'\n'"$(diff <(echo "$listed") <(tree_files) | head -20)"
 grep -Eq 'Test +#[0-9]+: licence_lines \.+ +Passed' "$out/source-build.log" ||
   fail "the source archive's tests did not run licence_lines"
 echo "scripts/tree-files.py: the commit's $(wc -l <<<"$listed") files; licence_lines passed"
 
 # A host takes the archive in with FetchContent, from its file and checksum
 # (tests/consumer): the library alone, built and run.
-step "source archive: a host's FetchContent of kestrova-$V.tar.gz"
-cmake -S tests/consumer -B "$out/fetchcontent" -DKESTROVA_CONSUMER_WAY=fetchcontent \
-  -DKESTROVA_ARCHIVE="$rel/kestrova-$V.tar.gz" >"$out/fetchcontent.log" 2>&1 &&
-  cmake --build "$out/fetchcontent" -j"$JOBS" >>"$out/fetchcontent.log" 2>&1 ||
-  { tail -40 "$out/fetchcontent.log" >&2; fail "a host's FetchContent of the source archive does not build"; }
-"$out/fetchcontent/consumer" >/dev/null || fail "the FetchContent host's program fails"
+if [ "$from_git" = 1 ]; then
+  step "source archive: a host's FetchContent of kestrova-$V.tar.gz"
+  cmake -S tests/consumer -B "$out/fetchcontent" -DKESTROVA_CONSUMER_WAY=fetchcontent \
+    -DKESTROVA_ARCHIVE="$rel/kestrova-$V.tar.gz" >"$out/fetchcontent.log" 2>&1 &&
+    cmake --build "$out/fetchcontent" -j"$JOBS" >>"$out/fetchcontent.log" 2>&1 ||
+    { tail -40 "$out/fetchcontent.log" >&2; fail "a host's FetchContent of the source archive does not build"; }
+  "$out/fetchcontent/consumer" >/dev/null || fail "the FetchContent host's program fails"
+fi
 
 step "hardening check: an unhardened build fails it"
 cmake -S "$source_tree" -B "$out/unhardened" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_HARDEN=OFF \
@@ -1093,8 +1147,7 @@ HOME=$out/home GIT_CEILING_DIRECTORIES=$out bash tests/doc_examples/run_doc_exam
 # --- Reproducible -------------------------------------------------------------
 step "a second release, from a clone at another path: the same bytes"
 second=$out/second/a/longer/path/kestrova-clone
-git clone -q --no-hardlinks "$first" "$second"
-git -C "$second" checkout -q --detach "$(git -C "$first" rev-parse HEAD)"
+copy_tree "$first" "$second"
 start=$SECONDS
 bash "$second/scripts/release.sh" --apt-date "@$apt_time" >"$out/release-second.log" 2>&1 ||
   { cat "$out/release-second.log" >&2; fail "the second release failed"; }
@@ -1124,16 +1177,17 @@ echo "all $(files_of "$second/out/release" | wc -l) files byte-identical (the fi
 # wrote them), with no git and no --apt-date: every file is the git
 # release's bytes but those that list the source archive, which it cannot
 # make, and the apt index, which it dates by the commit's time from
-# scripts/release/source-date.
-step "the release from the unpacked source archive: the same bytes, but the source archive"
-start=$SECONDS
-(cd "$source_tree" && GIT_CEILING_DIRECTORIES=$out/source bash scripts/release.sh) >"$out/release-archive.log" 2>&1 ||
-  { cat "$out/release-archive.log" >&2; fail "the release from the source archive failed"; }
-echo "release from the source archive made in $((SECONDS - start)) s"
-grep -q '^release: no source archive: the tree is not a git checkout' "$out/release-archive.log" ||
-  fail "the release from the source archive does not say that it makes no source archive"
+# scripts/release/source-date. Without git, the first release was that one.
+if [ "$from_git" = 1 ]; then
+  step "the release from the unpacked source archive: the same bytes, but the source archive"
+  start=$SECONDS
+  (cd "$source_tree" && GIT_CEILING_DIRECTORIES=$out/source bash scripts/release.sh) >"$out/release-archive.log" 2>&1 ||
+    { cat "$out/release-archive.log" >&2; fail "the release from the source archive failed"; }
+  echo "release from the source archive made in $((SECONDS - start)) s"
+  grep -q '^release: no source archive: the tree is not a git checkout' "$out/release-archive.log" ||
+    fail "the release from the source archive does not say that it makes no source archive"
+fi
 from_archive=$source_tree/out/release
-commit_time=$(git -C "$first" log -1 --format=%ct)
 # same_but_source GIT ARCHIVE: the two releases hold the same bytes, but
 # what lists the source archive or the apt index's date.
 same_but_source() {
@@ -1164,7 +1218,8 @@ assert doc(rel, {source, index}) == doc(arc, {index}), bom
 print(f"{len(want)} files: {len(want) - 3} the same bytes; {sums}, {bom} and {index} the same but the source archive and the index's dates")
 EOF
 }
-same_but_source "$rel" "$from_archive" || fail "the release from the source archive differs from the git release"
+[ "$from_git" = 0 ] || same_but_source "$rel" "$from_archive" ||
+  fail "the release from the source archive differs from the git release"
 # cpack in the archive's package trees, with a umask that leaves files
 # group-writable, gives the release's packages too: the same members, the
 # same bytes (the ar archive around them records the umask in its own
@@ -1189,13 +1244,15 @@ done
   fail "members of the packages above have other modes or owners than Debian's"
 echo "the $(ls "$rel"/*.deb | wc -l) packages: the release's members from cpack under umask 002; every member's mode Debian's"
 
-step "a tree with uncommitted changes is refused, and its files named"
-echo "changed" >>"$second/README.md"
-echo "new" >"$second/notes.txt"
-if msg=$(bash "$second/scripts/release.sh" 2>&1); then
-  fail "the release was made from a changed tree"
+if [ "$from_git" = 1 ]; then
+  step "a tree with uncommitted changes is refused, and its files named"
+  echo "changed" >>"$second/README.md"
+  echo "new" >"$second/notes.txt"
+  if msg=$(bash "$second/scripts/release.sh" 2>&1); then
+    fail "the release was made from a changed tree"
+  fi
+  grep -q 'README.md' <<<"$msg" && grep -q 'notes.txt' <<<"$msg" && grep -q -- '--allow-dirty' <<<"$msg" ||
+    fail "the refusal does not name the changed files and --allow-dirty:"$'\n'"$msg"
+  [ -f "$second/out/release/SHA256SUMS" ] || fail "the refused release removed out/release"
 fi
-grep -q 'README.md' <<<"$msg" && grep -q 'notes.txt' <<<"$msg" && grep -q -- '--allow-dirty' <<<"$msg" ||
-  fail "the refusal does not name the changed files and --allow-dirty:"$'\n'"$msg"
-[ -f "$second/out/release/SHA256SUMS" ] || fail "the refused release removed out/release"
 echo "release stage: all checks passed"
