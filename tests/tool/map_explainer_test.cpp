@@ -96,6 +96,19 @@ TEST(MapExplainer, TooShortSaysWhatBeginsIt) {
                   "this one has 10 characters: the friendly name \"QN8163\" and 4 after it"),
               std::string::npos)
         << more.sentences.back();
+    // In another letter case: the same name, said to be in another case.
+    const MapExplanation lower = ExplainMapping("qn81630001", true);
+    EXPECT_EQ(lower.reason, MapReason::TooShort);
+    EXPECT_STREQ(lower.family, "QN8163");
+    EXPECT_NE(lower.sentences.back().find("this one has 10 characters: the friendly name "
+                                          "\"QN8163\" in another letter case"),
+              std::string::npos)
+        << lower.sentences.back();
+    const MapExplanation lower_alone = ExplainMapping("qn8163", true);
+    EXPECT_NE(lower_alone.sentences.back().find("the friendly name \"QN8163\" alone in another "
+                                                "letter case"),
+              std::string::npos)
+        << lower_alone.sentences.back();
 }
 
 }  // namespace

@@ -87,6 +87,18 @@ std::string InNamesCase(std::string_view s) {
     return {};
 }
 
+// The first friendly name that begins s, its letter case set aside, into
+// row; false when none does.
+bool FriendlyRowIgnoringCase(std::string_view s, int& row) {
+    for (size_t i = 0; i < std::size(FriendlyNameTable); ++i) {
+        const std::string_view n(FriendlyNameTable[i].FriendlyName);
+        if (s.size() < n.size() || !SameIgnoringCase(s.substr(0, n.size()), n)) continue;
+        row = static_cast<int>(i);
+        return true;
+    }
+    return false;
+}
+
 // A string that is not supported as it stands: the nearest one that is,
 // without the blanks around it or in upper case (with the friendly name in
 // its own letter case), and what an identification string looks like when
@@ -158,8 +170,11 @@ void Suggest(const char* id, MapExplanation& e, bool sentences) {
         }
         return;
     }
-    const int friendly = FindFriendlyRow(ActiveCodePage(), id);
+    int friendly = FindFriendlyRow(ActiveCodePage(), id);
     if (length < kMappedNameLength) {
+        // Too short in another letter case too ("qn81630001"): the name
+        // that begins it so is the one it was meant to begin with.
+        const bool other_case = friendly == kNoRow && FriendlyRowIgnoringCase(s, friendly);
         e.reason = MapReason::TooShort;
         if (friendly != kNoRow)
             e.family = FriendlyNameTable[static_cast<size_t>(friendly)].FamilyName;
@@ -175,12 +190,20 @@ void Suggest(const char* id, MapExplanation& e, bool sentences) {
             }
             say += ", such as " + Quoted(example) + "; ";
             const size_t after = length - std::strlen(name);
-            if (after == 0) {
+            if (after == 0 && other_case) {
+                say += "this one is the friendly name " + Quoted(name) +
+                       " alone in another letter case (identification strings are "
+                       "case-sensitive)";
+            } else if (after == 0) {
                 say += Quoted(name) +
                        " alone is a friendly name, which 'kestrova params --name' looks up";
             } else {
                 say += "this one has " + Characters(length) + ": the friendly name " +
-                       Quoted(name) + " and " + std::to_string(after) + " after it";
+                       Quoted(name) +
+                       (other_case ? " in another letter case (identification strings are "
+                                     "case-sensitive)"
+                                   : "") +
+                       " and " + std::to_string(after) + " after it";
             }
         } else {
             say += ", such as \"QN5463-0123\"; this one has " + Characters(length);
