@@ -9,7 +9,8 @@
 #   kestrova-V-linux-x86_64.tar.gz, kestrova-V-linux-aarch64.tar.gz
 #                       relocatable install trees, with LICENSE, REQUIREMENTS
 #                       (the glibc and C++ runtime each binary needs, which
-#                       the release holds to the README's table) and the docs
+#                       the release holds to the table of docs/downloading.md)
+#                       and the docs
 #   kestrova-V-linux-{x86_64,aarch64}-debug.tar.gz
 #                       the debug files of their ELF files, by build id
 #                       (.build-id/xx/....debug)
@@ -42,8 +43,8 @@
 #                       with --sign KEYID: that key's public part, as GnuPG
 #                       exports it
 #
-# --sign KEYID signs with the release key, whose fingerprint README.md
-# publishes ("Release key fingerprint:"); another key is refused, unless
+# --sign KEYID signs with the release key, whose fingerprint
+# docs/downloading.md publishes ("Release key fingerprint:"); another key is refused, unless
 # --test-key says that the release is a test, never to be published (the
 # release stage signs with a throwaway key).
 #
@@ -108,8 +109,8 @@ command -v llvm-dlltool-14 >/dev/null || command -v llvm-dlltool >/dev/null ||
   fail "missing: ${missing[*]}; as root, 'bash scripts/setup.sh base cross windows bindings packaging release web' installs them (dotnet: the .NET SDK 8 or later, from Microsoft's packages)"
 
 # --- The signing key ------------------------------------------------------
-# The key of --sign is the one whose fingerprint README.md publishes, on its
-# line "Release key fingerprint: `...`" (40 hexadecimal digits, in groups or
+# The key of --sign is the one whose fingerprint docs/downloading.md
+# publishes, on its line "Release key fingerprint: `...`" (40 hexadecimal digits, in groups or
 # not), which a maintainer fills when the project's key is made. Any other
 # key, and any key while that line names none, is refused before anything
 # is built; --test-key lets another key sign a release that is a test and
@@ -119,14 +120,14 @@ if [ -n "$sign_key" ]; then
   sign_fpr=$(gpg --batch --with-colons --list-secret-keys -- "$sign_key" 2>/dev/null |
     awk -F: '$1 == "sec" {sec = 1; next} sec && $1 == "fpr" {print $10; exit}')
   [ -n "$sign_fpr" ] || fail "GnuPG has no secret key $sign_key to sign with"
-  published=$(sed -n 's/^Release key fingerprint: `\([0-9A-Fa-f ]*\)`$/\1/p' README.md | tr -d ' ' | tr 'a-f' 'A-F')
+  published=$(sed -n 's/^Release key fingerprint: `\([0-9A-Fa-f ]*\)`$/\1/p' docs/downloading.md | tr -d ' ' | tr 'a-f' 'A-F')
   [[ $published =~ ^[0-9A-F]{40}$ ]] || published=
   if [ "$sign_fpr" != "$published" ]; then
     [ -n "$published" ] && named="the release key $published" ||
       named="no release key (its line \"Release key fingerprint:\" holds no fingerprint yet)"
     [ "$test_key" = 1 ] ||
-      fail "the key $sign_fpr is not the release key: README.md names $named. Sign with that key, or pass --test-key for a test release that is never published"
-    echo "release: --test-key: signed with $sign_fpr, not the release key; README.md names $named. This release is a test: do not publish it" >&2
+      fail "the key $sign_fpr is not the release key: docs/downloading.md names $named. Sign with that key, or pass --test-key for a test release that is never published"
+    echo "release: --test-key: signed with $sign_fpr, not the release key; docs/downloading.md names $named. This release is a test: do not publish it" >&2
   fi
 elif [ "$test_key" = 1 ]; then
   fail "--test-key is for --sign KEYID ($usage)"
@@ -595,8 +596,8 @@ wasm_links() {
 }
 
 # kestrova-release-key.gpg, with --sign KEYID: the public key that verifies
-# SHA256SUMS.asc and the apt repository, its fingerprint the one README.md
-# publishes (unless --test-key).
+# SHA256SUMS.asc and the apt repository, its fingerprint the one
+# docs/downloading.md publishes (unless --test-key).
 artefact_key() {
   [ -n "$sign_key" ] || return 0
   step "the release key's public part"
@@ -621,12 +622,12 @@ artefact_signature() {
 ARTEFACTS="debian apt tarballs zips debug wheels nuget web npm source sbom checksums signature key"
 
 # check_needs: every ELF file of every artefact asks the machine for no
-# more than the README's table, its tarball's REQUIREMENTS and its wheel's
-# tag say (scripts/release/needs.py check); a release that claims less than
+# more than the table of docs/downloading.md, its tarball's REQUIREMENTS and
+# its wheel's tag say (scripts/release/needs.py check); a release that claims less than
 # it needs is no release.
 check_needs() {
   step "what the Linux binaries need, against what the release says"
-  "$python" "$helpers/needs.py" check --readme README.md "$out" || fail "the release claims less than its binaries need"
+  "$python" "$helpers/needs.py" check --doc docs/downloading.md "$out" || fail "the release claims less than its binaries need"
 }
 
 build_all

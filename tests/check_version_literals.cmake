@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The version stands in the header alone (its four KESTROVA_VERSION_ parts);
-# the README and the man page write it out for their readers. Fails when
-# one of their dotted versions (three or four numbers: the release, the
+# the README, the pages for each reader (docs/downloading.md, building.md,
+# tool.md, bindings.md) and the man page write it out for their readers.
+# Fails when one of their dotted versions (three or four numbers: the release, the
 # shared library's file name, or the npm package's version) or a soname is
 # not the header's. Symbol versions of glibc and the C++ runtime are left
 # out.
@@ -26,7 +27,8 @@ math(EXPR _npm_patch "${_PATCH} * 1000 + ${_BUILD}")
 set(_npm_version "${_MAJOR}.${_MINOR}.${_npm_patch}")
 
 set(_wrong "")
-foreach(_doc README.md docs/kestrova.1)
+set(_docs README.md docs/downloading.md docs/building.md docs/tool.md docs/bindings.md docs/kestrova.1)
+foreach(_doc IN LISTS _docs)
   file(READ "${SOURCE_DIR}/${_doc}" _text)
   # The symbol versions that the binaries need of glibc and the C++ runtime
   # (GLIBCXX_3.4.29, ...) are no version of this project's; the release
@@ -52,4 +54,5 @@ if(_wrong)
   list(JOIN _wrong "\n  " _text)
   message(FATAL_ERROR "the header says version ${_release}, but these say otherwise:\n  ${_text}")
 endif()
-message(STATUS "README.md and docs/kestrova.1 name version ${_release}")
+list(JOIN _docs ", " _names)
+message(STATUS "${_names} name version ${_release}")

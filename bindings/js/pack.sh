@@ -6,7 +6,7 @@
 #
 # The package's version is the library's four parts in npm's form:
 # MAJOR.MINOR.(PATCH*1000+BUILD), so 4.2.0.2 is 4.2.2 and 4.2.1.0 would be
-# 4.2.1000 (README.md, "JavaScript and TypeScript", says why). The same
+# 4.2.1000 (docs/downloading.md, "JavaScript and TypeScript", says why). The same
 # sources give the same bytes: npm pack writes fixed times and owners, and
 # the wasm names no path of the machine.
 set -euo pipefail

@@ -24,7 +24,7 @@
 
 #include "kestrova.h"
 
-// The command as the files and the README give it, for a build tree in
+// The command as the files and docs/building.md give it, for a build tree in
 // build/; a failed check names the tree it ran in.
 #define KESTROVA_UPDATE_TARGET "update_model_tables"
 #define KESTROVA_REGENERATE_COMMAND "cmake --build build --target " KESTROVA_UPDATE_TARGET

@@ -8,16 +8,17 @@ glibc, libstdc++ or libgcc_s does not define stops dlopen and exec.
         the REQUIREMENTS text of an install tree: one line for each FILE
         (relative to TREE)
     needs.py line FILE
-        the sentence that says what FILE needs (README's table, REQUIREMENTS)
+        the sentence that says what FILE needs (docs/downloading.md's table,
+        REQUIREMENTS)
     needs.py tag FILE
         the manylinux tag of a wheel that carries the library FILE
     needs.py depends FILE [--skip PACKAGE]...
         the Debian Depends that FILE's needs give (as dpkg-shlibdeps writes
         them), for a build whose target runtime is not installed here
-    needs.py check --readme README.md DIR
+    needs.py check --doc docs/downloading.md DIR
         every ELF file of every artefact in DIR (tarballs, wheels, Debian
-        packages, the NuGet package), held to what the README's table of
-        needs, each tarball's REQUIREMENTS and each wheel's tag promise
+        packages, the NuGet package), held to what the table of needs in
+        docs/downloading.md, each tarball's REQUIREMENTS and each wheel's tag promise
 
 A need is the highest version of each family that a file asks for:
 GLIBC_ (glibc), GLIBCXX_ and CXXABI_ (libstdc++), GCC_ (libgcc_s).
@@ -152,7 +153,7 @@ def gcc_of(elf):
 
 
 def line(elf):
-    """What elf needs, as the README's table and REQUIREMENTS say it."""
+    """What elf needs, as docs/downloading.md's table and REQUIREMENTS say it."""
     needs = elf.needs()
     parts = [f"glibc {needs['GLIBC']} or later (GLIBC_{needs['GLIBC']})" if "GLIBC" in needs else "any glibc"]
     cxx = [f"{family}_{needs[family]}" for family in ("GLIBCXX", "CXXABI") if family in needs]
@@ -254,15 +255,15 @@ def artefact_files(path):
                     yield member.name, archive.extractfile(member).read()
 
 
-def readme_promises(readme):
-    """{(arch, "library"|"tool"): sentence} from the README's table of what
+def doc_promises(doc):
+    """{(arch, "library"|"tool"): sentence} from docs/downloading.md's table of what
     the Linux binaries need: rows | ARCH | `FILE` | SENTENCE |."""
     promises = {}
-    for row in re.finditer(r"^\| (x86_64|aarch64) \| `([^`]+)` \| (.+) \|$", readme, re.M):
+    for row in re.finditer(r"^\| (x86_64|aarch64) \| `([^`]+)` \| (.+) \|$", doc, re.M):
         arch, file, sentence = row.groups()
         promises[(arch, "library" if file.startswith("lib/") else "tool")] = sentence
     if not promises:
-        fail("the README has no table of what the Linux binaries need (| ARCH | `FILE` | ... |)")
+        fail("docs/downloading.md has no table of what the Linux binaries need (| ARCH | `FILE` | ... |)")
     return promises
 
 
@@ -270,8 +271,8 @@ def tokens(sentence):
     return dict(m.groups() for m in re.finditer(r"\b(GLIBC|GLIBCXX|CXXABI|GCC)_([0-9]+(?:\.[0-9]+)*)\b", sentence))
 
 
-def check(readme_path, release):
-    promises = readme_promises(pathlib.Path(readme_path).read_text())
+def check(doc_path, release):
+    promises = doc_promises(pathlib.Path(doc_path).read_text())
     problems, seen, count = [], {}, 0
     # The binaries users run: not the debug files (whose sections hold no
     # data), nor the source.
@@ -287,11 +288,11 @@ def check(readme_path, release):
             kind = "library" if elf.is_library() else "tool"
             said = promises.get((elf.arch, kind))
             if said is None:
-                problems.append(f"{elf.name}: the README's table has no row of the {elf.arch} {kind}")
+                problems.append(f"{elf.name}: docs/downloading.md's table has no row of the {elf.arch} {kind}")
                 continue
             over = above(elf.needs(), tokens(said))
             if over:
-                problems.append(f"{elf.name} needs {', '.join(over)}, above the README's \"{said}\"")
+                problems.append(f"{elf.name} needs {', '.join(over)}, above docs/downloading.md's \"{said}\"")
             seen.setdefault((elf.arch, kind), set()).add(line(elf))
             if kind == "library":
                 over = above({k: v for k, v in elf.needs().items() if k != "GLIBC"}, LIBRARY_CEILING)
@@ -339,12 +340,12 @@ def check(readme_path, release):
     for key, sentences in sorted(seen.items()):
         said = promises[key]
         if len(sentences) == 1 and said not in sentences:
-            problems.append(f"the README says \"{said}\" of the {key[0]} {key[1]}, which needs \"{sentences.pop()}\"")
+            problems.append(f"docs/downloading.md says \"{said}\" of the {key[0]} {key[1]}, which needs \"{sentences.pop()}\"")
     if count == 0:
         fail(f"no ELF file in the artefacts of {release}")
     if problems:
         fail("what the binaries need is above or other than what the release says:\n  " + "\n  ".join(problems))
-    print(f"needs: {count} ELF files of {len(artefacts)} artefacts within the README's table, "
+    print(f"needs: {count} ELF files of {len(artefacts)} artefacts within docs/downloading.md's table, "
           f"their REQUIREMENTS and their wheels' tags")
 
 
@@ -362,7 +363,7 @@ def main():
     p.add_argument("file")
     p.add_argument("--skip", action="append", default=[])
     p = commands.add_parser("check")
-    p.add_argument("--readme", required=True)
+    p.add_argument("--doc", required=True)
     p.add_argument("release")
     args = parser.parse_args()
 
@@ -379,7 +380,7 @@ def main():
     elif args.command == "depends":
         print(depends(load(args.file), args.skip))
     else:
-        check(args.readme, args.release)
+        check(args.doc, args.release)
 
 
 if __name__ == "__main__":

@@ -36,7 +36,7 @@ for preset in win64 win32; do
   prefix="$build/install"
   rm -rf "$prefix"
   cmake --install "$build" --prefix "$prefix" > /dev/null
-  # Every file of the install tree that the README's table names.
+  # Every file of the install tree that docs/building.md's table names.
   for file in bin/kestrova.dll bin/kestrova.exe include/kestrova.h lib/kestrova.def \
               lib/libkestrova.dll.a lib/kestrova.lib lib/cmake/kestrova/kestrovaConfig.cmake \
               lib/pkgconfig/kestrova.pc; do

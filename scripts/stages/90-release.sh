@@ -4,7 +4,7 @@
 # used as its user would, on a machine where nothing else of kestrova is
 # installed (temporary folders, virtual environments and a Wine prefix of
 # the stage's own; nothing is installed system-wide). The first release is
-# signed with a throwaway key, which README.md does not name: --test-key
+# signed with a throwaway key, which docs/downloading.md does not name: --test-key
 # lets it sign. A second clone at another path makes the release again,
 # unsigned, and every file but the signatures must be the same bytes; the
 # unpacked source archive makes it once more, without git, and every file
@@ -114,25 +114,25 @@ gpg --batch --quiet --passphrase '' --quick-gen-key 'kestrova release test <rele
 key=$(gpg --list-keys --with-colons 2>/dev/null | awk -F: '$1 == "fpr" {print $10; exit}')
 
 # --- The release key ----------------------------------------------------------
-# release.sh signs with the key whose fingerprint README.md publishes, and
-# refuses any other before it builds anything, unless --test-key; a README
-# that names the key lets it through. Both in a copy of the script and the
-# README alone, where a key let through stops at the next step (the copy is
-# no tree to release).
-step "the release key: README.md's fingerprint, and another key refused"
-grep -q '^Release key fingerprint: `[^`]*`$' README.md || fail "README.md has no line \"Release key fingerprint: \`...\`\""
+# release.sh signs with the key whose fingerprint docs/downloading.md
+# publishes, and refuses any other before it builds anything, unless
+# --test-key; a page that names the key lets it through. Both in a copy of
+# the script and the page alone, where a key let through stops at the next
+# step (the copy is no tree to release).
+step "the release key: docs/downloading.md's fingerprint, and another key refused"
+grep -q '^Release key fingerprint: `[^`]*`$' docs/downloading.md || fail "docs/downloading.md has no line \"Release key fingerprint: \`...\`\""
 key_check=$out/key-check
-mkdir -p "$key_check/scripts"
+mkdir -p "$key_check/scripts" "$key_check/docs"
 cp scripts/release.sh "$key_check/scripts/"
-# key_check_run README-LINE: release.sh --sign KEY in the copy, with that
-# line in its README.md; its output in $out/key-check.log.
+# key_check_run PAGE-LINE: release.sh --sign KEY in the copy, with that
+# line in its docs/downloading.md; its output in $out/key-check.log.
 key_check_run() {
-  echo "$1" >"$key_check/README.md"
+  echo "$1" >"$key_check/docs/downloading.md"
   GIT_CEILING_DIRECTORIES=$out bash "$key_check/scripts/release.sh" --sign "$key" >"$out/key-check.log" 2>&1
 }
 for line in 'Release key fingerprint: `none published yet`' \
             "Release key fingerprint: \`$(tr '0-9A-F' '1-9A-F0' <<<"$key")\`"; do
-  if key_check_run "$line"; then fail "release.sh signed with a key that README.md does not name ($line)"; fi
+  if key_check_run "$line"; then fail "release.sh signed with a key that docs/downloading.md does not name ($line)"; fi
   grep -qF "the key $key is not the release key" "$out/key-check.log" && grep -qF -- '--test-key' "$out/key-check.log" ||
     { cat "$out/key-check.log" >&2; fail "release.sh refused another key with another message"; }
 done
@@ -140,9 +140,9 @@ done
 key_check_run "Release key fingerprint: \`$(sed 's/..../& /g; s/ $//' <<<"$key")\`" || true
 if grep -qF "is not the release key" "$out/key-check.log" || ! grep -qF "is neither a git checkout" "$out/key-check.log"; then
   cat "$out/key-check.log" >&2
-  fail "release.sh did not take the key that README.md names"
+  fail "release.sh did not take the key that docs/downloading.md names"
 fi
-echo "a key that README.md does not name is refused, the one it names taken"
+echo "a key that docs/downloading.md does not name is refused, the one it names taken"
 
 # The index of the apt repository is dated now (as a renewal is), so that
 # apt takes it however old the commit; every release of the stage but the
@@ -225,20 +225,20 @@ done
 # --- What the binaries need -------------------------------------------------
 # Every versioned need (GLIBC_, GLIBCXX_, CXXABI_, GCC_) of every ELF file
 # of every artefact, read from its version needs as the loader and
-# auditwheel read them, against the README's table, each tarball's
+# auditwheel read them, against docs/downloading.md's table, each tarball's
 # REQUIREMENTS and each wheel's tag (scripts/release/needs.py check). The
 # library is a C library: it needs no C++ runtime, nor anything above
 # manylinux2014's.
-step "what the Linux binaries need: the README's table, REQUIREMENTS and the wheels' tags"
+step "what the Linux binaries need: docs/downloading.md's table, REQUIREMENTS and the wheels' tags"
 needs=$root/scripts/release/needs.py
-"$python" "$needs" check --readme README.md "$rel" || fail "the release claims less than its binaries need"
+"$python" "$needs" check --doc docs/downloading.md "$rel" || fail "the release claims less than its binaries need"
 for arch in x86_64 aarch64; do
   [ "$(objdump -p "$out/wheel-lib-$arch.so" | awk '$1 == "NEEDED" {print $2}' | grep -v '^libc\.so\.6$\|^ld-linux' || true)" = "" ] ||
     fail "the $arch library needs more than the C library: $(objdump -p "$out/wheel-lib-$arch.so" | awk '$1 == "NEEDED" {print $2}' | paste -sd' ')"
 done
 # The check itself, on copies of the x86_64 wheel and tarball: a library
 # built with the standard library's bounds checks (which needs GCC 12's
-# libstdc++), and a README that promises an older glibc than the library
+# libstdc++), and a page that promises an older glibc than the library
 # needs.
 planted=$out/needs-planted
 mkdir -p "$planted/release" "$planted/build"
@@ -250,30 +250,30 @@ g++ -O2 -shared -fPIC -D_GLIBCXX_ASSERTIONS -Wl,-soname,libkestrova.so.$major -o
 wheel=kestrova-$V-py3-none-$tag_x86_64.whl
 cp "$rel/$wheel" "$planted/release/"
 (cd "$planted/build" && mkdir -p kestrova && cp "libkestrova.so.$major" kestrova/ && zip -q "$planted/release/$wheel" "kestrova/libkestrova.so.$major")
-if "$python" "$needs" check --readme README.md "$planted/release" 2>"$planted/checked.txt"; then
+if "$python" "$needs" check --doc docs/downloading.md "$planted/release" 2>"$planted/checked.txt"; then
   fail "the needs check passed a wheel whose library needs GCC 12's libstdc++"
 fi
 grep -q "needs GLIBCXX_3\.4\.30, above what its tag $tag_x86_64 allows" "$planted/checked.txt" &&
   grep -q "more than manylinux2014 allows a library" "$planted/checked.txt" &&
-  grep -q "above the README's" "$planted/checked.txt" ||
-  { cat "$planted/checked.txt" >&2; fail "the needs check failed without naming GLIBCXX_3.4.30, the tag and the README"; }
+  grep -q "above docs/downloading.md's" "$planted/checked.txt" ||
+  { cat "$planted/checked.txt" >&2; fail "the needs check failed without naming GLIBCXX_3.4.30, the tag and docs/downloading.md"; }
 rm -f "$planted/release/$wheel"
 cp "$rel/kestrova-$V-linux-x86_64.tar.gz" "$planted/release/"
-sed 's/^\(| x86_64 | `lib\/libkestrova\.so\.4` | glibc \)[0-9.]* or later (GLIBC_[0-9.]*)/\12.12 or later (GLIBC_2.12)/' README.md \
-  >"$planted/README.md"
-! cmp -s README.md "$planted/README.md" || fail "could not lower the README's glibc of the x86_64 library"
-if "$python" "$needs" check --readme "$planted/README.md" "$planted/release" 2>>"$planted/checked.txt"; then
-  fail "the needs check passed a README that promises glibc 2.12 for a library that needs more"
+sed 's/^\(| x86_64 | `lib\/libkestrova\.so\.4` | glibc \)[0-9.]* or later (GLIBC_[0-9.]*)/\12.12 or later (GLIBC_2.12)/' docs/downloading.md \
+  >"$planted/downloading.md"
+! cmp -s docs/downloading.md "$planted/downloading.md" || fail "could not lower docs/downloading.md's glibc of the x86_64 library"
+if "$python" "$needs" check --doc "$planted/downloading.md" "$planted/release" 2>>"$planted/checked.txt"; then
+  fail "the needs check passed a docs/downloading.md that promises glibc 2.12 for a library that needs more"
 fi
-grep -q 'libkestrova\.so\.[0-9.]* needs GLIBC_[0-9.]*, above the README.s "glibc 2.12' "$planted/checked.txt" ||
-  { cat "$planted/checked.txt" >&2; fail "the needs check failed without naming the README's glibc"; }
-echo "a library that needs GLIBCXX_3.4.30 fails the check, and so does a README that promises glibc 2.12"
+grep -q 'libkestrova\.so\.[0-9.]* needs GLIBC_[0-9.]*, above docs/downloading\.md.s "glibc 2.12' "$planted/checked.txt" ||
+  { cat "$planted/checked.txt" >&2; fail "the needs check failed without naming docs/downloading.md's glibc"; }
+echo "a library that needs GLIBCXX_3.4.30 fails the check, and so does a page that promises glibc 2.12"
 (cd "$rel" && ls -l | awk 'NR > 1 {printf "  %8d  %s\n", $5, $NF}')
-# The README's download table names each file that is no archive of one
+# docs/downloading.md's download table names each file that is no archive of one
 # platform among several (those it gives as "…" beside the first).
 for f in "kestrova-$V.tar.gz" "kestrova-$V.cdx.json" SHA256SUMS SHA256SUMS.asc kestrova-release-key.gpg apt/ \
          "Kestrova.$V.nupkg" "kestrova-$npmV.tgz" "kestrova-$V-web.zip"; do
-  grep -qF "| \`$f\` |" README.md || fail "README.md's download table has no row for $f"
+  grep -qF "| \`$f\` |" docs/downloading.md || fail "docs/downloading.md's download table has no row for $f"
 done
 
 # --- Signed ----------------------------------------------------------------
@@ -560,12 +560,12 @@ if [ "$from_git" = 1 ]; then
     fail "the source archive's scripts/release/source-date does not hold the commit's time"
 fi
 # Unpacked where no git repository lies above it, it builds and passes its
-# native tests with the README's commands (its "Building" block, the jobs
+# native tests with docs/building.md's commands (its "Building" block, the jobs
 # capped at JOBS).
-step "source archive: the README's build commands in the unpacked tree"
+step "source archive: docs/building.md's build commands in the unpacked tree"
 awk '/^## Building$/ { on = 1; next } on && /^```sh$/ { block = 1; next } block && /^```$/ { exit } block' \
-  "$source_tree/README.md" | sed "s/ -j\$/ -j$JOBS/; s/^ctest .*/& -j$JOBS/" >"$out/source-build.sh"
-grep -q '^ctest ' "$out/source-build.sh" || fail "the README's \"Building\" section has no ctest command"
+  "$source_tree/docs/building.md" | sed "s/ -j\$/ -j$JOBS/; s/^ctest .*/& -j$JOBS/" >"$out/source-build.sh"
+grep -q '^ctest ' "$out/source-build.sh" || fail "docs/building.md's \"Building\" section has no ctest command"
 sed 's/^/  /' "$out/source-build.sh"
 (cd "$source_tree" && GIT_CEILING_DIRECTORIES=$out/source bash -e "$out/source-build.sh") >"$out/source-build.log" 2>&1 ||
   { tail -40 "$out/source-build.log" >&2; fail "the source archive does not build and pass its tests"; }
@@ -683,7 +683,7 @@ for platform in linux-x86_64 linux-aarch64; do
   done
   cmp -s "$prefix/share/doc/kestrova/models.md" docs/models.md || fail "$top: share/doc/kestrova/models.md is not docs/models.md"
   # REQUIREMENTS names what each binary needs, as its version needs say
-  # (held to them and to the README's table above), with the glibc first.
+  # (held to them and to docs/downloading.md's table above), with the glibc first.
   for f in "lib/$so" bin/kestrova; do
     needed=$(objdump -T "$prefix/$f" | grep -o 'GLIBC_2\.[0-9]*' | sed 's/GLIBC_//' | sort -t. -k2n | tail -1)
     grep -Eq "^  $f +glibc $needed or later \(GLIBC_$needed\)" "$prefix/REQUIREMENTS" ||
@@ -1114,7 +1114,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   fail "the packaged tool does not run against the packaged library"
 
 # --- The npm package ----------------------------------------------------------
-step "npm package: its files and package.json (the README's commands install and run it)"
+step "npm package: its files and package.json (docs/downloading.md's commands install and run it)"
 pkg=$unpacked/kestrova-$npmV.tgz/package
 [ "$(cd "$pkg" && find . -type f | sed 's|^\./||' | sort | paste -sd' ')" = \
   "LICENSE README.md browser.js kestrova.d.ts kestrova.js kestrova.wasm node.cjs node.js package.json" ] ||
@@ -1127,22 +1127,21 @@ if (!p.engines || !p.engines.node) throw new Error("the package names no Node.js
   fail "kestrova-$npmV.tgz: package.json is not kestrova $npmV without dependencies"
 echo "kestrova-$npmV.tgz: $(stat -c %s "$rel/kestrova-$npmV.tgz") bytes packed, $(cat "$pkg"/* | wc -c) bytes unpacked"
 
-# --- The README's commands ---------------------------------------------------
-# The "Download and use" section's shell-session blocks, run as written by
+# --- The download page's commands -------------------------------------------
+# The shell-session blocks of docs/downloading.md, run as written by
 # the doc examples' runner in a folder that holds the downloaded files
 # alone (the blocks are not of the tree: the tree's own doc_examples test
 # leaves them be).
-step "README \"Download and use\": its commands, in a folder of the downloads"
+step "docs/downloading.md: its commands, in a folder of the downloads"
 downloads=$out/downloads
 mkdir -p "$downloads"
 cp -r "$rel"/* "$downloads/"
-awk '/^## Download and use$/ { on = 1 } on && /^## / && !/^## Download and use$/ { on = 0 } on' README.md |
-  sed 's/^```shell-session$/```console/' >"$downloads/download-and-use.md"
-grep -q '^```console$' "$downloads/download-and-use.md" || fail "README.md has no \"Download and use\" examples"
+sed 's/^```shell-session$/```console/' docs/downloading.md >"$downloads/download-and-use.md"
+grep -q '^```console$' "$downloads/download-and-use.md" || fail "docs/downloading.md has no shell-session examples"
 # The folder is no git tree of its own: the runner copies it whole, and
 # must not take this tree's repository, which may lie above it, for its.
 HOME=$out/home GIT_CEILING_DIRECTORIES=$out bash tests/doc_examples/run_doc_examples.sh "$downloads" /usr/bin/env download-and-use.md ||
-  fail "the README's \"Download and use\" commands do not work as written"
+  fail "docs/downloading.md's commands do not work as written"
 
 # --- Reproducible -------------------------------------------------------------
 step "a second release, from a clone at another path: the same bytes"

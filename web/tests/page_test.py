@@ -699,7 +699,7 @@ def test_keyboard(d, tmp):
     )
     check(state["index"] == "2" and state["selected"] and state["width"] > 50, "arrow keys: %r" % state)
     d.find_element(By.ID, "result").screenshot(str(ARGS.artefacts / "parsed-text.png"))
-    # The README's picture: the top of the same text in a small window.
+    # The picture of docs/tool.md (docs/web-page.png): the top of the same text in a small window.
     d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
     size = d.get_window_size()
     d.set_window_size(1000, 640)
