@@ -22,7 +22,7 @@ namespace Kestrova
     /// convention is Winapi: stdcall on 32-bit Windows, which the 32-bit DLL uses, and
     /// the platform's C convention everywhere else. Text arguments are taken either as
     /// <c>byte[]</c>, which must end with a NUL byte and go to the library unchanged,
-    /// or as <c>string</c>, which the runtime marshals as an 8-bit ANSI text (the ANSI
+    /// or as <c>string</c>, which is converted as the runtime converts an 8-bit ANSI text (the ANSI
     /// code page on Windows, UTF-8 elsewhere), a lone surrogate replaced by another
     /// character, where <see cref="KestrovaLibrary"/> refuses it. Output buffers are
     /// byte arrays of the sizes the constants give; records are passed by reference
