@@ -105,32 +105,16 @@ namespace Kestrova
         }
 
         /// <summary>Fills a ServerParam for an identification string (ordinal 5).</summary>
-        public static int Kestrova_GetParamForServer(byte[] id, ref ServerParam param)
-        {
-            fixed (byte* i = id)
-                return GetParam(false, i, ref param);
-        }
+        public static int Kestrova_GetParamForServer(byte[] id, ref ServerParam param) => GetParam(false, id, ref param);
 
         /// <summary>Fills a ServerParam for an identification string (ordinal 5).</summary>
-        public static int Kestrova_GetParamForServer(string id, ref ServerParam param)
-        {
-            using (var i = new AnsiText(id))
-                return GetParam(false, i.Bytes, ref param);
-        }
+        public static int Kestrova_GetParamForServer(string id, ref ServerParam param) => GetParam(false, id, ref param);
 
         /// <summary>Fills a ServerParam for the first friendly name that begins name (ordinal 6).</summary>
-        public static int Kestrova_GetParamForServerByFriendlyName(byte[] name, ref ServerParam param)
-        {
-            fixed (byte* n = name)
-                return GetParam(true, n, ref param);
-        }
+        public static int Kestrova_GetParamForServerByFriendlyName(byte[] name, ref ServerParam param) => GetParam(true, name, ref param);
 
         /// <summary>Fills a ServerParam for the first friendly name that begins name (ordinal 6).</summary>
-        public static int Kestrova_GetParamForServerByFriendlyName(string name, ref ServerParam param)
-        {
-            using (var n = new AnsiText(name))
-                return GetParam(true, n.Bytes, ref param);
-        }
+        public static int Kestrova_GetParamForServerByFriendlyName(string name, ref ServerParam param) => GetParam(true, name, ref param);
 
         /// <summary>Stores the library's version, one byte through each pointer (ordinal 7).</summary>
         public static int Kestrova_GetVersionInfo(out byte major, out byte minor, out byte patch, out byte build)
@@ -168,6 +152,18 @@ namespace Kestrova
         {
             using (var p = new AnsiText(path))
                 return Kestrova_SetDataFilePath(p.Bytes);
+        }
+
+        private static int GetParam(bool byFriendlyName, byte[] key, ref ServerParam param)
+        {
+            fixed (byte* k = key)
+                return GetParam(byFriendlyName, k, ref param);
+        }
+
+        private static int GetParam(bool byFriendlyName, string key, ref ServerParam param)
+        {
+            using (var k = new AnsiText(key))
+                return GetParam(byFriendlyName, k.Bytes, ref param);
         }
 
         // The records go to the library as their fixed-size twins, copied in
