@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The raw layer: the nine exports of kestrova.h as P/Invoke declarations,
 // each under the export's own name, with the header's constants. Nothing
-// here converts or checks anything; KestrovaLibrary is built on top.
+// here checks anything, and only a string is converted; KestrovaLibrary is
+// built on top.
 //
 // Each export is declared once, at the bottom, with pointers, numbers and
 // the records' fixed-size twins of NativeRecords.cs: blittable, so that no
@@ -185,9 +186,9 @@ namespace Kestrova
             return status;
         }
 
-        // A text as an 8-bit ANSI string with a NUL, as the runtime marshals
-        // one (the ANSI code page on Windows, UTF-8 elsewhere); null stays
-        // null.
+        // A text as an 8-bit ANSI string with a NUL, in memory of its own:
+        // the ANSI code page on Windows (a character it lacks becomes '?',
+        // never a look-alike), UTF-8 elsewhere; null stays null.
         private readonly struct AnsiText : IDisposable
         {
             private readonly IntPtr text;
