@@ -73,7 +73,7 @@ dotnet build bindings/dotnet/tests -c Release -p:KestrovaDotnetBuild="$build/dot
 # for "kestrova" from the loader's path.
 LD_LIBRARY_PATH=$lib dotnet test bindings/dotnet/tests -c Release --no-build -p:KestrovaDotnetBuild="$build/dotnet/"
 
-echo "--- dotnet test, once more with the netstandard2.0 build (DllImport, records marshalled by the runtime)"
+echo "--- dotnet test, once more with the netstandard2.0 build"
 ns20=$build/dotnet-netstandard2.0/
 dotnet build bindings/dotnet/tests -c Release -p:KestrovaDotnetBuild="$ns20" -p:KestrovaBindingTarget=netstandard2.0 \
   >"$build/tests-ns20-build.log" 2>&1 || { cat "$build/tests-ns20-build.log" >&2; fail "building the tests failed"; }

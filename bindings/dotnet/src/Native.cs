@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The raw layer: the nine exports of kestrova.h as P/Invoke declarations,
 // each under the export's own name, with the header's constants. Nothing
-// here converts or checks anything; KestrovaLibrary is built on top.
+// here checks anything, and only a string is converted; KestrovaLibrary is
+// built on top.
 //
-// On net8.0 the imports are source-generated (LibraryImport): the compiler
-// writes their marshalling, the runtime makes none, and the assembly can be
-// trimmed and compiled ahead of time. The records, which hold arrays, go
-// through their fixed-size twins of NativeRecords.cs there. The other targets
-// declare the same methods with DllImport. Either way the calling
+// Each export is declared once, at the bottom, with pointers, numbers and
+// the records' fixed-size twins of NativeRecords.cs: blittable, so that no
+// target marshals anything at run time, and the net8.0 assembly can be
+// trimmed and compiled ahead of time. The public overloads above them pin
+// or convert their arguments and call that declaration. The calling
 // convention is the platform's default for an import, Winapi: stdcall on
 // 32-bit Windows, which the 32-bit DLL uses, the C convention elsewhere.
 using System;
@@ -22,7 +23,7 @@ namespace Kestrova
     /// convention is Winapi: stdcall on 32-bit Windows, which the 32-bit DLL uses, and
     /// the platform's C convention everywhere else. Text arguments are taken either as
     /// <c>byte[]</c>, which must end with a NUL byte and go to the library unchanged,
-    /// or as <c>string</c>, which the runtime marshals as an 8-bit ANSI text (the ANSI
+    /// or as <c>string</c>, which is converted as the runtime converts an 8-bit ANSI text (the ANSI
     /// code page on Windows, UTF-8 elsewhere), a lone surrogate replaced by another
     /// character, where <see cref="KestrovaLibrary"/> refuses it. Output buffers are
     /// byte arrays of the sizes the constants give; records are passed by reference
@@ -30,7 +31,7 @@ namespace Kestrova
     /// <see cref="SysInfo.Create"/>. Nothing here checks the library's version or
     /// serialises the data-file path calls; <see cref="KestrovaLibrary"/> does both.
     /// </remarks>
-    public static unsafe partial class Native
+    public static unsafe class Native
     {
         /// <summary>The library's name for DllImport.</summary>
         public const string LibraryName = "kestrova";
@@ -66,199 +67,171 @@ namespace Kestrova
         /// <summary>Preset slots of each channel of a SysInfo record.</summary>
         public const int SysInfoPresetSlots = 20;
 
-#if NET8_0_OR_GREATER
         /// <summary>Allocates the list of every supported friendly name (ordinal 1).</summary>
-        [LibraryImport(LibraryName)]
-        public static partial int Kestrova_EnumerateSupportingMode(out IntPtr list, out int count);
+        public static int Kestrova_EnumerateSupportingMode(out IntPtr list, out int count)
+        {
+            fixed (IntPtr* l = &list)
+            fixed (int* c = &count)
+                return Kestrova_EnumerateSupportingMode(l, c);
+        }
 
         /// <summary>Releases a list from Kestrova_EnumerateSupportingMode and sets it to null (ordinal 2).</summary>
-        [LibraryImport(LibraryName)]
-        public static partial int Kestrova_FreeFriendlyNameList(ref IntPtr list);
+        public static int Kestrova_FreeFriendlyNameList(ref IntPtr list)
+        {
+            fixed (IntPtr* l = &list)
+                return Kestrova_FreeFriendlyNameList(l);
+        }
 
         /// <summary>Copies the stored data-file path into a buffer of DataFilePathSize bytes (ordinal 3).</summary>
-        [LibraryImport(LibraryName)]
-        public static partial int Kestrova_GetDataFilePath([Out] byte[] buffer);
+        public static int Kestrova_GetDataFilePath(byte[] buffer)
+        {
+            fixed (byte* b = buffer)
+                return Kestrova_GetDataFilePath(b);
+        }
 
         /// <summary>Maps an identification string to its friendly name, into FriendlyNameSize bytes (ordinal 4).</summary>
-        [LibraryImport(LibraryName)]
-        public static partial int Kestrova_GetMappingFriendlyName([In] byte[] id, [Out] byte[] friendlyName);
+        public static int Kestrova_GetMappingFriendlyName(byte[] id, byte[] friendlyName)
+        {
+            fixed (byte* i = id)
+            fixed (byte* f = friendlyName)
+                return Kestrova_GetMappingFriendlyName(i, f);
+        }
 
         /// <summary>Maps an identification string to its friendly name, into FriendlyNameSize bytes (ordinal 4).</summary>
-        [LibraryImport(LibraryName)]
-        public static partial int Kestrova_GetMappingFriendlyName(
-            [MarshalAs(UnmanagedType.LPStr)] string id, [Out] byte[] friendlyName);
-
-        /// <summary>Fills a ServerParam for an identification string (ordinal 5).</summary>
-        public static int Kestrova_GetParamForServer(byte[] id, ref ServerParam param)
+        public static int Kestrova_GetMappingFriendlyName(string id, byte[] friendlyName)
         {
-            ServerParamNative record = ServerParamNative.From(in param);
-            int status = Kestrova_GetParamForServer(id, &record);
-            record.CopyTo(ref param);
-            return status;
+            using (var i = new AnsiText(id))
+            fixed (byte* f = friendlyName)
+                return Kestrova_GetMappingFriendlyName(i.Bytes, f);
         }
 
         /// <summary>Fills a ServerParam for an identification string (ordinal 5).</summary>
-        public static int Kestrova_GetParamForServer(string id, ref ServerParam param)
-        {
-            ServerParamNative record = ServerParamNative.From(in param);
-            int status = Kestrova_GetParamForServer(id, &record);
-            record.CopyTo(ref param);
-            return status;
-        }
+        public static int Kestrova_GetParamForServer(byte[] id, ref ServerParam param) => GetParam(false, id, ref param);
+
+        /// <summary>Fills a ServerParam for an identification string (ordinal 5).</summary>
+        public static int Kestrova_GetParamForServer(string id, ref ServerParam param) => GetParam(false, id, ref param);
 
         /// <summary>Fills a ServerParam for the first friendly name that begins name (ordinal 6).</summary>
-        public static int Kestrova_GetParamForServerByFriendlyName(byte[] name, ref ServerParam param)
-        {
-            ServerParamNative record = ServerParamNative.From(in param);
-            int status = Kestrova_GetParamForServerByFriendlyName(name, &record);
-            record.CopyTo(ref param);
-            return status;
-        }
+        public static int Kestrova_GetParamForServerByFriendlyName(byte[] name, ref ServerParam param) => GetParam(true, name, ref param);
 
         /// <summary>Fills a ServerParam for the first friendly name that begins name (ordinal 6).</summary>
-        public static int Kestrova_GetParamForServerByFriendlyName(string name, ref ServerParam param)
-        {
-            ServerParamNative record = ServerParamNative.From(in param);
-            int status = Kestrova_GetParamForServerByFriendlyName(name, &record);
-            record.CopyTo(ref param);
-            return status;
-        }
+        public static int Kestrova_GetParamForServerByFriendlyName(string name, ref ServerParam param) => GetParam(true, name, ref param);
 
         /// <summary>Stores the library's version, one byte through each pointer (ordinal 7).</summary>
-        [LibraryImport(LibraryName)]
-        public static partial int Kestrova_GetVersionInfo(out byte major, out byte minor, out byte patch, out byte build);
+        public static int Kestrova_GetVersionInfo(out byte major, out byte minor, out byte patch, out byte build)
+        {
+            fixed (byte* a = &major)
+            fixed (byte* b = &minor)
+            fixed (byte* c = &patch)
+            fixed (byte* d = &build)
+                return Kestrova_GetVersionInfo(a, b, c, d);
+        }
 
         /// <summary>Parses a NUL-terminated system-information text into a SysInfo (ordinal 8).</summary>
         public static int Kestrova_ParseSysInfo(byte[] text, ref SysInfo info)
         {
-            SysInfoNative record = SysInfoNative.From(in info);
-            int status = Kestrova_ParseSysInfo(text, &record);
-            record.CopyTo(ref info);
-            return status;
+            fixed (byte* t = text)
+                return ParseSysInfo(t, ref info);
         }
 
         /// <summary>Parses a system-information text into a SysInfo (ordinal 8).</summary>
         public static int Kestrova_ParseSysInfo(string text, ref SysInfo info)
         {
+            using (var t = new AnsiText(text))
+                return ParseSysInfo(t.Bytes, ref info);
+        }
+
+        /// <summary>Stores a copy of a path, at most 259 bytes of it (ordinal 9).</summary>
+        public static int Kestrova_SetDataFilePath(byte[] path)
+        {
+            fixed (byte* p = path)
+                return Kestrova_SetDataFilePath(p);
+        }
+
+        /// <summary>Stores a copy of a path, at most 259 bytes of it (ordinal 9).</summary>
+        public static int Kestrova_SetDataFilePath(string path)
+        {
+            using (var p = new AnsiText(path))
+                return Kestrova_SetDataFilePath(p.Bytes);
+        }
+
+        private static int GetParam(bool byFriendlyName, byte[] key, ref ServerParam param)
+        {
+            fixed (byte* k = key)
+                return GetParam(byFriendlyName, k, ref param);
+        }
+
+        private static int GetParam(bool byFriendlyName, string key, ref ServerParam param)
+        {
+            using (var k = new AnsiText(key))
+                return GetParam(byFriendlyName, k.Bytes, ref param);
+        }
+
+        // The records go to the library as their fixed-size twins, copied in
+        // and back.
+        private static int GetParam(bool byFriendlyName, byte* key, ref ServerParam param)
+        {
+            ServerParamNative record = ServerParamNative.From(in param);
+            int status = byFriendlyName ? Kestrova_GetParamForServerByFriendlyName(key, &record)
+                                        : Kestrova_GetParamForServer(key, &record);
+            record.CopyTo(ref param);
+            return status;
+        }
+
+        private static int ParseSysInfo(byte* text, ref SysInfo info)
+        {
             SysInfoNative record = SysInfoNative.From(in info);
             int status = Kestrova_ParseSysInfo(text, &record);
             record.CopyTo(ref info);
             return status;
         }
 
-        /// <summary>Stores a copy of a path, at most 259 bytes of it (ordinal 9).</summary>
-        [LibraryImport(LibraryName)]
-        public static partial int Kestrova_SetDataFilePath([In] byte[] path);
+        // A text as an 8-bit ANSI string with a NUL, in memory of its own:
+        // the ANSI code page on Windows (a character it lacks becomes '?',
+        // never a look-alike), UTF-8 elsewhere; null stays null.
+        private readonly struct AnsiText : IDisposable
+        {
+            private readonly IntPtr text;
 
-        /// <summary>Stores a copy of a path, at most 259 bytes of it (ordinal 9).</summary>
-        [LibraryImport(LibraryName)]
-        public static partial int Kestrova_SetDataFilePath([MarshalAs(UnmanagedType.LPStr)] string path);
+            internal AnsiText(string? managed)
+            {
+                text = Marshal.StringToHGlobalAnsi(managed);
+            }
 
-        // The record exports on the records' fixed-size twins, under the
-        // public declarations above.
-        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServer")]
-        private static partial int Kestrova_GetParamForServer(byte[] id, ServerParamNative* param);
+            internal byte* Bytes => (byte*)text;
 
-        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServer")]
-        private static partial int Kestrova_GetParamForServer([MarshalAs(UnmanagedType.LPStr)] string id, ServerParamNative* param);
+            public void Dispose() => Marshal.FreeHGlobal(text);
+        }
 
-        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServerByFriendlyName")]
-        private static partial int Kestrova_GetParamForServerByFriendlyName(byte[] name, ServerParamNative* param);
-
-        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServerByFriendlyName")]
-        private static partial int Kestrova_GetParamForServerByFriendlyName([MarshalAs(UnmanagedType.LPStr)] string name, ServerParamNative* param);
-
-        [LibraryImport(LibraryName, EntryPoint = "Kestrova_ParseSysInfo")]
-        private static partial int Kestrova_ParseSysInfo(byte[] text, SysInfoNative* info);
-
-        [LibraryImport(LibraryName, EntryPoint = "Kestrova_ParseSysInfo")]
-        private static partial int Kestrova_ParseSysInfo([MarshalAs(UnmanagedType.LPStr)] string text, SysInfoNative* info);
-
-        // The binding's own calls: every argument a pointer, nothing marshalled.
-        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetMappingFriendlyName")]
-        internal static partial int Kestrova_GetMappingFriendlyName(byte* id, byte* friendlyName);
-
-        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServer")]
-        internal static partial int Kestrova_GetParamForServer(byte* id, ServerParamNative* param);
-
-        [LibraryImport(LibraryName, EntryPoint = "Kestrova_GetParamForServerByFriendlyName")]
-        internal static partial int Kestrova_GetParamForServerByFriendlyName(byte* name, ServerParamNative* param);
-
-        [LibraryImport(LibraryName, EntryPoint = "Kestrova_ParseSysInfo")]
-        internal static partial int Kestrova_ParseSysInfo(byte* text, SysInfoNative* info);
-#else
-        /// <summary>Allocates the list of every supported friendly name (ordinal 1).</summary>
+        // The exports themselves, once: every argument a pointer or a
+        // number, the records their fixed-size twins, so that nothing is
+        // marshalled on any target, and the calling convention the
+        // platform's default, Winapi. The binding's own calls use these.
         [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_EnumerateSupportingMode(out IntPtr list, out int count);
+        internal static extern int Kestrova_EnumerateSupportingMode(IntPtr* list, int* count);
 
-        /// <summary>Releases a list from Kestrova_EnumerateSupportingMode and sets it to null (ordinal 2).</summary>
         [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_FreeFriendlyNameList(ref IntPtr list);
+        internal static extern int Kestrova_FreeFriendlyNameList(IntPtr* list);
 
-        /// <summary>Copies the stored data-file path into a buffer of DataFilePathSize bytes (ordinal 3).</summary>
         [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_GetDataFilePath([Out] byte[] buffer);
+        internal static extern int Kestrova_GetDataFilePath(byte* buffer);
 
-        /// <summary>Maps an identification string to its friendly name, into FriendlyNameSize bytes (ordinal 4).</summary>
         [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_GetMappingFriendlyName([In] byte[] id, [Out] byte[] friendlyName);
-
-        /// <summary>Maps an identification string to its friendly name, into FriendlyNameSize bytes (ordinal 4).</summary>
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_GetMappingFriendlyName(
-            [MarshalAs(UnmanagedType.LPStr)] string id, [Out] byte[] friendlyName);
-
-        /// <summary>Fills a ServerParam for an identification string (ordinal 5).</summary>
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_GetParamForServer([In] byte[] id, ref ServerParam param);
-
-        /// <summary>Fills a ServerParam for an identification string (ordinal 5).</summary>
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_GetParamForServer(
-            [MarshalAs(UnmanagedType.LPStr)] string id, ref ServerParam param);
-
-        /// <summary>Fills a ServerParam for the first friendly name that begins name (ordinal 6).</summary>
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_GetParamForServerByFriendlyName([In] byte[] name, ref ServerParam param);
-
-        /// <summary>Fills a ServerParam for the first friendly name that begins name (ordinal 6).</summary>
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_GetParamForServerByFriendlyName(
-            [MarshalAs(UnmanagedType.LPStr)] string name, ref ServerParam param);
-
-        /// <summary>Stores the library's version, one byte through each pointer (ordinal 7).</summary>
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_GetVersionInfo(out byte major, out byte minor, out byte patch, out byte build);
-
-        /// <summary>Parses a NUL-terminated system-information text into a SysInfo (ordinal 8).</summary>
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_ParseSysInfo([In] byte[] text, ref SysInfo info);
-
-        /// <summary>Parses a system-information text into a SysInfo (ordinal 8).</summary>
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_ParseSysInfo([MarshalAs(UnmanagedType.LPStr)] string text, ref SysInfo info);
-
-        /// <summary>Stores a copy of a path, at most 259 bytes of it (ordinal 9).</summary>
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_SetDataFilePath([In] byte[] path);
-
-        /// <summary>Stores a copy of a path, at most 259 bytes of it (ordinal 9).</summary>
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
-        public static extern int Kestrova_SetDataFilePath([MarshalAs(UnmanagedType.LPStr)] string path);
-
-        // The binding's own calls: every argument a pointer, the records
-        // their fixed-size twins, nothing marshalled.
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi, EntryPoint = "Kestrova_GetMappingFriendlyName")]
         internal static extern int Kestrova_GetMappingFriendlyName(byte* id, byte* friendlyName);
 
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi, EntryPoint = "Kestrova_GetParamForServer")]
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
         internal static extern int Kestrova_GetParamForServer(byte* id, ServerParamNative* param);
 
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi, EntryPoint = "Kestrova_GetParamForServerByFriendlyName")]
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
         internal static extern int Kestrova_GetParamForServerByFriendlyName(byte* name, ServerParamNative* param);
 
-        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi, EntryPoint = "Kestrova_ParseSysInfo")]
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        internal static extern int Kestrova_GetVersionInfo(byte* major, byte* minor, byte* patch, byte* build);
+
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
         internal static extern int Kestrova_ParseSysInfo(byte* text, SysInfoNative* info);
-#endif
+
+        [DllImport(LibraryName, CallingConvention = CallingConvention.Winapi)]
+        internal static extern int Kestrova_SetDataFilePath(byte* path);
     }
 }

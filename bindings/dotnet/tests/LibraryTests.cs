@@ -2,6 +2,7 @@
 // KestrovaLibrary: strings in, records and exceptions out.
 using System;
 using System.Text;
+using System.Text.RegularExpressions;
 
 using Xunit;
 
@@ -18,26 +19,25 @@ namespace Kestrova.Tests
                         Lib.GetVersion(), "version");
         }
 
-        [Fact]
-        public static void FriendlyNames()
+        [Theory]
+        [InlineData("KD5063-1K0001XY", "QN81630001X")]
+        [InlineData("KD5063-1T-MOVA", "QN8167-MOVA")]
+        [InlineData("QN5463-ABCDEFGHIJ", "QN5463-ABCD")]
+        [InlineData("QN8167-MOVA", "QN8167-MOVA")]
+        [InlineData("QN5463", null)]
+        [InlineData("KD5063-1K000", null)]
+        [InlineData("", null)]
+        public static void FriendlyNames(string id, string expected)
         {
-            string[,] cases =
-            {
-                { "KD5063-1K0001XY", "QN81630001X" },
-                { "KD5063-1T-MOVA", "QN8167-MOVA" },
-                { "QN5463-ABCDEFGHIJ", "QN5463-ABCD" },
-                { "QN8167-MOVA", "QN8167-MOVA" },
-                { "QN5463", null },
-                { "KD5063-1K000", null },
-                { "", null },
-            };
-            for (int i = 0; i < cases.GetLength(0); i++)
-            {
-                Check.Equal(cases[i, 1], Lib.GetFriendlyName(cases[i, 0]), cases[i, 0]);
-                string name;
-                Check.Equal(cases[i, 1] != null, Lib.TryGetFriendlyName(cases[i, 0], out name), cases[i, 0] + " (Try)");
-                Check.Equal(cases[i, 1], name, cases[i, 0] + " (Try name)");
-            }
+            Check.Equal(expected, Lib.GetFriendlyName(id), id);
+            string name;
+            Check.Equal(expected != null, Lib.TryGetFriendlyName(id, out name), id + " (Try)");
+            Check.Equal(expected, name, id + " (Try name)");
+        }
+
+        [Fact]
+        public static void FriendlyNamesAreCutAtBytes()
+        {
             // The first 11 bytes: a character of two UTF-8 bytes takes two of them.
             Check.Equal("QN5463-\u00c4BC", Lib.GetFriendlyName("QN5463-\u00c4BCDE"), "UTF-8");
             var latin1 = new KestrovaLibrary(Encoding.GetEncoding("iso-8859-1"));
@@ -193,43 +193,56 @@ namespace Kestrova.Tests
             Check.Throws<ArgumentException>(() => Lib.TryGetParamForServer(longKey, out p), "NUL at the end of a long id");
         }
 
-        [Fact]
-        public static void LoneSurrogatesAreRefusedWhateverTheEncoding()
+        // Each case: the text with its surrogates written as \u escapes (the
+        // cases' names and serialised arguments keep them so), where its
+        // first lone surrogate stands, and the encoding (UTF-8: the default
+        // library's).
+        public static TheoryData<string, int, string> LoneSurrogates()
+        {
+            var cases = new TheoryData<string, int, string>();
+            foreach (string encoding in new[] { "utf-8", "iso-8859-1" })
+            {
+                cases.Add(@"QN5463-\uD800BCDE", 7, encoding);
+                cases.Add(@"QN5463-ABCD\uDC00", 11, encoding);
+                cases.Add(@"\uDBFF", 0, encoding);
+                cases.Add(@"QN5463-\uDC00\uD800X", 7, encoding);
+                cases.Add(@"QN5463-\uD83D\uDE00\uD83D", 9, encoding);
+                cases.Add(new string('K', 200) + @"\uD800", 200, encoding);
+            }
+            return cases;
+        }
+
+        [Theory]
+        [MemberData(nameof(LoneSurrogates))]
+        public static void LoneSurrogatesAreRefusedWhateverTheEncoding(string escaped, int first, string encoding)
         {
             // Encoded, each would become another character (U+FFFD, or '?'),
             // and the library would answer for another text.
-            string[,] cases =
-            {
-                { "QN5463-\uD800BCDE", "7" },
-                { "QN5463-ABCD\uDC00", "11" },
-                { "\uDBFF", "0" },
-                { "QN5463-\uDC00\uD800X", "7" },
-                { "QN5463-\uD83D\uDE00\uD83D", "9" },
-                { new string('K', 200) + "\uD800", "200" },
-            };
+            string text = Regex.Unescape(escaped), what = "\"" + escaped + "\" with " + encoding;
+            KestrovaLibrary lib = encoding == Lib.Encoding.WebName ? Lib : new KestrovaLibrary(Encoding.GetEncoding(encoding));
             DeviceParameters p;
-            foreach (KestrovaLibrary lib in new[] { Lib, new KestrovaLibrary(Encoding.GetEncoding("iso-8859-1")) })
-                for (int i = 0; i < cases.GetLength(0); i++)
-                {
-                    string text = cases[i, 0], what = "\"" + text + "\" with " + lib.Encoding.WebName;
-                    // Each call: the parameter, what it hands over, the call.
-                    var calls = new[]
-                    {
-                        Tuple.Create("id", text, (Action)(() => lib.GetFriendlyName(text))),
-                        Tuple.Create("id", text, (Action)(() => lib.TryGetParamForServer(text, out p))),
-                        Tuple.Create("name", text, (Action)(() => lib.TryGetParamForServerByFriendlyName(text, out p))),
-                        Tuple.Create("text", "HostName=" + text, (Action)(() => lib.ParseSysInfo("HostName=" + text))),
-                        Tuple.Create("path", "/srv/" + text, (Action)(() => lib.SetDataFilePath("/srv/" + text))),
-                    };
-                    foreach (var call in calls)
-                    {
-                        var e = Check.Throws<ArgumentException>(call.Item3, what + " (" + call.Item1 + ")");
-                        Check.Equal(call.Item1, e.ParamName, what + ": ParamName");
-                        int at = int.Parse(cases[i, 1]) + call.Item2.Length - text.Length;
-                        string expected = "the text holds a lone surrogate (U+" + ((int)call.Item2[at]).ToString("X4") + ") at character " + at;
-                        Check.That(e.Message.StartsWith(expected, StringComparison.Ordinal), what + ": " + e.Message);
-                    }
-                }
+            // Each call: the parameter, what it hands over, the call.
+            var calls = new[]
+            {
+                Tuple.Create("id", text, (Action)(() => lib.GetFriendlyName(text))),
+                Tuple.Create("id", text, (Action)(() => lib.TryGetParamForServer(text, out p))),
+                Tuple.Create("name", text, (Action)(() => lib.TryGetParamForServerByFriendlyName(text, out p))),
+                Tuple.Create("text", "HostName=" + text, (Action)(() => lib.ParseSysInfo("HostName=" + text))),
+                Tuple.Create("path", "/srv/" + text, (Action)(() => lib.SetDataFilePath("/srv/" + text))),
+            };
+            foreach (var call in calls)
+            {
+                var e = Check.Throws<ArgumentException>(call.Item3, what + " (" + call.Item1 + ")");
+                Check.Equal(call.Item1, e.ParamName, what + ": ParamName");
+                int at = first + call.Item2.Length - text.Length;
+                string expected = "the text holds a lone surrogate (U+" + ((int)call.Item2[at]).ToString("X4") + ") at character " + at;
+                Check.That(e.Message.StartsWith(expected, StringComparison.Ordinal), what + ": " + e.Message);
+            }
+        }
+
+        [Fact]
+        public static void SurrogatePairsAreOneCharacter()
+        {
             // A pair is one character, which UTF-8 encodes in four bytes.
             Check.Equal("\uD83D\uDE00-cam", Lib.ParseSysInfo("HostName=\uD83D\uDE00-cam").HostName, "a pair in a text");
             Check.Equal("QN5463-\uD83D\uDE00", Lib.GetFriendlyName("QN5463-\uD83D\uDE00ABCD"), "a pair in an id");
