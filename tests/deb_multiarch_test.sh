@@ -35,7 +35,10 @@ echo 2.0 >"$work/members/debian-binary"
 tar --owner=0 --group=0 --numeric-owner -C "$tree/DEBIAN" -czf "$work/members/control.tar.gz" ./control ./postinst
 tar --owner=0 --group=0 --numeric-owner -C "$tree" -czf "$work/members/data.tar.gz" ./usr
 (cd "$work/members" && ar rcD "$work/probe_1_amd64.deb" debian-binary control.tar.gz data.tar.gz)
-dpkg-deb --fsys-tarfile "$work/probe_1_amd64.deb" | tar -tf - | grep -qvx '\./' || fail "the probe package does not read"
+# Listed whole before it is searched: grep -q would stop reading at its
+# first match, and under pipefail the writer's broken pipe would fail it.
+listing=$(dpkg-deb --fsys-tarfile "$work/probe_1_amd64.deb" | tar -tf -) || fail "the probe package does not read"
+grep -qvx '\./' <<<"$listing" || fail "the probe package lists no file"
 
 # cpack runs its post-build scripts with the policies of CMake 3.25 on.
 printf 'cmake_policy(VERSION 3.25)\ninclude("%s/cmake/KestrovaDebMultiArch.cmake")\n' "$src" >"$work/repack.cmake"
