@@ -38,33 +38,26 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # The identification strings: every friendly name and every long code with
-# device characters behind it, and one in a hundred that no device has.
+# device characters behind it, and some that no device has.
+#   fleet SEED SCALE UNSUPPORTED CODED: a million strings; of each SCALE,
+#   UNSUPPORTED are of no device and CODED - UNSUPPORTED begin with a long code.
 "$kestrova" models 2>/dev/null | awk '{print $1}' >"$tmp/names"
-awk -v n=1000000 '
-  { names[c++] = $1 }
-  END {
-    codes[0] = "QN5063-4K"; codes[1] = "KD5063-1K"; codes[2] = "KD5063-1T"
-    srand(12)
-    for (i = 0; i < n; i++) {
-      r = int(rand() * 100)
-      if (r == 0) printf "XX%08d-NOSUCH\n", i
-      else if (r < 10) printf "%s%05d\n", codes[r % 3], i % 100000
-      else printf "%s-%08d\n", names[i % c], i
-    }
-  }' "$tmp/names" >"$tmp/ids"
-# The same kinds of string, a sixth of them of no device.
-awk -v n=1000000 '
-  { names[c++] = $1 }
-  END {
-    codes[0] = "QN5063-4K"; codes[1] = "KD5063-1K"; codes[2] = "KD5063-1T"
-    srand(13)
-    for (i = 0; i < n; i++) {
-      r = int(rand() * 600)
-      if (r < 100) printf "XX%08d-NOSUCH\n", i
-      else if (r < 160) printf "%s%05d\n", codes[r % 3], i % 100000
-      else printf "%s-%08d\n", names[i % c], i
-    }
-  }' "$tmp/names" >"$tmp/ids-unsupported"
+fleet() {
+  awk -v n=1000000 -v seed="$1" -v scale="$2" -v unsupported="$3" -v coded="$4" '
+    { names[c++] = $1 }
+    END {
+      codes[0] = "QN5063-4K"; codes[1] = "KD5063-1K"; codes[2] = "KD5063-1T"
+      srand(seed)
+      for (i = 0; i < n; i++) {
+        r = int(rand() * scale)
+        if (r < unsupported) printf "XX%08d-NOSUCH\n", i
+        else if (r < coded) printf "%s%05d\n", codes[r % 3], i % 100000
+        else printf "%s-%08d\n", names[i % c], i
+      }
+    }' "$tmp/names"
+}
+fleet 12 100 1 10 >"$tmp/ids"                  # one in a hundred of no device
+fleet 13 600 100 160 >"$tmp/ids-unsupported"   # a sixth of no device
 
 # The texts: the two sample devices, each in 1 000 copies that differ in
 # host name and location, as a fleet's texts do.

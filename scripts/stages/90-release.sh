@@ -1057,14 +1057,21 @@ echo "apt: kestrova-tools $V-1 for amd64 and arm64; fetched $(ls "$apt_home/down
 # A repository whose index was changed after it was signed is refused.
 cp -a "$rel/apt" "$out/apt-tampered"
 sed -i 's/^Label: kestrova$/Label: kestrovb/' "$out/apt-tampered/dists/stable/InRelease"
-apt_for "$out/apt-tampered"
-rm -rf "$apt_home/lists"
-mkdir -p "$apt_home/lists/partial"
-if apt-get "${apt_options[@]}" -q update >"$out/apt-tampered.log" 2>&1 && ! grep -q '^[WE]:' "$out/apt-tampered.log"; then
-  fail "apt took a repository whose InRelease was changed"
-fi
-grep -q 'signature' "$out/apt-tampered.log" || { cat "$out/apt-tampered.log" >&2; fail "apt refused the changed InRelease for another reason"; }
-echo "apt: a changed InRelease is refused: $(grep -m1 signature "$out/apt-tampered.log")"
+# apt_refuses NAME WHAT WHY: apt, given the repository $out/NAME, refuses
+# it (WHAT says which it is), and its log in $out/NAME.log says WHY (a
+# pattern).
+apt_refuses() {
+  local log=$out/$1.log
+  apt_for "$out/$1"
+  rm -rf "$apt_home/lists"
+  mkdir -p "$apt_home/lists/partial"
+  if apt-get "${apt_options[@]}" -q update >"$log" 2>&1 && ! grep -q '^[WE]:' "$log"; then
+    fail "apt took a repository $2"
+  fi
+  grep -q "$3" "$log" || { cat "$log" >&2; fail "apt refused the repository $2 for another reason"; }
+  echo "apt: a repository $2 is refused: $(grep -m1 "$3" "$log")"
+}
+apt_refuses apt-tampered "whose InRelease was changed" 'signature'
 # The same index once its Valid-Until is past (dated 91 days ago, signed
 # again by the key) is refused as expired.
 rm -rf "$out/apt-expired"
@@ -1074,14 +1081,7 @@ sed -i "s/^Date: .*/Date: $(date -u -d "@$((apt_time - 91 * 86400))" -R)/; s/^Va
   "$expired/Release"
 gpg --batch --yes --local-user "$key" --clearsign --output "$expired/InRelease" "$expired/Release"
 gpg --batch --yes --local-user "$key" --armor --detach-sign --output "$expired/Release.gpg" "$expired/Release"
-apt_for "$out/apt-expired"
-rm -rf "$apt_home/lists"
-mkdir -p "$apt_home/lists/partial"
-if apt-get "${apt_options[@]}" -q update >"$out/apt-expired.log" 2>&1 && ! grep -q '^[WE]:' "$out/apt-expired.log"; then
-  fail "apt took a repository whose Valid-Until is past"
-fi
-grep -q 'is expired' "$out/apt-expired.log" || { cat "$out/apt-expired.log" >&2; fail "apt refused the expired index for another reason"; }
-echo "apt: an index past its Valid-Until is refused: $(grep -m1 'is expired' "$out/apt-expired.log")"
+apt_refuses apt-expired "whose Valid-Until is past" 'is expired'
 apt_for "$rel/apt"
 rm -rf "$apt_home/lists"
 mkdir -p "$apt_home/lists/partial"

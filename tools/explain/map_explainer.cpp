@@ -73,30 +73,28 @@ bool NearestSupported(std::string_view s, NearMiss& best) {
     return found;
 }
 
+// The row of the first friendly name that begins s, its letter case set
+// aside, as the lookup takes the first name that begins a string; kNoRow
+// when none does.
+int FriendlyRowIgnoringCase(std::string_view s) {
+    for (size_t i = 0; i < std::size(FriendlyNameTable); ++i) {
+        const std::string_view n(FriendlyNameTable[i].FriendlyName);
+        if (s.size() >= n.size() && SameIgnoringCase(s.substr(0, n.size()), n))
+            return static_cast<int>(i);
+    }
+    return kNoRow;
+}
+
 // s in upper case with the first friendly name that begins it, its letter
 // case set aside, in that name's own letter case ("kd21x8-besk" is
 // "KD21x8-BESK"), as the lookup takes the first name that begins a string;
 // "" when no friendly name begins it so. A long code has no lower-case
 // letter, so upper case alone puts it right.
 std::string InNamesCase(std::string_view s) {
-    for (const FriendlyNameRow& r : FriendlyNameTable) {
-        const std::string_view n(r.FriendlyName);
-        if (s.size() < n.size() || !SameIgnoringCase(s.substr(0, n.size()), n)) continue;
-        return std::string(n) + UpperCase(s.substr(n.size()));
-    }
-    return {};
-}
-
-// The first friendly name that begins s, its letter case set aside, into
-// row; false when none does.
-bool FriendlyRowIgnoringCase(std::string_view s, int& row) {
-    for (size_t i = 0; i < std::size(FriendlyNameTable); ++i) {
-        const std::string_view n(FriendlyNameTable[i].FriendlyName);
-        if (s.size() < n.size() || !SameIgnoringCase(s.substr(0, n.size()), n)) continue;
-        row = static_cast<int>(i);
-        return true;
-    }
-    return false;
+    const int row = FriendlyRowIgnoringCase(s);
+    if (row == kNoRow) return {};
+    const std::string_view n(FriendlyNameTable[static_cast<size_t>(row)].FriendlyName);
+    return std::string(n) + UpperCase(s.substr(n.size()));
 }
 
 // A string that is not supported as it stands: the nearest one that is,
@@ -174,7 +172,11 @@ void Suggest(const char* id, MapExplanation& e, bool sentences) {
     if (length < kMappedNameLength) {
         // Too short in another letter case too ("qn81630001"): the name
         // that begins it so is the one it was meant to begin with.
-        const bool other_case = friendly == kNoRow && FriendlyRowIgnoringCase(s, friendly);
+        bool other_case = false;
+        if (friendly == kNoRow) {
+            friendly = FriendlyRowIgnoringCase(s);
+            other_case = friendly != kNoRow;
+        }
         e.reason = MapReason::TooShort;
         if (friendly != kNoRow)
             e.family = FriendlyNameTable[static_cast<size_t>(friendly)].FamilyName;
