@@ -62,6 +62,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 python=/usr/bin/python3
+# needs.py imports its ELF reader, and must leave no bytecode in the tree.
+export PYTHONDONTWRITEBYTECODE=1
 helpers=$root/scripts/release
 jobs=${JOBS:-4}
 
@@ -277,7 +279,7 @@ build_all() {
   build windows-x86 win32 "${relocatable[@]}" "${windows[@]}"
   # The browser page, which the web ZIP and the tools package carry.
   step "the browser page (preset wasm)"
-  bash scripts/web-zip.sh "$work/web-page" >"$work/web-page.log" 2>&1 ||
+  bash scripts/release/web-zip.sh "$work/web-page" >"$work/web-page.log" 2>&1 ||
     { cat "$work/web-page.log" >&2; fail "building the browser page failed"; }
   # The Debian packages, as the packaging stage builds them: a tree for
   # /usr, whose tools package also installs the page in share/kestrova/web;

@@ -25,15 +25,12 @@ GLIBC_ (glibc), GLIBCXX_ and CXXABI_ (libstdc++), GCC_ (libgcc_s).
 """
 
 import argparse
-import io
 import pathlib
 import re
-import struct
 import sys
-import tarfile
-import zipfile
 
-MACHINES = {62: "x86_64", 183: "aarch64"}
+from elf_files import Elf, artefact_files, fail, version_key
+
 # The first glibc of each architecture: no manylinux level lies below it.
 FIRST_GLIBC = {"x86_64": 5, "aarch64": 17}
 # The manylinux policies (PEP 513, 571, 599) with what each lets a
@@ -55,72 +52,6 @@ WHEEL_LIBRARIES = {"libc.so.6", "libm.so.6", "libdl.so.2", "librt.so.1", "libpth
 PACKAGES = {"libc.so.6": "libc6", "libm.so.6": "libc6", "ld-linux-x86-64.so.2": "libc6",
             "ld-linux-aarch64.so.1": "libc6", "libstdc++.so.6": "libstdc++6", "libgcc_s.so.1": "libgcc-s1"}
 DEBIAN_ARCH = {"x86_64": "amd64", "aarch64": "arm64"}
-
-
-def fail(message):
-    sys.exit(f"needs: {message}")
-
-
-def version_key(text):
-    return tuple(int(part) for part in text.split("."))
-
-
-class Elf:
-    """The dynamic section's NEEDED and SONAME and the version needs of
-    one 64-bit little-endian ELF file."""
-
-    def __init__(self, data, name):
-        if data[:4] != b"\x7fELF" or data[4] != 2 or data[5] != 1:
-            fail(f"{name}: not a 64-bit little-endian ELF file")
-        header = struct.unpack_from("<16sHHIQQQIHHHHHH", data)
-        machine, shoff, shentsize, shnum = header[2], header[6], header[11], header[12]
-        if machine not in MACHINES:
-            fail(f"{name}: ELF machine {machine}, neither x86_64 nor aarch64")
-        self.name, self.arch = name, MACHINES[machine]
-        sections = [struct.unpack_from("<IIQQQQIIQQ", data, shoff + i * shentsize) for i in range(shnum)]
-
-        def string(section, offset):
-            start = sections[section][4] + offset
-            return data[start:data.index(b"\0", start)].decode()
-
-        self.needed, self.soname, self.versions = [], None, {}
-        for _, kind, _, _, offset, size, link, info, _, _ in sections:
-            if kind == 6:  # SHT_DYNAMIC
-                for at in range(offset, offset + size, 16):
-                    tag, value = struct.unpack_from("<qQ", data, at)
-                    if tag == 1:
-                        self.needed.append(string(link, value))
-                    elif tag == 14:
-                        self.soname = string(link, value)
-            elif kind == 0x6FFFFFFE:  # SHT_GNU_verneed
-                at = offset
-                for _ in range(info):
-                    _, count, file_name, aux, following = struct.unpack_from("<HHIII", data, at)
-                    names = self.versions.setdefault(string(link, file_name), [])
-                    entry = at + aux
-                    for _ in range(count):
-                        _, _, _, vna_name, vna_next = struct.unpack_from("<IHHII", data, entry)
-                        names.append(string(link, vna_name))
-                        entry += vna_next
-                    at += following
-        if not self.versions:
-            fail(f"{name}: no version needs (.gnu.version_r)")
-
-    def needs(self):
-        """The highest version of each family: {"GLIBC": "2.34", ...}."""
-        highest = {}
-        for names in self.versions.values():
-            for name in names:
-                match = re.fullmatch(r"([A-Z_]+?)_([0-9]+(?:\.[0-9]+)*)", name)
-                if not match:
-                    fail(f"{self.name}: a version need {name} of no known form")
-                family, version = match.groups()
-                if family not in highest or version_key(version) > version_key(highest[family]):
-                    highest[family] = version
-        return highest
-
-    def is_library(self):
-        return (self.soname or "").startswith("libkestrova.")
 
 
 def debian_symbols(package, arch):
@@ -219,40 +150,6 @@ def depends(elf, skip):
         else:
             found.setdefault(package, None)
     return ", ".join(f"{p} (>= {v})" if v else p for p, v in sorted(found.items()))
-
-
-# --- The artefacts ---------------------------------------------------------
-def ar_members(data):
-    """The members of a Debian package (an ar archive)."""
-    if data[:8] != b"!<arch>\n":
-        fail("a .deb that is no ar archive")
-    at, members = 8, {}
-    while at < len(data):
-        name, size = data[at:at + 16].decode().strip().rstrip("/"), int(data[at + 48:at + 58].decode())
-        members[name] = data[at + 60:at + 60 + size]
-        at += 60 + size + (size & 1)
-    return members
-
-
-def artefact_files(path):
-    """(name inside, bytes) of every regular file of one artefact."""
-    if path.name.endswith(".tar.gz"):
-        with tarfile.open(path) as archive:
-            for member in archive.getmembers():
-                if member.isfile():
-                    yield member.name, archive.extractfile(member).read()
-    elif path.suffix in (".whl", ".nupkg", ".zip"):
-        with zipfile.ZipFile(path) as archive:
-            for name in archive.namelist():
-                if not name.endswith("/"):
-                    yield name, archive.read(name)
-    elif path.suffix == ".deb":
-        members = ar_members(path.read_bytes())
-        data = [v for k, v in members.items() if k.startswith("data.tar")]
-        with tarfile.open(fileobj=io.BytesIO(data[0])) as archive:
-            for member in archive.getmembers():
-                if member.isfile():
-                    yield member.name, archive.extractfile(member).read()
 
 
 def doc_promises(doc):

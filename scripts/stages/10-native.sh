@@ -9,7 +9,7 @@ jobs=${JOBS:-$(nproc)}
 # The sources are formatted as .clang-format says; the list names the files
 # that are not. The files are git's tracked ones, or in the unpacked source
 # archive, which has no git, the same files read from the folders.
-unformatted=$(/usr/bin/python3 scripts/tree-files.py '*.c' '*.cpp' '*.h' '*.hpp' |
+unformatted=$(/usr/bin/python3 scripts/release/tree-files.py '*.c' '*.cpp' '*.h' '*.hpp' |
   xargs -0 clang-format --dry-run 2>&1 | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: warning:.*/\1/p' | sort -u)
 if [ -n "$unformatted" ]; then
   echo "not formatted by clang-format (clang-format -i FILE...):" $unformatted >&2

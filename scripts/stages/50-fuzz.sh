@@ -4,4 +4,4 @@
 # minute each, all at once); fails on any crash. FUZZ_SECONDS changes the time.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-exec bash scripts/fuzz.sh --seconds "${FUZZ_SECONDS:-60}"
+exec bash scripts/dev/fuzz.sh --seconds "${FUZZ_SECONDS:-60}"

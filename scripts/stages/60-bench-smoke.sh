@@ -8,7 +8,7 @@
 # benchmarks' own code cannot hide behind figures that look plausible.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-bash scripts/bench.sh --smoke
+bash scripts/dev/bench.sh --smoke
 
 asan=out/bench-sanitize
 cmake --preset bench-sanitize >/dev/null

@@ -30,9 +30,9 @@ echo "--- the page in Chromium"
 echo "--- the release ZIP"
 version=$(bash scripts/version.sh)
 zip=$artefacts/kestrova-$version-web.zip
-bash scripts/web-zip.sh "$zip" >/dev/null
+bash scripts/release/web-zip.sh "$zip" >/dev/null
 first=$(sha256sum <"$zip")
-bash scripts/web-zip.sh "$zip" >/dev/null
+bash scripts/release/web-zip.sh "$zip" >/dev/null
 [ "$(sha256sum <"$zip")" = "$first" ] || { echo "web: the ZIP differs from one writing to the next"; exit 1; }
 unpacked=$artefacts/unpacked
 rm -rf "$unpacked"

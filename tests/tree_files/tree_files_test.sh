@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# scripts/tree-files.py lists, in a tree without .git (the unpacked source
+# scripts/release/tree-files.py lists, in a tree without .git (the unpacked source
 # archive), the files that git would track: a tree made here with
 # .gitignore files of the kinds this project's have, read by the walk and by
 # git itself. A pattern that the walk does not read stops it.

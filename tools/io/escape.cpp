@@ -41,7 +41,7 @@ size_t PlainRun(std::string_view text) {
     // Fast path: sixteen bytes at a time, or two overlapping eight for a
     // text of 8 to 15 bytes, since nearly every byte of an identification
     // string or a name is plain; for the target of `kestrova map -` over a
-    // fleet of which a sixth is unsupported, in scripts/bench-tool.sh.
+    // fleet of which a sixth is unsupported, in scripts/dev/bench-tool.sh.
     //   On entry: text's size bytes are readable; nothing past them is read.
     //   On return: the length of the plain run, as the plain loop below
     //     gives it; a text of fewer than 8 bytes goes to the plain loop.

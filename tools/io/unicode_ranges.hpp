@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Written by scripts/tool-unicode-tables.py from Unicode 14.0.0; do not edit.
+// Written by scripts/dev/tool-unicode-tables.py from Unicode 14.0.0; do not edit.
 // The code points that the display escapes: the format characters (Cf),
 // the marks that show as nothing (the combining grapheme joiner and the
 // variation selectors), and the combining marks (Mn, Mc, Me), escaped

@@ -234,7 +234,7 @@ void ExplanationWriter::Line(const LineNote& n) {
             // reason's own, the entry of most of a long text's lines,
             // put together in a block of the writer's, which passes on
             // whole blocks: most of a long text's time goes to these few
-            // words a line. scripts/bench-tool.sh's target of parse
+            // words a line. scripts/dev/bench-tool.sh's target of parse
             // --explain within 3 times the plain parse needs it (2.4 times
             // with it), and the kept digits of DecimalText (with
             // std::to_chars in their place, 3.0 times).

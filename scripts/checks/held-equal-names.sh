@@ -8,7 +8,7 @@
 # comment), so a renamed or removed test cannot leave a fast path
 # unguarded in silence. Run by the held_equal_names test.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 failures=0
 # Each block: from its "Held equal" line to the line that ends the sentence,
 # one block a line, as FILE:LINE<TAB>text.

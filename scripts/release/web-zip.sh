@@ -4,14 +4,14 @@
 # writes the page's files into a folder, or into a ZIP whose files lie in
 # one folder kestrova-VERSION-web/. The same sources give the same bytes.
 #
-#   bash scripts/web-zip.sh out/release/kestrova-VERSION-web.zip
-#   bash scripts/web-zip.sh DIR        the files alone, as for KESTROVA_WEB_DIR
+#   bash scripts/release/web-zip.sh out/release/kestrova-VERSION-web.zip
+#   bash scripts/release/web-zip.sh DIR        the files alone, as for KESTROVA_WEB_DIR
 #
 # Needs scripts/packages/web.txt (bash scripts/setup.sh web).
 set -euo pipefail
 dest=${1:?usage: web-zip.sh FILE.zip | DIR}
 case $dest in /*) ;; *) dest=$PWD/$dest ;; esac
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 version=$(bash scripts/version.sh)
 # emscripten's own scripts need acorn from Debian's node modules, and
 # Debian's node, whichever node comes first on PATH.

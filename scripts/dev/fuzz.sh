@@ -9,7 +9,7 @@
 # of the test suite. The programs build in a tree of their own, out/fuzz
 # (preset fuzz).
 #
-# usage: scripts/fuzz.sh [--seconds N] [--workers N] [--corpus DIR] [TARGET...]
+# usage: scripts/dev/fuzz.sh [--seconds N] [--workers N] [--corpus DIR] [TARGET...]
 #   --seconds N   fuzzing time of each target (default 60)
 #   --workers N   fuzzing processes per target (default: the cores shared
 #                 out among the targets, 1 to 3; "max": all of the cores)
@@ -21,7 +21,7 @@
 # Per target, fuzz/<target>.dict is passed as -dict and the lines of
 # fuzz/<target>.options as further libFuzzer flags.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 seconds=60
 workers=

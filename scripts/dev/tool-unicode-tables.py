@@ -7,7 +7,7 @@
 # below, each checked to be a mark), formatted by clang-format. Run it with
 # Debian's python3 when the Unicode version moves:
 #
-#   /usr/bin/python3 scripts/tool-unicode-tables.py
+#   /usr/bin/python3 scripts/dev/tool-unicode-tables.py
 import os
 import subprocess
 import unicodedata
@@ -49,10 +49,10 @@ def table(name, rows):
 
 
 here = os.path.dirname(os.path.abspath(__file__))
-out = os.path.join(here, "..", "tools", "io", "unicode_ranges.hpp")
+out = os.path.join(here, "..", "..", "tools", "io", "unicode_ranges.hpp")
 with open(out, "w", encoding="ascii") as f:
     f.write(f"""// SPDX-License-Identifier: MIT
-// Written by scripts/tool-unicode-tables.py from Unicode {unicodedata.unidata_version}; do not edit.
+// Written by scripts/dev/tool-unicode-tables.py from Unicode {unicodedata.unidata_version}; do not edit.
 // The code points that the display escapes: the format characters (Cf),
 // the marks that show as nothing (the combining grapheme joiner and the
 // variation selectors), and the combining marks (Mn, Mc, Me), escaped

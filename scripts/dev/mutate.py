@@ -3,7 +3,7 @@
 """Plants small operator faults in the C++ sources, one at a time, and says
 which of them the native test suite catches.
 
-    scripts/mutate.py [--sample N] [--seed S] [--timeout T] [--list] [DIR...]
+    scripts/dev/mutate.py [--sample N] [--seed S] [--timeout T] [--list] [DIR...]
 
 DIR... are the folders whose *.cpp, *.hpp, *.h and *.cc files take the faults
 (default: tools src). A site is one operator of the code, away from comments,
@@ -39,7 +39,7 @@ four clones. Each fault ends as one of:
                   refused it); it counts in no figure, not even the sample
 
 A survivor that no input can tell apart from the original is equivalent:
-its id goes in scripts/mutate-equivalent.txt with the reason, and the score
+its id goes in scripts/dev/mutate-equivalent.txt with the reason, and the score
 leaves it out, as it leaves out "same code". The report goes to standard output and to
 build/mutate/report-<dirs>-<seed>.txt. --list prints the drawn sites and
 builds nothing; --only ID,... runs the sites of those ids from a report
@@ -59,9 +59,9 @@ import threading
 import time
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+ROOT = Path(__file__).resolve().parents[2]
 SUFFIXES = (".cpp", ".hpp", ".h", ".cc")
-EQUIVALENT_FILE = ROOT / "scripts" / "mutate-equivalent.txt"
+EQUIVALENT_FILE = ROOT / "scripts" / "dev" / "mutate-equivalent.txt"
 
 # ---------------------------------------------------------------------------
 # Finding the sites

@@ -5,7 +5,7 @@
 # stack the library's own code can reach: a markdown table. Builds in
 # out/stack-usage (preset stack-usage).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 build=out/stack-usage
 cmake --preset stack-usage >/dev/null
 cmake --build --preset stack-usage -j"${JOBS:-$(nproc)}" >/dev/null
@@ -15,4 +15,4 @@ cmake --build --preset stack-usage -j"${JOBS:-$(nproc)}" >/dev/null
 rules='Kestrova_GetParamForServerByFriendlyName|FindParamForServer:CopyFamily<'
 rules+=';EnumerateFriendlyNames|FreeFriendlyNames:HeapAllocateZeroed|HeapRelease'
 find "$build" -name '*.ci' -print0 | xargs -0 cat |
-  awk -v indirect="$rules" -f scripts/stack-usage.awk
+  awk -v indirect="$rules" -f scripts/dev/stack-usage.awk

@@ -21,10 +21,10 @@
 # reference's in turn: load on a shared machine only ever adds time. Builds the tool (Release) in a tree of its
 # own unless KESTROVA is given.
 #
-#   bash scripts/bench-tool.sh
-#   KESTROVA=build/release/tools/kestrova RUNS=15 bash scripts/bench-tool.sh
+#   bash scripts/dev/bench-tool.sh
+#   KESTROVA=build/release/tools/kestrova RUNS=15 bash scripts/dev/bench-tool.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 runs=${RUNS:-9}
 if [ -z "${KESTROVA:-}" ]; then
   build=${BUILD_DIR:-build/bench-tool}

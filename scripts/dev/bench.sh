@@ -8,8 +8,8 @@
 # docs/performance.md with the figures of this run and the chart
 # docs/throughput.png.
 #
-#   bash scripts/bench.sh           full run (about two minutes), writes docs/
-#   bash scripts/bench.sh --smoke   every benchmark for a few iterations,
+#   bash scripts/dev/bench.sh           full run (about two minutes), writes docs/
+#   bash scripts/dev/bench.sh --smoke   every benchmark for a few iterations,
 #                                   prints the table, writes nothing
 #
 # REPETITIONS (default 9) and MIN_TIME (seconds per repetition, default
@@ -18,7 +18,7 @@
 # time, so the fastest is the nearest to what the code costs, for the
 # references as much as for the library.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 smoke=0
 if [ "${1:-}" = "--smoke" ]; then smoke=1; fi
@@ -184,7 +184,7 @@ describe_texts() {
 }
 
 stack="$out/stack.md"
-bash scripts/stack-usage.sh >"$stack"
+bash scripts/dev/stack-usage.sh >"$stack"
 
 {
   cat <<EOF
@@ -245,7 +245,7 @@ ${MIN_TIME:-0.1} s each, interleaved at random. Load on a shared machine
 only ever adds time, so the fastest repetition is the nearest to what the
 code costs, for the references as much as for the library; the ratios
 are taken between these.
-\`bash scripts/bench.sh\` reproduces the run and rewrites this page and the
+\`bash scripts/dev/bench.sh\` reproduces the run and rewrites this page and the
 chart; the chart's title carries the date, the processor and the build
 type, and its axes keep the same range from run to run.
 
@@ -370,7 +370,7 @@ allocator (glibc) and of operator new; the list export's 92 allocations
 show that the counter sees the library's heap.
 
 The stack each export can reach, from GCC's \`-fstack-usage\` and
-\`-fcallgraph-info=su\` (\`bash scripts/stack-usage.sh\`, Release build): the
+\`-fcallgraph-info=su\` (\`bash scripts/dev/stack-usage.sh\`, Release build): the
 frames of the library's own functions along the deepest chain of calls.
 C library functions are named but not counted; their frames are not in
 the graph.
@@ -384,7 +384,7 @@ EOF
   echo
   cat "$stack"
   # The Python binding's figures (bindings/python/bench/) and the tool's
-  # fleet figures (scripts/bench-tool.sh) are measured apart; the sections
+  # fleet figures (scripts/dev/bench-tool.sh) are measured apart; the sections
   # that hold them, from the first to the end of the page, are kept as they
   # stand.
   sed -n '/^## \(The Python binding\|The tool over a fleet\)/,$p' docs/performance.md | sed '1s/^/\n/'

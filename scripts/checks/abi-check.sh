@@ -6,8 +6,8 @@
 # changed, when a constant of the header did, or when it needs another
 # shared library.
 #
-#   scripts/abi-check.sh [BUILD_DIR]            check (default build/abi)
-#   scripts/abi-check.sh --update [BUILD_DIR]   write a new baseline
+#   scripts/checks/abi-check.sh [BUILD_DIR]            check (default build/abi)
+#   scripts/checks/abi-check.sh --update [BUILD_DIR]   write a new baseline
 #
 # A build directory that does not exist yet is configured and built here,
 # with debug information, which the comparison needs. The baseline is only
@@ -15,7 +15,7 @@
 # it is; a deliberate, compatible addition is reviewed in the diff of the
 # baseline; anything else needs a new major version and soname.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 update=0
 if [ "${1:-}" = "--update" ]; then
@@ -130,7 +130,7 @@ if ! needed | diff -u --label "$abi_baseline" --label "$library" \
 fi
 if [ "$status" -ne 0 ]; then
   echo "abi-check: if the change is meant and compatible, review it and run" \
-       "scripts/abi-baseline.sh" >&2
+       "scripts/checks/abi-baseline.sh" >&2
   exit 1
 fi
 echo "abi-check: $soname matches the baseline:" \

@@ -2,12 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Every source and build file of the tree carries the licence line
 # "SPDX-License-Identifier: MIT" in its own comment syntax, after a #! line
-# or an XML declaration. `scripts/licence-lines.sh` lists the tracked files that
+# or an XML declaration. `scripts/checks/licence-lines.sh` lists the tracked files that
 # lack it and fails; `--add` writes it into them. The tracked files are
 # git's, or in the unpacked source archive the same files read from the
-# folders (scripts/tree-files.py).
+# folders (scripts/release/tree-files.py).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 add=0
 [ "${1:-}" = --add ] && add=1
 tag='SPDX-License-Identifier: MIT'
@@ -41,8 +41,8 @@ while IFS= read -r -d '' f; do
   chmod --reference="$f" "$tmp"
   mv "$tmp" "$f"
   echo "added the licence line to $f"
-done < <(/usr/bin/python3 scripts/tree-files.py)
+done < <(/usr/bin/python3 scripts/release/tree-files.py)
 if [ "$missing" -ne 0 ]; then
-  echo "$missing files lack the licence line; scripts/licence-lines.sh --add writes it" >&2
+  echo "$missing files lack the licence line; scripts/checks/licence-lines.sh --add writes it" >&2
   exit 1
 fi

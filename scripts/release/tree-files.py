@@ -24,7 +24,7 @@ import subprocess
 import sys
 from typing import Iterator, List, Tuple
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 Rule = Tuple[str, str, bool, bool]  # folder, pattern, anchored, folders only
 
