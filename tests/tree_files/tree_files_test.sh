@@ -5,7 +5,7 @@
 # .gitignore files of the kinds this project's have, read by the walk and by
 # git itself. A pattern that the walk does not read stops it.
 set -euo pipefail
-list=$(cd "$(dirname "$0")/../../scripts" && pwd)/tree-files.py
+list=$(cd "$(dirname "$0")/../../scripts/release" && pwd)/tree-files.py
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tree=$work/tree
