@@ -276,8 +276,8 @@ def _document(function_name: str, *arguments) -> bytes:
     """The JSON document that the explanation library's export writes for
     the arguments, copied out; the library's copy is freed whatever
     happened."""
-    function = getattr(native.explain_library(), function_name)
-    free = native.explain_library().KestrovaExplain_Free
+    library = native.explain_library()
+    function = getattr(library, function_name)
     json = ctypes.POINTER(ctypes.c_char)()
     length = ctypes.c_size_t()
     try:
@@ -286,7 +286,7 @@ def _document(function_name: str, *arguments) -> bytes:
             raise _fail(function_name, status)
         return ctypes.string_at(json, length.value)
     finally:
-        free(json)  # which takes NULL
+        library.KestrovaExplain_Free(json)  # which takes NULL
 
 
 def explain_sysinfo(text: Text, *, encoding: str = DEFAULT_ENCODING) -> SysInfoExplanation:

@@ -225,12 +225,11 @@ def test_a_text_is_taken_as_parse_sysinfo_takes_it(text):
 
 
 def test_arguments_that_are_refused():
-    for call in (kestrova.explain_sysinfo, kestrova.explain_id):
-        for bad in (None, 42, memoryview(b"Model=QN5463")):
-            with pytest.raises(TypeError):
-                call(bad)
-    with pytest.raises(ValueError):
-        kestrova.explain_id("QN5463\0-ABCDEFGHIJ")
+    # explain_id takes its argument as the other calls do (test_api's
+    # tables); explain_sysinfo as parse_sysinfo, but for a NUL.
+    for bad in (None, 42, memoryview(b"Model=QN5463")):
+        with pytest.raises(TypeError):
+            kestrova.explain_sysinfo(bad)
     with pytest.raises(LookupError):
         kestrova.explain_sysinfo(b"Model=QN5463", encoding="no-such-codec")
 
