@@ -306,16 +306,20 @@ std::string Explainer::ShortReason(const LineNote& n) const {
     }
 }
 
+// The sentence of a line, by the outcome that its reason belongs to.
 std::string Explainer::BuildMessage(const LineNote& n) {
-    const std::string key(Key(n));
+    if (n.reason <= Reason::NumberClamped) return TakenMessage(n);
+    if (n.reason <= Reason::FlagSeparator) return RefusedMessage(n);
+    if (n.reason <= Reason::MultiChannelForm) return SkippedMessage(n);
+    if (n.reason == Reason::UnknownKey) return IgnoredMessage(n);
+    return {};  // of the whole text, not of a line
+}
+
+// A taken line: what its field holds now, and for a Model line the channel
+// count it gives.
+std::string Explainer::TakenMessage(const LineNote& n) const {
     const std::string label = FieldLabel(n);
     switch (n.reason) {
-        case Reason::NulByte:
-        case Reason::EmptyText:
-        case Reason::NoEqualsSign:
-        case Reason::EmptyKey:
-        case Reason::BlankValue:
-            break;  // no line's, or a FixedMessage
         case Reason::Model:
         case Reason::ModelLongCode:
         case Reason::UnknownModel: {
@@ -332,17 +336,6 @@ std::string Explainer::BuildMessage(const LineNote& n) {
                        Channels(n, model);
             }
             return "Model is " + Quoted(model) + "; " + Channels(n, model);
-        }
-        case Reason::ModelTooLong: {
-            const std::string_view model = ModelAfter(n);
-            return "the model has " + std::to_string(n.value_length) +
-                   " characters and begins with no long code; only a model that begins with one "
-                   "may have more than " +
-                   std::to_string(kMaxModelLength) + ", so Model " +
-                   (model.empty() ? std::string("stays empty") : "keeps " + Quoted(model)) +
-                   (n.model_line == watch_.model_lines()
-                        ? ", and the device has " + Counted(n.channels, "channel", "channels")
-                        : Decides(n));
         }
         case Reason::Stored:
         case Reason::TextCut:
@@ -386,6 +379,26 @@ std::string Explainer::BuildMessage(const LineNote& n) {
             return label + " is " + std::to_string(n.after) +
                    ", the largest number a field holds, not " + Printable(Value(n)) +
                    " as the line has it";
+        default:
+            break;
+    }
+    return {};
+}
+
+// A refused line: why its value was not taken, and what the field keeps.
+std::string Explainer::RefusedMessage(const LineNote& n) const {
+    switch (n.reason) {
+        case Reason::ModelTooLong: {
+            const std::string_view model = ModelAfter(n);
+            return "the model has " + std::to_string(n.value_length) +
+                   " characters and begins with no long code; only a model that begins with one "
+                   "may have more than " +
+                   std::to_string(kMaxModelLength) + ", so Model " +
+                   (model.empty() ? std::string("stays empty") : "keeps " + Quoted(model)) +
+                   (n.model_line == watch_.model_lines()
+                        ? ", and the device has " + Counted(n.channels, "channel", "channels")
+                        : Decides(n));
+        }
         case Reason::NotANumber: {
             const std::string_view v = Value(n);
             return Quoted(v) + " is not a number: " + Quoted(v.substr(n.position, 1)) +
@@ -432,6 +445,20 @@ std::string Explainer::BuildMessage(const LineNote& n) {
                    " name that this library knows: " + FlagNames(n) + "; the names are " +
                    NameList(table) + Stays(n);
         }
+        default:
+            break;
+    }
+    return {};
+}
+
+// A skipped line: why the parse passed over it, and the form it would take.
+std::string Explainer::SkippedMessage(const LineNote& n) {
+    const std::string key(Key(n));
+    switch (n.reason) {
+        case Reason::NoEqualsSign:
+        case Reason::EmptyKey:
+        case Reason::BlankValue:
+            break;  // a FixedMessage
         case Reason::LineTooLong:
             return "the line has " + std::to_string(n.length) + " characters; a line of " +
                    std::to_string(kMaxSysInfoLineLength + 1) +
@@ -510,11 +537,24 @@ std::string Explainer::BuildMessage(const LineNote& n) {
                    ChannelDigits() + ", \"-\" and one preset digit " + PresetDigits() +
                    ", such as " + Quoted(name + "0-3");
         }
+        default:
+            break;
+    }
+    return {};
+}
+
+// An ignored line: no key of the library; the key it most likely meant.
+std::string Explainer::IgnoredMessage(const LineNote& n) const {
+    const std::string key(Key(n));
+    switch (n.reason) {
         case Reason::UnknownKey: {
             const std::string nearest = Suggestion(n);
             return "no key that the library reads is " + Quoted(key) + "; the line has no effect" +
                    (nearest.empty() ? std::string() : ": did you mean " + Quoted(nearest) + "?");
         }
+
+        default:
+            break;
     }
     return {};
 }

@@ -72,6 +72,10 @@ class Explainer {
     std::string FlagNames(const LineNote& note) const;
     std::string Decides(const LineNote& note) const;
     std::string BuildMessage(const LineNote& note);
+    std::string TakenMessage(const LineNote& note) const;
+    std::string RefusedMessage(const LineNote& note) const;
+    std::string SkippedMessage(const LineNote& note);
+    std::string IgnoredMessage(const LineNote& note) const;
     std::string Stays(const LineNote& note) const;
 
     std::string_view text_;
