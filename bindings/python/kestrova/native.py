@@ -388,9 +388,8 @@ def explain_library_candidates() -> List[str]:
         return [override]
     name = _explain_library_file_name()
     candidates = []
-    loaded = lib._name
-    if isinstance(loaded, str) and os.path.dirname(loaded):
-        beside = os.path.join(os.path.dirname(loaded), name)
+    if _lib_folder is not None:
+        beside = os.path.join(_lib_folder, name)
         if os.path.exists(beside):
             candidates.append(beside)
     candidates.append(name)
@@ -430,6 +429,11 @@ def load_explain_library(path: Optional[str] = None) -> ctypes.CDLL:
     )
 
 
+# The folder of the kestrova library when it was loaded from a path, taken
+# now: a relative KESTROVA_LIBRARY means the working folder of the import.
+_lib_folder: Optional[str] = (
+    os.path.dirname(os.path.abspath(lib._name)) if isinstance(lib._name, str) and os.path.dirname(lib._name) else None
+)
 _explain_lib: Optional[ctypes.CDLL] = None
 _explain_lock = threading.Lock()
 

@@ -312,20 +312,20 @@ def test_an_explanation_read_by_many_threads_gives_each_the_same_members():
 
 
 @pytest.mark.parametrize(
-    "override, main, beside, expected",
+    "override, folder, beside, expected",
     [
-        ("/opt/x/libkestrova_explain.so.1", "/any/libkestrova.so.4", True, ["/opt/x/libkestrova_explain.so.1"]),
-        (None, "DIR/libkestrova.so.4", True, ["DIR/libkestrova_explain.so.1", "libkestrova_explain.so.1"]),
-        (None, "DIR/libkestrova.so.4", False, ["libkestrova_explain.so.1"]),
-        (None, "libkestrova.so.4", True, ["libkestrova_explain.so.1"]),  # the system loader found the main one
-        ("", "DIR/libkestrova.so.4", True, ["DIR/libkestrova_explain.so.1", "libkestrova_explain.so.1"]),
+        ("/opt/x/libkestrova_explain.so.1", "DIR", True, ["/opt/x/libkestrova_explain.so.1"]),
+        (None, "DIR", True, ["DIR/libkestrova_explain.so.1", "libkestrova_explain.so.1"]),
+        (None, "DIR", False, ["libkestrova_explain.so.1"]),
+        (None, None, True, ["libkestrova_explain.so.1"]),  # the system loader found the kestrova library
+        ("", "DIR", True, ["DIR/libkestrova_explain.so.1", "libkestrova_explain.so.1"]),
     ],
 )
 @pytest.mark.skipif(sys.platform != "linux", reason="the names are Linux's")
-def test_explain_library_candidates(monkeypatch, tmp_path, override, main, beside, expected):
+def test_explain_library_candidates(monkeypatch, tmp_path, override, folder, beside, expected):
     if beside:
         (tmp_path / "libkestrova_explain.so.1").write_bytes(b"")
-    monkeypatch.setattr(native, "lib", type("Loaded", (), {"_name": main.replace("DIR", str(tmp_path))})())
+    monkeypatch.setattr(native, "_lib_folder", folder and str(tmp_path))
     if override is None:
         monkeypatch.delenv("KESTROVA_EXPLAIN_LIBRARY", raising=False)
     else:
@@ -341,3 +341,17 @@ def test_an_explain_library_that_cannot_be_loaded_is_named(tmp_path):
     with pytest.raises(kestrova.LibraryNotFoundError, match="libc.so.6: lacks KestrovaExplain_SysInfo"):
         native.load_explain_library("libc.so.6")
     assert native.EXPLAIN_EXPORTS == ("KestrovaExplain_SysInfo", "KestrovaExplain_Id", "KestrovaExplain_Free")
+
+
+def test_a_relative_kestrova_library_finds_the_explanation_library_beside_it_from_any_folder(library_path, tmp_path):
+    # The folder is the one of the import, where the relative path was read.
+    library = pathlib.Path(library_path).resolve()
+    if not (library.parent / "libkestrova_explain.so.1").is_file():
+        pytest.skip("no explanation library beside the kestrova library")
+    (tmp_path / "a" / "b").mkdir(parents=True)
+    program = "import os, kestrova; os.chdir('a/b'); print(kestrova.explain_id('QN5463-ABCDEFGHIJ').friendly_name)"
+    env = dict(os.environ, KESTROVA_LIBRARY=os.path.relpath(library, tmp_path))
+    env.pop("KESTROVA_EXPLAIN_LIBRARY", None)
+    env["PYTHONPATH"] = str(pathlib.Path(kestrova.__file__).resolve().parents[1])  # this package, from any folder
+    done = subprocess.run([sys.executable, "-c", program], cwd=tmp_path, env=env, capture_output=True, text=True)
+    assert (done.returncode, done.stdout) == (0, "QN5463-ABCD\n"), done.stderr
