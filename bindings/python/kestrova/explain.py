@@ -73,7 +73,7 @@ class ExplainedLine:
 
     line: int  #: numbered from 1 as an editor shows it (CR LF is one line end)
     offset: int  #: the byte offset of the line's first byte
-    key: Optional[str]  #: the key as the line has it; None for a line with no equals sign
+    key: Optional[str]  #: the key as the line has it; None for a line with no equals sign, or too long to read
     outcome: LineOutcome
     reason: str  #: a stable code; ``kestrova help reasons`` lists them
     message: str  #: what happened, in the text's terms
