@@ -28,7 +28,7 @@ import pytest
 import kestrova
 from conftest import REPO
 from kestrova import LineOutcome, native
-from test_differential import KEYS, SEED, friendly_names, generated_ids, generated_text  # noqa: F401
+from test_differential import SEED, friendly_names, generated_ids, generated_text  # noqa: F401
 
 HERE = pathlib.Path(__file__).resolve().parent
 SIXTEEN = REPO / "bench" / "data" / "server_16ch.txt"
