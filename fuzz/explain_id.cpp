@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(false);
     }
     KestrovaExplain_Free(json);
-    FUZZ_CHECK(d.members.at(0).first == "schema_version" && d["schema_version"].number == 1);
+    FUZZ_CHECK(d.names.at(0) == "schema_version" && d["schema_version"].number == 1);
 
     char name[KESTROVA_FRIENDLY_NAME_SIZE] = {};
     const bool supported = Kestrova_GetMappingFriendlyName(id.c_str(), name) == KESTROVA_STATUS_OK;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "not JSON: %s\n", e.what());
         FUZZ_CHECK(false);
     }
-    FUZZ_CHECK(d.members.at(0).first == "schema_version" && d["schema_version"].number == 1);
+    FUZZ_CHECK(d.names.at(0) == "schema_version" && d["schema_version"].number == 1);
     FUZZ_CHECK(d["Model"]["value"].text ==
                std::string_view(parsed.Model, strnlen(parsed.Model, sizeof parsed.Model)));
     const Json& counts = d["line_counts"];
