@@ -38,9 +38,9 @@ class LineOutcome(str, enum.Enum):
     """What became of a line of the text. A member equals its code, the
     document's own (``LineOutcome.TAKEN == "taken"``)."""
 
-    TAKEN = "taken"  #: its value is in the record (as sent, unless its reason says otherwise)
-    SKIPPED = "skipped"  #: the parser passed over it
-    REFUSED = "refused"  #: its key is known, but its value is not one the field takes
+    TAKEN = "taken"  #: its value is in its field (perhaps not as sent: the reason says)
+    SKIPPED = "skipped"  #: passed over whole: its form is not one the parser reads for this device
+    REFUSED = "refused"  #: its key is known but its value cannot be read; the field keeps what it had
     IGNORED = "ignored"  #: its key is none that the library reads
 
 
@@ -78,7 +78,7 @@ class ExplainedLine:
     reason: str  #: a stable code; ``kestrova help reasons`` lists them
     message: str  #: what happened, in the text's terms
     field: Optional[str]  #: the field the line wrote (``"Location[0]"``), or None
-    suggestion: Optional[str]  #: the key or flag name meant, when the line's looks misspelt
+    suggestion: Optional[str]  #: what the line most likely meant: a key, or a flag list put right
     text: str  #: the line as the text has it
 
 
@@ -100,8 +100,8 @@ class IdExplanation:
     supported: bool
     friendly_name: Optional[str]  #: what it maps to; None when not supported
     reason: str  #: a stable code; ``kestrova help reasons`` lists them
-    family: Optional[str]  #: the family of the friendly name it begins with, if any
-    suggestion: Optional[str]  #: the string that would be supported (blanks, letter case)
+    family: Optional[str]  #: the family it maps to, that the suggestion maps to, or that begins it
+    suggestion: Optional[str]  #: when not supported, the nearest string that is, if any
     long_code: Optional[LongCode]  #: the long code it begins with, if any
     explanation: Tuple[str, ...]  #: the library's sentences, in order
     raw: bytes = field(repr=False)  #: the document as the library wrote it (UTF-8)
