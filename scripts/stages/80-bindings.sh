@@ -10,11 +10,12 @@ build=${BUILD_DIR:-build/ci-bindings}
 python=/usr/bin/python3
 export PIP_DISABLE_PIP_VERSION_CHECK=1 PYTHONDONTWRITEBYTECODE=1
 
+# The tool too: the explanations are held to its documents.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR=ON \
-  -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_TOOLS=OFF -DKESTROVA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j"${JOBS:-$(nproc)}" --target kestrova
+  -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_TOOLS=ON -DKESTROVA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target kestrova kestrova_explain kestrova_cli
 build=$(cd "$build" && pwd)
-export KESTROVA_LIBRARY="$build/libkestrova.so.4"
+export KESTROVA_LIBRARY="$build/libkestrova.so.4" KESTROVA_TOOL="$build/tools/kestrova"
 
 echo "--- python: tests, from the source tree"
 PYTHONPATH=bindings/python "$python" -m pytest -q -p no:cacheprovider bindings/python/tests
@@ -47,9 +48,14 @@ done
 # found with no KESTROVA_LIBRARY and nothing on the loader's path.
 package=$("$build/venv-plain/bin/python" -c 'import sysconfig; print(sysconfig.get_paths()["purelib"])')/kestrova
 cp "$(readlink -f "$build/libkestrova.so.4")" "$package/libkestrova.so.4"
+cp "$(readlink -f "$build/libkestrova_explain.so.1")" "$package/libkestrova_explain.so.1"
 (cd "$build" && env -u KESTROVA_LIBRARY LD_LIBRARY_PATH= "$build/venv-plain/bin/python" -c '
-import kestrova
+import os, kestrova
 assert kestrova.native.lib._name == kestrova.native.bundled_library(), kestrova.native.lib._name
-print("bundled: loaded", kestrova.native.lib._name)' &&
+print("bundled: loaded", kestrova.native.lib._name)
+assert kestrova.explain_sysinfo("Model=QN5463").line_counts.taken == 1
+beside = os.path.join(os.path.dirname(kestrova.native.bundled_library()), "libkestrova_explain.so.1")
+assert kestrova.native.explain_library()._name == beside, kestrova.native.explain_library()._name
+print("bundled: loaded", beside)' &&
   env -u KESTROVA_LIBRARY LD_LIBRARY_PATH= "$build/venv-plain/bin/python" "$root/bindings/python/examples/smoke.py")
 (cd "$build" && "$build/venv-system/bin/python" -m pytest -q -p no:cacheprovider "$root/bindings/python/tests")

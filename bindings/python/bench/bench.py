@@ -21,6 +21,12 @@ same answer. The targets are set against the second.
   make of the export, the one the package makes.
 - server_param() over the 4096 strings, its name read; the bare calls
   look up into a fresh record.
+- explain_sysinfo() of the 16-channel text: the explanation made and
+  nothing read (the members decode when first read), then with its line
+  counts read (the whole document decoded), and every line's suggestion
+  and the record's model read. The bare call is KestrovaExplain_SysInfo
+  and KestrovaExplain_Free; the bare call with its answer read copies the
+  document out before it frees it, as a host's own ctypes call would.
 
 Variants run interleaved, round after round, and each keeps its fastest
 round: the figure least disturbed by other work on the machine.
@@ -52,7 +58,7 @@ IDS = ["QN5463-ABCDEFGHIJ", "KD5063-1T-MOVA", "KD4107-ABCDEFGHIJ", "XX0000-UNKNO
 # Different strings of one family, each mapping to a name of its own.
 MANY_IDS = [f"QN5463-{i:04X}-Z" for i in range(4096)]
 FIELDS = [f.name for f in dataclasses.fields(kestrova.SysInfo)]
-TARGETS = {"parse_sysinfo(), 215 B": 3.0, "friendly_name": 2.0}
+TARGETS = {"parse_sysinfo(), 215 B": 3.0, "friendly_name": 2.0, "explain_sysinfo(), 16-channel, nothing read": 3.0}
 
 
 def cases():
@@ -140,6 +146,43 @@ def cases():
             server_param(i).name
 
     rows.append(("server_param(str), name read, 4096 different strings", bare_lookup, bare_lookup_read, binding_lookup, 4096))
+
+    explain = native.explain_library()
+    explain_text = TEXTS["16-channel, 7849 B"].read_bytes()
+
+    def bare_explain():
+        json = ctypes.POINTER(ctypes.c_char)()
+        length = ctypes.c_size_t()
+        explain.KestrovaExplain_SysInfo(explain_text, len(explain_text), ctypes.byref(json), ctypes.byref(length))
+        explain.KestrovaExplain_Free(json)
+
+    def bare_explain_read():
+        json = ctypes.POINTER(ctypes.c_char)()
+        length = ctypes.c_size_t()
+        explain.KestrovaExplain_SysInfo(explain_text, len(explain_text), ctypes.byref(json), ctypes.byref(length))
+        try:
+            return ctypes.string_at(json, length.value)
+        finally:
+            explain.KestrovaExplain_Free(json)
+
+    def explained():
+        return kestrova.explain_sysinfo(explain_text).raw
+
+    def explained_counts():
+        explanation = kestrova.explain_sysinfo(explain_text)
+        explanation.line_counts
+        return explanation.raw
+
+    def explained_lines():
+        explanation = kestrova.explain_sysinfo(explain_text)
+        [line.suggestion for line in explanation.lines]
+        explanation.record.model
+        return explanation.raw
+
+    label = "explain_sysinfo(), 16-channel"
+    rows.append((f"{label}, nothing read", bare_explain, bare_explain_read, explained, 1))
+    rows.append((f"{label}, line counts read", bare_explain, bare_explain_read, explained_counts, 1))
+    rows.append((f"{label}, every line and the record read", bare_explain, bare_explain_read, explained_lines, 1))
     return rows
 
 

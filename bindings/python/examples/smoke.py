@@ -39,10 +39,17 @@ check(info.ptz_enabled[2] == 1 and info.ptz_enabled[0] == -1 and info.cap_versio
 check(info.streaming_protocol == StreamingProtocol.RTSP_RTP_TCP | StreamingProtocol._3000_AV_TCP, "streaming_protocol")
 check(kestrova.parse_sysinfo(text.decode()).raw == info.raw, "parse_sysinfo of a str")
 
+explained = kestrova.explain_sysinfo(b"\xef\xbb\xbfModel=KD4066-0001\nCapVerison=2.0\n")
+check(isinstance(explained, kestrova.SysInfoExplanation) and explained.record == kestrova.parse_sysinfo(b"\xef\xbb\xbfModel=KD4066-0001\nCapVerison=2.0\n"), "explain_sysinfo record")
+check([(l.outcome, l.reason, l.suggestion) for l in explained.lines] == [(kestrova.LineOutcome.SKIPPED, "byte-order-mark", None), (kestrova.LineOutcome.IGNORED, "unknown-key", "CapVersion")], "explain_sysinfo lines")
+check(explained.to_json().startswith('{"schema_version": 1, "Model": ') and [w.code for w in explained.warnings] == ["byte-order-mark", "no-model-line"], "explain_sysinfo document")
+mapped = kestrova.explain_id("qn5463-abcdefghij")
+check((mapped.supported, mapped.reason, mapped.suggestion) == (False, "letter-case", "QN5463-ABCDEFGHIJ"), "explain_id")
+
 kestrova.set_data_file_path("/var/lib/host/devices.dat")
 check(kestrova.data_file_path() == "/var/lib/host/devices.dat", "data_file_path")
 
-for call in (kestrova.friendly_name, kestrova.server_param, kestrova.parse_sysinfo, kestrova.set_data_file_path):
+for call in (kestrova.friendly_name, kestrova.server_param, kestrova.parse_sysinfo, kestrova.explain_id, kestrova.set_data_file_path):
     for bad, error in (("a\0b", ValueError), (42, TypeError)):
         try:
             call(bad)

@@ -8,6 +8,9 @@ A binding of the kestrova shared library on ctypes::
     if param is not None:
         print(param.name, param.camera_number, param.video_path)
     info = kestrova.parse_sysinfo(open("sysinfo.txt", "rb").read())
+    for line in kestrova.explain_sysinfo(open("sysinfo.txt", "rb").read()).lines:
+        if line.outcome is not kestrova.LineOutcome.TAKEN:
+            print(line.line, line.outcome.value, line.message)
 
 The library is loaded when the package is imported: the file named by the
 ``KESTROVA_LIBRARY`` environment variable when it is set (and no other),
@@ -16,7 +19,11 @@ otherwise the library a wheel bundles beside this module
 ``libkestrova.so.4`` (``kestrova.dll``) through the system loader. A
 library of another major or minor version than the package's is refused.
 ``kestrova.native`` is the raw layer, the C interface as ctypes declares
-it.
+it. The explanation library (``libkestrova_explain.so.1``,
+``kestrova_explain.dll``) is loaded when an explanation is first asked
+for: the file named by ``KESTROVA_EXPLAIN_LIBRARY`` when it is set,
+otherwise the one in the kestrova library's folder, then the system
+loader's.
 
 Texts. The library reads and writes 8-bit text. An identification string,
 friendly name, system-information text or path may be given as ``bytes``
@@ -42,9 +49,20 @@ from typing import List, Optional, Tuple, Union
 
 from . import native
 from .flags import AudioCodec, StreamingProtocol, VideoCodec
+from .explain import (
+    ExplainedLine,
+    IdExplanation,
+    LineCounts,
+    LineOutcome,
+    LongCode,
+    SysInfoExplanation,
+    TextWarning,
+)
+from .explain import id_explanation as _id_explanation
+from .explain import sysinfo_explanation as _sysinfo_explanation
 from .native import LibraryNotFoundError
 from .records import DEFAULT_ENCODING, DEFAULT_ERRORS, ServerParam, SysInfo
-from .records import _record_of
+from .records import _may_decode_later, _record_of
 
 __all__ = [
     "version",
@@ -55,8 +73,17 @@ __all__ = [
     "parse_sysinfo",
     "data_file_path",
     "set_data_file_path",
+    "explain_sysinfo",
+    "explain_id",
     "ServerParam",
     "SysInfo",
+    "SysInfoExplanation",
+    "IdExplanation",
+    "ExplainedLine",
+    "LineOutcome",
+    "LineCounts",
+    "TextWarning",
+    "LongCode",
     "VideoCodec",
     "AudioCodec",
     "StreamingProtocol",
@@ -126,8 +153,9 @@ def _fail(function: str, status: int) -> Exception:
     return KestrovaError(function, status)
 
 
-def _text_arg(value: object, encoding: str, what: str) -> bytes:
-    """The bytes that the library is given for a text argument."""
+def _text_arg(value: object, encoding: str, what: str, nul: bool = False) -> bytes:
+    """The bytes that the library is given for a text argument; with
+    ``nul``, a NUL inside is allowed (the library is given the length)."""
     if type(value) is bytes:
         data = value
     elif isinstance(value, str):
@@ -139,7 +167,7 @@ def _text_arg(value: object, encoding: str, what: str) -> bytes:
         data = bytes(value)
     else:
         raise TypeError(f"{what} must be str, bytes or bytearray, not {type(value).__name__}")
-    if 0 in data:
+    if not nul and 0 in data:
         raise ValueError(f"{what} holds a NUL character")
     return data
 
@@ -230,13 +258,64 @@ def parse_sysinfo(text: Text, *, encoding: str = DEFAULT_ENCODING) -> SysInfo:
     """Parses a device's system-information text (``key=value`` lines) into
     a ``SysInfo``. The parser accepts every text: lines it cannot use are
     skipped."""
-    data = _text_arg(text, encoding, "text")
+    return _parsed(_text_arg(text, encoding, "text"), encoding)
+
+
+def _parsed(data: bytes, encoding: str) -> SysInfo:
+    """The record of the text data, read by the library up to its first
+    NUL byte."""
     record = _SysInfoBuffer()  # cleared, so that keys the text lacks read as zero
     status = _parse_sysinfo(data, record)
     if status != _OK:
         raise _fail("Kestrova_ParseSysInfo", status)
     # The fields are decoded as they are first read.
     return _record_of(SysInfo, record.raw, encoding)
+
+
+def _document(function_name: str, *arguments) -> bytes:
+    """The JSON document that the explanation library's export writes for
+    the arguments, copied out; the library's copy is freed whatever
+    happened."""
+    library = native.explain_library()
+    function = getattr(library, function_name)
+    json = ctypes.POINTER(ctypes.c_char)()
+    length = ctypes.c_size_t()
+    try:
+        status = function(*arguments, ctypes.byref(json), ctypes.byref(length))
+        if status != _OK:
+            raise _fail(function_name, status)
+        return ctypes.string_at(json, length.value)
+    finally:
+        library.KestrovaExplain_Free(json)  # which takes NULL
+
+
+def explain_sysinfo(text: Text, *, encoding: str = DEFAULT_ENCODING) -> SysInfoExplanation:
+    """Says what ``parse_sysinfo()`` does with a system-information text,
+    line by line, and what it lost: lines skipped, refused or ignored,
+    values not taken as sent, and warnings of the whole text, with the
+    key or flag name meant where one looks misspelt.
+
+    ``text`` is taken as ``parse_sysinfo()`` takes it, except that it may
+    hold NUL characters: the parser stops at the first, and the
+    explanation says so. ``record`` is ``parse_sysinfo()``'s record of the
+    same text, its texts decoded with ``encoding``; the document's own
+    texts are the library's. Raises ``LibraryNotFoundError`` when the
+    explanation library cannot be loaded."""
+    data = _text_arg(text, encoding, "text", nul=True)
+    raw = _document("KestrovaExplain_SysInfo", data, len(data))
+    if encoding != DEFAULT_ENCODING and not _may_decode_later(encoding, DEFAULT_ERRORS):
+        # Decoded now, so that the encoding raises here as parse_sysinfo's does.
+        record = _parsed(data, encoding)
+        return _sysinfo_explanation(raw, lambda: record)
+    return _sysinfo_explanation(raw, lambda: _parsed(data, encoding))
+
+
+def explain_id(id: Text, *, encoding: str = DEFAULT_ENCODING) -> IdExplanation:
+    """Says why an identification string maps to its friendly name, or why
+    it is not supported, with the family it is nearest and the string
+    meant where it looks mistyped (blanks around it, letter case). ``id``
+    is taken as ``server_param()`` takes it."""
+    return _id_explanation(_document("KestrovaExplain_Id", _text_arg(id, encoding, "id")))
 
 
 def data_file_path(*, encoding: str = DEFAULT_ENCODING) -> Optional[str]:

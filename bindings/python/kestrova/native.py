@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
-"""The raw layer: the C interface of kestrova.h as ctypes declares it.
+"""The raw layer: the C interface of kestrova.h and kestrova_explain.h as
+ctypes declares it.
 
-Everything here mirrors the header one to one: the status codes and buffer
+Everything here mirrors the headers one to one: the status codes and buffer
 sizes, the ``ServerParam`` and ``SysInfo`` records with their C field names,
-and the nine exports with their C prototypes. Nothing is converted or
+the nine exports with their C prototypes, and the explanation library's
+three. Nothing is converted or
 checked beyond what ctypes itself does; the package's own functions
 (``kestrova.friendly_name`` and friends) are built on top of this module.
 
@@ -20,6 +22,7 @@ import ctypes
 import os
 import struct
 import sys
+import threading
 from typing import Dict, List, Optional, Sequence, Tuple
 
 __all__ = [
@@ -45,6 +48,10 @@ __all__ = [
     "library_candidates",
     "load_library",
     "lib",
+    "EXPLAIN_EXPORTS",
+    "explain_library_candidates",
+    "load_explain_library",
+    "explain_library",
 ]
 
 #: The version of the header that this layer mirrors, (major, minor, patch,
@@ -232,6 +239,14 @@ def bundled_library() -> str:
     return os.path.join(os.path.dirname(os.path.abspath(__file__)), _library_file_name())
 
 
+def _explain_library_file_name() -> str:
+    if sys.platform == "win32":
+        return "kestrova_explain.dll"
+    if sys.platform == "darwin":
+        return "libkestrova_explain.1.dylib"
+    return "libkestrova_explain.so.1"
+
+
 def library_candidates() -> List[str]:
     """The names or paths that ``load_library()`` tries, in order.
 
@@ -335,3 +350,103 @@ def load_library(path: Optional[str] = None) -> ctypes.CDLL:
 
 #: The library this process uses, loaded when the module is imported.
 lib: ctypes.CDLL = load_library()
+
+
+# --- The explanation library ------------------------------------------------
+# libkestrova_explain (kestrova_explain.dll) says, line by line, what a parse
+# of a text did, and why an identification string maps as it does, as a JSON
+# document. It is a library of its own, loaded when it is first needed, so
+# that a machine with only the kestrova library still imports the package.
+
+_json_out = ctypes.POINTER(ctypes.POINTER(_c_char))
+_EXPLAIN_PROTOTYPES: Sequence[Tuple[str, object, Sequence[object]]] = (
+    (
+        "KestrovaExplain_SysInfo",
+        _c_int32,
+        (ctypes.c_char_p, ctypes.c_size_t, _json_out, ctypes.POINTER(ctypes.c_size_t)),
+    ),
+    ("KestrovaExplain_Id", _c_int32, (ctypes.c_char_p, _json_out, ctypes.POINTER(ctypes.c_size_t))),
+    ("KestrovaExplain_Free", None, (ctypes.POINTER(_c_char),)),
+)
+
+#: The explanation library's three exports, in the order of their ordinals.
+EXPLAIN_EXPORTS: Tuple[str, ...] = tuple(p[0] for p in _EXPLAIN_PROTOTYPES)
+
+
+def explain_library_candidates() -> List[str]:
+    """The names or paths that ``load_explain_library()`` tries, in order.
+
+    When the ``KESTROVA_EXPLAIN_LIBRARY`` environment variable is set (and
+    not empty), only the file it names. Otherwise the explanation library
+    in the folder of the kestrova library that the package loaded, when it
+    was loaded from a path (the file ``KESTROVA_LIBRARY`` names, or the one
+    a wheel bundles beside the package), so that the two come from one
+    build; then the platform's name for it, which the system loader looks
+    up."""
+    override = os.environ.get("KESTROVA_EXPLAIN_LIBRARY")
+    if override:
+        return [override]
+    name = _explain_library_file_name()
+    candidates = []
+    if _lib_folder is not None:
+        beside = os.path.join(_lib_folder, name)
+        if os.path.exists(beside):
+            candidates.append(beside)
+    candidates.append(name)
+    return candidates
+
+
+def load_explain_library(path: Optional[str] = None) -> ctypes.CDLL:
+    """Loads the explanation library and declares its three exports'
+    prototypes on it: only ``path`` when given, otherwise the candidates of
+    ``explain_library_candidates()``. Raises ``LibraryNotFoundError``
+    naming each candidate and why it was not taken when none is."""
+    loader = ctypes.WinDLL if _uses_stdcall() else ctypes.CDLL  # type: ignore[attr-defined]
+    candidates = [path] if path is not None else explain_library_candidates()
+    failures = []
+    for candidate in candidates:
+        try:
+            library = loader(candidate)
+        except OSError as error:
+            failures.append(f"{candidate}: {error}")
+            continue
+        missing = [name for name in EXPLAIN_EXPORTS if not hasattr(library, name)]
+        if missing:
+            failures.append(f"{candidate}: lacks {', '.join(missing)}")
+            continue
+        for name, restype, argtypes in _EXPLAIN_PROTOTYPES:
+            function = getattr(library, name)
+            function.restype = restype
+            function.argtypes = list(argtypes)
+        return library
+    hint = (
+        "KESTROVA_EXPLAIN_LIBRARY is set, so no other place was tried"
+        if os.environ.get("KESTROVA_EXPLAIN_LIBRARY") and path is None
+        else "set KESTROVA_EXPLAIN_LIBRARY to the library's path"
+    )
+    raise LibraryNotFoundError(
+        "kestrova: cannot load the explanation library; tried " + "; ".join(failures) + f" ({hint})"
+    )
+
+
+# The folder of the kestrova library when it was loaded from a path, taken
+# now: a relative KESTROVA_LIBRARY means the working folder of the import.
+_lib_folder: Optional[str] = (
+    os.path.dirname(os.path.abspath(lib._name)) if isinstance(lib._name, str) and os.path.dirname(lib._name) else None
+)
+_explain_lib: Optional[ctypes.CDLL] = None
+_explain_lock = threading.Lock()
+
+
+def explain_library() -> ctypes.CDLL:
+    """The explanation library this process uses, loaded by the first call
+    (from any thread) that succeeds; a call that cannot load it raises
+    ``LibraryNotFoundError``, and the next call tries again."""
+    global _explain_lib
+    library = _explain_lib
+    if library is None:
+        with _explain_lock:
+            if _explain_lib is None:
+                _explain_lib = load_explain_library()
+            library = _explain_lib
+    return library

@@ -61,6 +61,7 @@ TEXT_CALLS = [
     ("server_param", kestrova.server_param),
     ("server_param_by_name", kestrova.server_param_by_name),
     ("parse_sysinfo", kestrova.parse_sysinfo),
+    ("explain_id", kestrova.explain_id),
     ("set_data_file_path", kestrova.set_data_file_path),
 ]
 
