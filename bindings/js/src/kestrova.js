@@ -627,6 +627,14 @@ const emptyPresets = () => ["", "", "", "", "", "", "", "", "", "", "", "", "", 
 export function parseSysInfo(value, options) {
   const decoder = decoderOf(options);
   putText(value, "text");
+  const info = readSysInfo(decoder);
+  if (inputSize > 4096) giveBack();
+  return info;
+}
+
+// The record of the text in the input buffer (parsed up to its first
+// NUL), its texts read with the decoder.
+function readSysInfo(decoder) {
   const r = record;
   // One call clears the record, parses into it and lists its texts that
   // are not empty, most of the 339 on a device's text.
@@ -705,6 +713,148 @@ export function parseSysInfo(value, options) {
     streamingProtocol,
     streamingProtocolNames: streamingProtocolNames(streamingProtocol),
   };
-  if (inputSize > 4096) giveBack();
   return info;
+}
+
+// The explanations: the explanation library's document, made in the
+// module by KestrovaExplain_SysInfo or KestrovaExplain_Id, read back as
+// its JSON text and parsed once into the typed members. The document
+// writes the text's bytes as characters of the same numbers (U+0000 to
+// U+00FF), which toJSON() keeps; the typed members that quote the text
+// (a line's key, text and suggestion; an id's friendly name and
+// suggestion) are decoded as the record's texts are.
+
+// Decoders that keep a leading byte-order mark: an explanation quotes the
+// text as it is, and a mark in front of a key is what it may be about.
+const markKeepers = new Map();
+function markKeeper(decoder) {
+  const label = decoder === null ? "utf-8" : decoder.encoding;
+  let keeper = markKeepers.get(label);
+  if (keeper === undefined) {
+    keeper = new TextDecoder(label, { ignoreBOM: true });
+    markKeepers.set(label, keeper);
+  }
+  return keeper;
+}
+
+const notAsciiByte = /[\x80-\xff]/;
+
+// A string of the document that quotes the text's bytes, decoded as the
+// options say; as it stands when it is ASCII and the decoder reads ASCII
+// as ASCII.
+function quoted(s, decoder) {
+  if (typeof s !== "string" || (asciiReads(decoder) && !notAsciiByte.test(s))) return s;
+  const bytes = new Uint8Array(s.length);
+  for (let i = 0; i < s.length; i++) bytes[i] = s.charCodeAt(i);
+  return markKeeper(decoder).decode(bytes);
+}
+
+// Writes a text that may hold NUL bytes (the library's explanation names
+// them) into the input buffer, NUL-terminated; returns its length in bytes.
+function putBytes(value, what) {
+  let bytes;
+  if (typeof value === "string") {
+    if (!wellFormed(value)) throw surrogateError(what);
+    bytes = encoder.encode(value);
+  } else if (value instanceof Uint8Array) {
+    bytes = value;
+  } else {
+    throw new TypeError(`kestrova: ${what} must be a string or a Uint8Array, not ${describe(value)}`);
+  }
+  if (!reserveInput(bytes.length + 1)) throw outOfMemory(what, bytes.length);
+  heap.set(bytes, input);
+  heap[input + bytes.length] = 0;
+  return bytes.length;
+}
+
+// The document that the explanation call left at scratch + 4 (its
+// address) and scratch + 8 (its length), read as text and freed.
+function takeDocument(functionName, status) {
+  if (status !== STATUS_OK) {
+    if (inputSize > 4096) giveBack();
+    throw fail(functionName, status);
+  }
+  const at = view.getUint32(scratch + 4, true);
+  const length = view.getUint32(scratch + 8, true);
+  const json = utf8.decode(heap.subarray(at, at + length));
+  exports_.KestrovaExplain_Free(at);
+  return json;
+}
+
+/** What became of a system-information text, line by line; see kestrova.d.ts. */
+class SysInfoExplanation {
+  #json;
+  constructor(json, record, decoder) {
+    const d = JSON.parse(json);
+    this.#json = json;
+    this.schemaVersion = d.schema_version;
+    this.record = record;
+    this.lineCounts = d.line_counts;
+    this.warnings = d.warnings;
+    const lines = d.lines;
+    for (let i = 0; i < lines.length; i++) {
+      const line = lines[i];
+      line.key = quoted(line.key, decoder);
+      line.text = quoted(line.text, decoder);
+      if (line.suggestion !== undefined) line.suggestion = quoted(line.suggestion, decoder);
+    }
+    this.lines = lines;
+  }
+
+  /** The library's document, a new object each call: JSON.stringify gives it. */
+  toJSON() {
+    return JSON.parse(this.#json);
+  }
+}
+
+/** What the library makes of an identification string, and why; see kestrova.d.ts. */
+class IdExplanation {
+  #json;
+  constructor(json, decoder) {
+    const d = JSON.parse(json);
+    this.#json = json;
+    this.schemaVersion = d.schema_version;
+    this.supported = d.supported;
+    this.friendlyName = d.FriendlyName === undefined ? null : quoted(d.FriendlyName, decoder);
+    this.reason = d.reason;
+    this.family = d.family;
+    this.suggestion = d.suggestion === undefined || d.suggestion === null ? null : quoted(d.suggestion, decoder);
+    this.longCode = d.long_code === undefined ? null : { code: d.long_code.code, standsFor: d.long_code.stands_for };
+    this.explanation = d.explanation;
+  }
+
+  /** The library's document, a new object each call: JSON.stringify gives it. */
+  toJSON() {
+    return JSON.parse(this.#json);
+  }
+}
+
+/**
+ * What became of each line of a system-information text (a string,
+ * encoded as UTF-8, or a Uint8Array, the device's bytes as sent), and
+ * why: the explanation library's document, typed, with the record that
+ * parseSysInfo gives for the same text. A NUL byte is taken: the parser
+ * stops at the first, and the explanation says so.
+ */
+export function explainSysInfo(value, options) {
+  const decoder = decoderOf(options);
+  const length = putBytes(value, "text");
+  const json = takeDocument("KestrovaExplain_SysInfo",
+    exports_.KestrovaExplain_SysInfo(input, length, scratch + 4, scratch + 8));
+  const info = readSysInfo(decoder);
+  if (inputSize > 4096) giveBack();
+  return new SysInfoExplanation(json, info, decoder);
+}
+
+/**
+ * What the library makes of an identification string and why: whether it
+ * is supported, its friendly name, the family, and for a near miss what
+ * was most likely meant.
+ */
+export function explainId(id, options) {
+  const decoder = decoderOf(options);
+  putText(id, "id");
+  const json = takeDocument("KestrovaExplain_Id", exports_.KestrovaExplain_Id(input, scratch + 4, scratch + 8));
+  if (inputSize > 4096) giveBack();
+  return new IdExplanation(json, decoder);
 }
