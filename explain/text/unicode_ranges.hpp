@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 
 struct CodePointRange {
     uint32_t first, last;
@@ -106,4 +106,4 @@ inline constexpr CodePointRange kCombiningMarks[] = {
     {0x1E8D0, 0x1E8D6}, {0x1E944, 0x1E94A}, {0xE0100, 0xE01EF},
 };
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

@@ -11,7 +11,7 @@
 
 #include "core.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 
 // The bytes of element `element` of field f (0 for a field of one).
 template <class Record>
@@ -32,4 +32,4 @@ int32_t FieldNumber(const Record& r, const RecordField& f, size_t element = 0) {
     return v;
 }
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

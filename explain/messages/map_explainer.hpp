@@ -11,7 +11,7 @@
 
 #include "core.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 
 // What decided the mapping of an identification string.
 enum class MapReason {
@@ -57,4 +57,4 @@ MapExplanation ExplainMapping(const char* id, bool sentences);
 // around it; "" when neither form is known.
 std::string FriendlyNameHint(const char* name);
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 
 // Appends text as a JSON string literal: bytes that are not printable
 // ASCII are written as \u00XX, so any device text gives valid JSON.
@@ -62,4 +62,4 @@ void AppendColumn(std::string& out, std::string_view text, size_t width);
 // Printable(text) in double quotes.
 std::string Quoted(std::string_view text);
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

@@ -8,7 +8,7 @@
 #include "key_words.hpp"
 #include "letters.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 namespace {
 
 const SysInfoKey& KeyRow(const LineNote& n) {
@@ -519,4 +519,4 @@ std::string Explainer::BuildMessage(const LineNote& n) {
     return {};
 }
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

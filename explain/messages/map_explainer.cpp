@@ -8,7 +8,7 @@
 #include "key_words.hpp"
 #include "letters.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 namespace {
 
 std::string Characters(size_t n) {
@@ -307,4 +307,4 @@ MapExplanation ExplainMapping(const char* id, bool sentences) {
     return e;
 }
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

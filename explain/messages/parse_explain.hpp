@@ -10,7 +10,7 @@
 
 #include "parse_watch.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 
 const char* OutcomeName(Outcome o);
 
@@ -81,4 +81,4 @@ class Explainer {
     bool said_no_channels_ = false;
 };
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

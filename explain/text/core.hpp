@@ -12,6 +12,7 @@
 #include "flag_name_tables.hpp"
 #include "model_lookups.hpp"
 #include "model_tables.hpp"
+#include "parse_sysinfo.hpp"
 #include "record_fields.hpp"
 #include "scan_sysinfo.hpp"
 #include "store_sysinfo_value.hpp"

@@ -11,7 +11,7 @@
 #include "unicode_ranges.hpp"
 #include "vector_search.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
@@ -260,4 +260,4 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

@@ -4,7 +4,7 @@
 #include "escape.hpp"
 #include "letters.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 
 std::span<const FlagName> FlagTableOf(FieldKind kind) {
     switch (kind) {
@@ -66,4 +66,4 @@ void AppendMaskJsonMembers(std::string& out, int32_t mask, std::span<const FlagN
     AppendMaskJson(out, mask, table);
 }
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

@@ -6,7 +6,7 @@
 
 #include "letters.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 namespace {
 
 constexpr std::array<size_t, kSysInfoFields.size() + 1> MakeSlotBases() {
@@ -308,4 +308,4 @@ void ParseWatch::ValueHandled(const SysInfoLine& line, const SysInfoPair& pair,
     SetField(slot, note);
 }
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

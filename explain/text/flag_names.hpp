@@ -11,7 +11,7 @@
 #include "core.hpp"
 #include "key_words.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 
 // Whether a field holds a codec or streaming-protocol mask.
 constexpr bool IsMask(FieldKind kind) {
@@ -36,4 +36,4 @@ void AppendMaskJson(std::string& out, int32_t mask, std::span<const FlagName> ta
 // "value": 5, "names": ["JPEG","MP4V"]
 void AppendMaskJsonMembers(std::string& out, int32_t mask, std::span<const FlagName> table);
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

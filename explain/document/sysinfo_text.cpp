@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "sysinfo_printer.hpp"
+#include "sysinfo_text.hpp"
 
 #include <array>
 #include <charconv>
@@ -10,7 +10,7 @@
 #include "flag_names.hpp"
 #include "key_words.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 namespace {
 
 constexpr size_t kLabelWidth = 23;
@@ -100,44 +100,6 @@ void AppendStateText(std::string& out, const FieldNote& n, Explainer& e) {
     }
 }
 
-void AppendValueJson(std::string& out, const SysInfo& r, const RecordField& f, size_t element,
-                     const FieldNote& n, Explainer& e) {
-    if (IsMask(f.kind)) {
-        AppendMaskJsonMembers(out, FieldNumber(r, f, element), FlagTableOf(f.kind));
-    } else if (f.kind == FieldKind::Text) {
-        out += "\"value\": ";
-        AppendJson(out, FieldText(r, f, element));
-    } else {
-        const int32_t v = FieldNumber(r, f, element);
-        out += "\"value\": " + std::to_string(v);
-        if (f.kind == FieldKind::Version && n.value_line != 0) {
-            out += ", \"major\": " + std::to_string(VersionMajor(v)) +
-                   ", \"minor\": " + std::to_string(VersionMinor(v));
-        }
-    }
-    switch (n.outcome) {
-        case Outcome::None:
-            out += ", \"state\": \"default\"";
-            break;
-        case Outcome::Refused: {
-            out += ", \"state\": \"refused\", \"line\": " + std::to_string(n.line.number) +
-                   ", \"reason\": \"" + ReasonCode(n.line.reason) + "\", \"message\": ";
-            AppendJson(out, e.Message(n.line));
-            if (n.value_line != 0) out += ", \"value_line\": " + std::to_string(n.value_line);
-            break;
-        }
-        default:
-            out += ", \"state\": \"set\", \"line\": " + std::to_string(n.line.number);
-            if (IsAltered(n.line)) {
-                out += ", \"reason\": \"";
-                out += ReasonCode(n.line.reason);
-                out += "\", \"message\": ";
-                AppendJson(out, e.Message(n.line));
-            }
-            break;
-    }
-}
-
 void AppendShownLine(std::string& out, std::string_view line) {
     out += '"';
     AppendPrintable(out, line.substr(0, kShownLineLength));
@@ -191,130 +153,57 @@ void AppendSysInfoText(std::string& out, const SysInfo& r, const ParseWatch& w, 
     }
 }
 
-void AppendSysInfoJsonMembers(std::string& out, const SysInfo& r, const ParseWatch& w,
-                              Explainer& e) {
-    bool first_member = true;
-    for (size_t i = 0; i < kSysInfoFields.size(); ++i) {
-        const RecordField& f = kSysInfoFields[i];
-        if (f.kind == FieldKind::Reserved) continue;
-        if (!first_member) out += ", ";
-        first_member = false;
-        out += '"';
-        out += f.name;
-        out += "\": ";
-        if (f.elements() == 1) {
-            out += '{';
-            AppendValueJson(out, r, f, 0, w.field(FieldSlot(i, 0)), e);
-            out += '}';
-        } else {
-            out += '[';
-            bool first = true;
-            for (size_t element = 0; element < f.elements(); ++element) {
-                const FieldNote& n = w.field(FieldSlot(i, element));
-                if (n.outcome == Outcome::None) continue;
-                if (!first) out += ", ";
-                first = false;
-                out += "{\"channel\": " + std::to_string(element / f.slots) + ", ";
-                if (f.slots > 1) out += "\"preset\": " + std::to_string(element % f.slots) + ", ";
-                AppendValueJson(out, r, f, element, n, e);
-                out += '}';
-            }
-            out += ']';
-        }
-        if (f.name == "Model") out += ", \"ChannelCount\": " + std::to_string(w.channel_count());
-    }
-}
-
-void ExplanationWriter::Line(const LineNote& n) {
+void TextLineWriter::Line(const LineNote& n) {
     const std::string_view line = e_.Line(n);
-    if (!json_) {
-        const std::string_view fixed = e_.FixedMessage(n);
-        if (!fixed.empty() && IsPlain(line)) {
-            // Fast path: a short plain line with a sentence of its
-            // reason's own, the entry of most of a long text's lines,
-            // put together in a block of the writer's, which passes on
-            // whole blocks: most of a long text's time goes to these few
-            // words a line. scripts/bench-tool.sh's target of parse
-            // --explain within 3 times the plain parse needs it (2.4 times
-            // with it), and the kept digits of DecimalText (with
-            // std::to_chars in their place, 3.0 times).
-            //   On entry: line has at most kPlainLine bytes, all printable
-            //     ASCII but the backslash, which the display shows as
-            //     they stand; fixed is the line's message.
-            //   On return: the entry, as the plain road below writes it,
-            //     follows what the block held.
-            //   Held equal to it by parse_tool_test, its case "fast entries".
-            // What follows the line is the same from line to line of one
-            // reason: put together when the message changes.
-            if (fixed.data() != tail_of_ || n.outcome != tail_outcome_) {
-                tail_.assign(1, '"').append(OutcomeLead(n.outcome)).append(fixed) += '\n';
-                tail_of_ = fixed.data();
-                tail_outcome_ = n.outcome;
-            }
-            if (kBlock - used_ < kLongestFastEntry) Pass();
-            char* p = block_.data() + used_;
-            std::memcpy(p, "line ", 5);
-            p = number_.Write(n.number, p + 5);
-            std::memcpy(p, " (byte ", 7);
-            p = offset_.Write(n.offset, p + 7);
-            std::memcpy(p, "): \"", 4);
-            p += 4;
-            std::memcpy(p, line.data(), line.size());
-            p += line.size();
-            std::memcpy(p, tail_.data(), tail_.size());
-            p += tail_.size();
-            used_ = static_cast<size_t>(p - block_.data());
-            return;
+    const std::string_view fixed = e_.FixedMessage(n);
+    if (!fixed.empty() && IsPlain(line)) {
+        // Fast path: a short plain line with a sentence of its
+        // reason's own, the entry of most of a long text's lines,
+        // put together in a block of the writer's, which passes on
+        // whole blocks: most of a long text's time goes to these few
+        // words a line. scripts/bench-tool.sh's target of parse
+        // --explain within 3 times the plain parse needs it (2.4 times
+        // with it), and the kept digits of DecimalText (with
+        // std::to_chars in their place, 3.0 times).
+        //   On entry: line has at most kPlainLine bytes, all printable
+        //     ASCII but the backslash, which the display shows as
+        //     they stand; fixed is the line's message.
+        //   On return: the entry, as the plain road below writes it,
+        //     follows what the block held.
+        //   Held equal to it by parse_tool_test, its case "fast entries".
+        // What follows the line is the same from line to line of one
+        // reason: put together when the message changes.
+        if (fixed.data() != tail_of_ || n.outcome != tail_outcome_) {
+            tail_.assign(1, '"').append(OutcomeLead(n.outcome)).append(fixed) += '\n';
+            tail_of_ = fixed.data();
+            tail_outcome_ = n.outcome;
         }
-        Pass();
-        std::string& out = sink_.text();
-        out += "line ";
-        AppendNumber(out, n.number);
-        out += " (byte ";
-        AppendNumber(out, n.offset);
-        out += "): ";
-        AppendShownLine(out, line);
-        out += OutcomeLead(n.outcome);
-        e_.AppendMessage(out, n);
-        out += '\n';
-        sink_.Pending();
+        if (kBlock - used_ < kLongestFastEntry) Pass();
+        char* p = block_.data() + used_;
+        std::memcpy(p, "line ", 5);
+        p = number_.Write(n.number, p + 5);
+        std::memcpy(p, " (byte ", 7);
+        p = offset_.Write(n.offset, p + 7);
+        std::memcpy(p, "): \"", 4);
+        p += 4;
+        std::memcpy(p, line.data(), line.size());
+        p += line.size();
+        std::memcpy(p, tail_.data(), tail_.size());
+        p += tail_.size();
+        used_ = static_cast<size_t>(p - block_.data());
         return;
     }
+    Pass();
     std::string& out = sink_.text();
-    if (!first_) out += ", ";
-    first_ = false;
-    out += "{\"line\": ";
+    out += "line ";
     AppendNumber(out, n.number);
-    out += ", \"offset\": ";
+    out += " (byte ";
     AppendNumber(out, n.offset);
-    out += ", \"key\": ";
-    if (n.split) {
-        AppendJson(out, e_.Key(n));
-    } else {
-        out += "null";
-    }
-    out += ", \"outcome\": \"";
-    out += OutcomeName(n.outcome);
-    out += "\", \"reason\": \"";
-    out += ReasonCode(n.reason);
-    out += "\", \"message\": ";
-    scratch_.clear();
-    e_.AppendMessage(scratch_, n);
-    AppendJson(out, scratch_);
-    if (n.outcome == Outcome::Taken) {
-        const std::string field = e_.FieldLabel(n);
-        if (!field.empty()) {
-            out += ", \"field\": ";
-            AppendJson(out, field);
-        }
-    }
-    if (const std::string suggestion = e_.Suggestion(n); !suggestion.empty()) {
-        out += ", \"suggestion\": ";
-        AppendJson(out, suggestion);
-    }
-    out += ", \"text\": ";
-    AppendJson(out, line);
-    out += '}';
+    out += "): ";
+    AppendShownLine(out, line);
+    out += OutcomeLead(n.outcome);
+    e_.AppendMessage(out, n);
+    out += '\n';
     sink_.Pending();
 }
 
@@ -327,7 +216,7 @@ void DecimalText::Rewrite(uint32_t n) {
     } while (n != 0);
 }
 
-void ExplanationWriter::Pass() {
+void TextLineWriter::Pass() {
     if (used_ == 0) return;
     sink_.Write(std::string_view(block_.data(), used_));
     used_ = 0;
@@ -357,4 +246,17 @@ void AppendExplanationSummary(std::string& out, const ParseWatch& w, Explainer& 
     out += '\n';
 }
 
-}  // namespace kestrova::cli
+void WriteSysInfoText(TextOut& out, SysInfoExplanation& x, bool explain) {
+    if (explain) {
+        TextLineWriter lines(out, x.explainer());
+        x.Scan(&lines);
+        lines.Pass();
+        AppendExplanationSummary(out.text(), x.watch(), x.explainer());
+    } else if (!x.scanned()) {
+        x.Scan(nullptr);
+    }
+    AppendSysInfoText(out.text(), x.record(), x.watch(), x.explainer());
+    out.Pending();
+}
+
+}  // namespace kestrova::explain

@@ -15,7 +15,7 @@
 #include "store_sysinfo_value.hpp"
 #include "sysinfo_key_table.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 
 // "1 line", "2 lines": a count and what it counts, the one form of every
 // count in the tool's sentences.
@@ -116,4 +116,4 @@ inline KeyForms FormsOf(const SysInfoKey& k) {
     return {n, {}, {}, {}};
 }
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

@@ -10,7 +10,7 @@
 
 #include "escape.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 namespace {
 
 TEST(EscapePaths, RunEndsAtEveryByteThatIsEscaped) {
@@ -135,4 +135,4 @@ TEST(DisplayUtf8, ValidTextAsItIsWhereTheDisplayReadsUtf8) {
 }
 
 }  // namespace
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

@@ -11,7 +11,7 @@
 #include "letters.hpp"
 #include "map_explainer.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 namespace {
 
 std::string LowerCase(std::string s) {
@@ -112,4 +112,4 @@ TEST(MapExplainer, TooShortSaysWhatBeginsIt) {
 }
 
 }  // namespace
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

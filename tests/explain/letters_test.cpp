@@ -11,7 +11,7 @@
 
 #include "letters.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 namespace {
 
 // Every edit of the whole table, letter case set aside, with neighbours
@@ -81,4 +81,4 @@ TEST(Letters, KeysOneOrTwoEditsAway) {
 }
 
 }  // namespace
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

@@ -13,7 +13,7 @@
 
 #include "char_class.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 
 constexpr char LowerLetter(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -111,4 +111,4 @@ constexpr std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// A parsed SysInfo record as text or as JSON members, field by field from
-// the record's field table, each field shown as set by a line, holding its
-// default, or refused; and the explanation of every line, in both forms.
+// The explanation of a system-information text as text, as a person reads
+// it: with the explanation asked for, an entry for every line, written as
+// the scan reaches it, and the line of counts after them; then the record,
+// field by field from the record's field table, each field shown as set by
+// a line, holding its default, or refused.
 #pragma once
 
 #include <cstring>
@@ -9,15 +11,19 @@
 #include <string_view>
 #include <vector>
 
-#include "output.hpp"
 #include "parse_explain.hpp"
 #include "parse_watch.hpp"
+#include "sysinfo_explanation.hpp"
+#include "text_out.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
+
+// With explain, scans x telling each line to out as the scan reaches it,
+// then writes the line of counts; without, scans x if it has not been.
+// Then writes the record.
+void WriteSysInfoText(TextOut& out, SysInfoExplanation& x, bool explain);
 
 void AppendSysInfoText(std::string& out, const SysInfo& r, const ParseWatch& w, Explainer& e);
-void AppendSysInfoJsonMembers(std::string& out, const SysInfo& r, const ParseWatch& w,
-                              Explainer& e);
 
 // A number written as decimal digits that it keeps, so that a number a
 // little larger than the last, as line numbers and offsets are from one
@@ -66,15 +72,14 @@ class DecimalText {
 };
 
 // The explanation, written a line at a time as the key pass reaches each
-// line, so that its memory does not follow the text's length: in text,
-// each line's entry; in JSON, each line's object of the "lines" array,
-// which the caller opens and closes.
-class ExplanationWriter final : public LineListener {
+// line, so that its memory does not follow the text's length: each line's
+// entry.
+class TextLineWriter final : public LineListener {
   public:
-    ExplanationWriter(Sink& sink, Explainer& e, bool json) : sink_(sink), e_(e), json_(json) {}
-    ExplanationWriter(const ExplanationWriter&) = delete;
-    ExplanationWriter& operator=(const ExplanationWriter&) = delete;
-    ~ExplanationWriter() { Pass(); }
+    TextLineWriter(TextOut& sink, Explainer& e) : sink_(sink), e_(e) {}
+    TextLineWriter(const TextLineWriter&) = delete;
+    TextLineWriter& operator=(const TextLineWriter&) = delete;
+    ~TextLineWriter() { Pass(); }
     void Line(const LineNote& n) override;
     // Passes the entries gathered in the writer's block on to the sink;
     // due before anything else is written there.
@@ -83,11 +88,8 @@ class ExplanationWriter final : public LineListener {
   private:
     static constexpr size_t kBlock = 1 << 16;
     static constexpr size_t kLongestFastEntry = 256;
-    Sink& sink_;
+    TextOut& sink_;
     Explainer& e_;
-    bool json_;
-    bool first_ = true;
-    std::string scratch_;  // a message, before it is escaped
     std::vector<char> block_ = std::vector<char>(kBlock);
     DecimalText number_;
     DecimalText offset_;
@@ -103,4 +105,4 @@ class ExplanationWriter final : public LineListener {
 // channels cost.
 void AppendExplanationSummary(std::string& out, const ParseWatch& w, Explainer& e);
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

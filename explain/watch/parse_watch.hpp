@@ -15,7 +15,7 @@
 
 #include "core.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 
 enum class Outcome : uint8_t { None, Taken, Skipped, Refused, Ignored };
 
@@ -182,4 +182,4 @@ size_t FieldSlot(size_t field, size_t element);
 // The field a key row fills, by its table entry; -1 for none.
 int FieldOfRow(int row);
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain

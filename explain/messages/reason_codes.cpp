@@ -13,7 +13,7 @@
 #include "map_explainer.hpp"
 #include "parse_explain.hpp"
 
-namespace kestrova::cli {
+namespace kestrova::explain {
 namespace {
 
 // A meaning names the rules' limits by their constants: {line}, {key},
@@ -167,4 +167,4 @@ const char* MapReasonCode(MapReason reason) {
     return kMapReasonRows[static_cast<size_t>(reason)].code;
 }
 
-}  // namespace kestrova::cli
+}  // namespace kestrova::explain
