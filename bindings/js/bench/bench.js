@@ -103,7 +103,7 @@ js.version = fastest(lookupCount, (n) => { for (let i = 0; i < n; i++) sink += k
 // The package's kestrova.wasm, called bare.
 const { exports: w } = await WebAssembly.instantiate(
   await WebAssembly.compile(readFileSync(path.join(packageFolder(), "kestrova.wasm"))),
-  { env: { emscripten_notify_memory_growth() {} } });
+  { env: { emscripten_notify_memory_growth() {} }, wasi_snapshot_preview1: { proc_exit() { throw new Error("exit"); } } });
 w._initialize?.();
 const put = (bytes) => {
   const at = w.malloc(bytes.length + 1);

@@ -123,8 +123,8 @@ export interface ExplainedLine {
   line: number;
   /** Its first byte's offset in the text. */
   offset: number;
-  /** The key as the text has it (decoded as the options say, a byte-order mark kept). */
-  key: string;
+  /** The key as the text has it (decoded as the options say, a byte-order mark kept); null for a line with no equals sign. */
+  key: string | null;
   outcome: LineOutcome;
   /** A stable code: "unknown-key", "stored", "byte-order-mark", ... (`kestrova help reasons`). */
   reason: string;

@@ -105,7 +105,8 @@ const RTSP_ACCESS_NAME = FIRST_PRESET + CHANNELS * PRESET_SLOTS;
 // its own helpers (build/record_texts.c), the allocator and the memory.
 const REQUIRED_EXPORTS = ["Kestrova_EnumerateSupportingMode", "Kestrova_FreeFriendlyNameList",
   "Kestrova_GetMappingFriendlyName", "Kestrova_GetVersionInfo", "kestrova_js_parse",
-  "kestrova_js_record_texts", "kestrova_js_server_param", "malloc", "free", "memory"];
+  "kestrova_js_record_texts", "kestrova_js_server_param", "KestrovaExplain_SysInfo", "KestrovaExplain_Id",
+  "KestrovaExplain_Free", "malloc", "free", "memory"];
 
 function refreshViews() {
   heap = new Uint8Array(memory.buffer);
@@ -114,11 +115,23 @@ function refreshViews() {
   halves = new Uint16Array(memory.buffer);
 }
 
+// Set when the module has stopped itself (abort, which the C++ runtime of
+// the explanation engine can call): its instance is then given up.
+let stopped = false;
+
 const imports = {
-  // The only import: the module tells when its memory has grown, after
-  // which views over the old buffer are detached.
+  // The module tells when its memory has grown, after which views over the
+  // old buffer are detached.
   env: { emscripten_notify_memory_growth: () => refreshViews() },
+  // Its C runtime's exit, reached only by an abort.
+  wasi_snapshot_preview1: {
+    proc_exit: (status) => {
+      stopped = true;
+      throw new Error(`kestrova: the module stopped with status ${status}`);
+    },
+  },
 };
+const IMPORTS = new Set(["env.emscripten_notify_memory_growth", "wasi_snapshot_preview1.proc_exit"]);
 
 /**
  * Compiles and starts kestrova.wasm. The entries call it once, at import;
@@ -140,7 +153,7 @@ export async function start(bytes, where) {
   const names = new Set(WebAssembly.Module.exports(module).map((e) => e.name));
   const missing = REQUIRED_EXPORTS.filter((name) => !names.has(name));
   const foreign = WebAssembly.Module.imports(module)
-    .filter((i) => i.module !== "env" || i.name !== "emscripten_notify_memory_growth");
+    .filter((i) => !IMPORTS.has(`${i.module}.${i.name}`));
   if (missing.length !== 0 || foreign.length !== 0) {
     throw new Error(`kestrova: ${where} is not the module of this package` +
       (missing.length !== 0 ? ` (it lacks ${missing.join(", ")})` : ` (it imports ${foreign[0].module}.${foreign[0].name})`) +
@@ -768,8 +781,14 @@ function putBytes(value, what) {
 }
 
 // The document that the explanation call left at scratch + 4 (its
-// address) and scratch + 8 (its length), read as text and freed.
+// address) and scratch + 8 (its length), read as text and freed. A module
+// that stopped during the call is started afresh, whatever it returned.
 function takeDocument(functionName, status) {
+  if (stopped) {
+    stopped = false;
+    instantiate();
+    throw new Error(`kestrova: ${functionName}: the module stopped; it has been started afresh`);
+  }
   if (status !== STATUS_OK) {
     if (inputSize > 4096) giveBack();
     throw fail(functionName, status);
@@ -779,6 +798,17 @@ function takeDocument(functionName, status) {
   const json = utf8.decode(heap.subarray(at, at + length));
   exports_.KestrovaExplain_Free(at);
   return json;
+}
+
+// An explanation call's status; an error that the module's stop threw
+// through it is left to takeDocument.
+function explainCall(call) {
+  try {
+    return call();
+  } catch (error) {
+    if (stopped) return STATUS_OK;
+    throw error;
+  }
 }
 
 /** What became of a system-information text, line by line; see kestrova.d.ts. */
@@ -839,8 +869,8 @@ class IdExplanation {
 export function explainSysInfo(value, options) {
   const decoder = decoderOf(options);
   const length = putBytes(value, "text");
-  const json = takeDocument("KestrovaExplain_SysInfo",
-    exports_.KestrovaExplain_SysInfo(input, length, scratch + 4, scratch + 8));
+  const json = takeDocument("KestrovaExplain_SysInfo", explainCall(() =>
+    exports_.KestrovaExplain_SysInfo(input, length, scratch + 4, scratch + 8)));
   const info = readSysInfo(decoder);
   if (inputSize > 4096) giveBack();
   return new SysInfoExplanation(json, info, decoder);
@@ -854,7 +884,7 @@ export function explainSysInfo(value, options) {
 export function explainId(id, options) {
   const decoder = decoderOf(options);
   putText(id, "id");
-  const json = takeDocument("KestrovaExplain_Id", exports_.KestrovaExplain_Id(input, scratch + 4, scratch + 8));
+  const json = takeDocument("KestrovaExplain_Id", explainCall(() => exports_.KestrovaExplain_Id(input, scratch + 4, scratch + 8)));
   if (inputSize > 4096) giveBack();
   return new IdExplanation(json, decoder);
 }

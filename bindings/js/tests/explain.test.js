@@ -97,7 +97,7 @@ function toolOutput(args, input) {
 
 // The package's kestrova.wasm, called bare: the library's text itself.
 const bare = (await WebAssembly.instantiate(readFileSync(path.join(packageFolder(), "kestrova.wasm")),
-  { env: { emscripten_notify_memory_growth() {} } })).instance.exports;
+  { env: { emscripten_notify_memory_growth() {} }, wasi_snapshot_preview1: { proc_exit() { throw new Error("exit"); } } })).instance.exports;
 bare._initialize?.();
 const out = bare.malloc(8);
 function bareDocument(call, text) {
@@ -115,8 +115,7 @@ function bareDocument(call, text) {
 }
 
 const utf8Keeping = new TextDecoder("utf-8", { ignoreBOM: true });
-const decodedAs = (s, decode) => s === undefined ? undefined : decode(bytes(s));
-const asUtf8 = (s) => utf8Keeping.decode(bytes(s));
+const asUtf8 = (s) => (s === null ? null : utf8Keeping.decode(bytes(s)));
 const asLatin1 = (s) => s; // Node.js reads latin1 as one character a byte
 
 test("the tool to compare with is at hand", () => {
@@ -143,7 +142,7 @@ test("texts: the document is the tool's, the typed members and the record are th
       assert.deepEqual(e.lineCounts, document.line_counts);
       assert.deepEqual(e.warnings, document.warnings);
       assert.deepEqual(e.lines, document.lines.map((line) => ({ ...line, key: decode(line.key), text: decode(line.text),
-        ...(line.suggestion === undefined ? {} : { suggestion: decodedAs(line.suggestion, decode) }) })), label);
+        ...(line.suggestion === undefined ? {} : { suggestion: decode(line.suggestion) }) })), label);
       assert.deepEqual(e.record, k.parseSysInfo(cut, options), label);
     }
     // A string is its UTF-8 bytes; a text that is not UTF-8 has no string form.
@@ -166,10 +165,14 @@ test("texts: the document is the tool's, the typed members and the record are th
 test("identification strings: the document is the tool's, the typed members its own", { skip: !tool }, () => {
   const rng = random(32);
   const names = k.supportedNames();
-  const ids = [...Array.from({ length: 400 }, () => generatedId(rng, names)), "", "XX0000-UNKNOWN", "KD5063-1T-MOVA"]
-    .map((id) => (typeof id === "string" ? Buffer.from(id) : id));
+  // The tool reads the ids as lines of its standard input, where an empty
+  // line is none; the empty id is its operand.
+  const ids = [...Array.from({ length: 400 }, () => generatedId(rng, names)), "XX0000-UNKNOWN", "KD5063-1T-MOVA"]
+    .map((id) => (typeof id === "string" ? Buffer.from(id) : id)).filter((id) => id.length !== 0);
   const expected = toolOutput(["map", "--json", "--explain", "-"], Buffer.concat(ids.flatMap((id) => [id, bytes("\n")])));
   assert.equal(expected.length, ids.length);
+  ids.push(Buffer.alloc(0));
+  expected.push(...toolOutput(["map", "--json", "--explain", ""]));
   const reasons = new Set();
   ids.forEach((id, i) => {
     const label = JSON.stringify(id.toString("latin1"));
@@ -216,6 +219,13 @@ test("explanations: arguments refused as the parse's, NUL bytes in a text taken,
   e.lines[1].suggestion = "changed";
   assert.equal(e.toJSON().lines[1].suggestion, "HostName");
   assert.notEqual(k.explainSysInfo("Model=QN5463-R2\nHostname=x\n").lines, e.lines);
+  // A text whose explanation took more than a 64 KB stack, which ran over
+  // the module's data: the module's answers after it stay right.
+  const deep = ["RTSPAccessName=" + "a".repeat(300), "RTSPAccessName=live.sdp?stream=a", "CapVersion=abc",
+    "VideoCodec=JPEG;H263", "AudioCodec=G722,MPEG4"].join("\n");
+  assert.deepEqual(k.explainSysInfo(deep).lines.map((line) => line.reason),
+    ["line-too-long", "stored", "not-a-version", "flag-separator", "unknown-names"]);
+  assert.equal(k.explainSysInfo("Model=QN5463-R2\nHostname=x\n").lines[1].suggestion, "HostName");
   // A large text, past the memory the module keeps, and the module goes on.
   const big = k.explainSysInfo("Model=QN5463-R2\n" + "X=y\n".repeat(1 << 15) + "Location3=Gate\n");
   assert.equal(big.record.location[3], "Gate");
