@@ -32,4 +32,4 @@ console.log(`line ${second.line}: ${outcome} (${second.reason}), did you mean ${
 const notAnOutcome: LineOutcome = "altered";
 // @ts-expect-error: a line may have no suggestion
 const unchecked: number = second.suggestion.length;
-console.log(notAnOutcome === "altered", typeof unchecked);
+console.log(String(notAnOutcome), typeof unchecked);
