@@ -117,6 +117,8 @@ function bareDocument(call, text) {
 const utf8Keeping = new TextDecoder("utf-8", { ignoreBOM: true });
 const asUtf8 = (s) => (s === null ? null : utf8Keeping.decode(bytes(s)));
 const asLatin1 = (s) => s; // Node.js reads latin1 as one character a byte
+const sjisKeeping = new TextDecoder("shift_jis", { ignoreBOM: true });
+const asShiftJis = (s) => (s === null ? null : sjisKeeping.decode(bytes(s)));
 
 test("the tool to compare with is at hand", () => {
   assert.ok(tool, "KESTROVA_TOOL must name the kestrova tool (`kestrova parse --json --explain -`)");
@@ -134,7 +136,8 @@ test("texts: the document is the tool's, the typed members and the record are th
     assert.equal(bareDocument("text", text), expected, label);
     const document = JSON.parse(expected);
     const cut = text.indexOf(0) === -1 ? text : text.subarray(0, text.indexOf(0));
-    for (const [options, decode] of [[undefined, asUtf8], [{ encoding: "latin1" }, asLatin1]]) {
+    for (const [options, decode] of [[undefined, asUtf8], [{ encoding: "latin1" }, asLatin1],
+      [{ encoding: "shift_jis" }, asShiftJis]]) {
       const e = k.explainSysInfo(text, options);
       assert.deepEqual(e.toJSON(), document, label);
       assert.equal(JSON.stringify(e), JSON.stringify(document), label);
