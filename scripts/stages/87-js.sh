@@ -3,7 +3,8 @@
 # The npm package: the library in WebAssembly packed by npm pack
 # (bindings/js/pack.sh), twice, to the same bytes; node's test runner
 # against the native library (the differential test) on the staged
-# package; then, as its users have it, installed offline into a fresh
+# package, and the explanations against the native tool; then, as its
+# users have it, installed offline into a fresh
 # folder outside the tree: a node -e import, the same tests against the
 # installed copy, a TypeScript host compiled with tsc --strict (typescript
 # from the registry at the version of its lock file), and a page that
@@ -30,11 +31,11 @@ listing=$(tar -tzf "$tgz" | sort | paste -sd' ')
 [ "$listing" = "package/LICENSE package/README.md package/browser.js package/kestrova.d.ts package/kestrova.js package/kestrova.wasm package/node.cjs package/node.js package/package.json" ] ||
   { echo "js: the package holds $listing"; exit 1; }
 
-echo "--- the native library to compare with"
+echo "--- the native library and tool to compare with"
 cmake -S . -B out/js-native -DCMAKE_BUILD_TYPE=Release -DKESTROVA_WERROR=ON -DKESTROVA_BUILD_TESTS=OFF \
-  -DKESTROVA_BUILD_TOOLS=OFF -DKESTROVA_BUILD_BENCH=OFF >"$out/native.log" 2>&1 &&
-  cmake --build out/js-native -j"$jobs" --target kestrova >>"$out/native.log" 2>&1 || { cat "$out/native.log"; exit 1; }
-export KESTROVA_LIBRARY=$root/out/js-native/libkestrova.so.4
+  -DKESTROVA_BUILD_TOOLS=ON -DKESTROVA_BUILD_BENCH=OFF >"$out/native.log" 2>&1 &&
+  cmake --build out/js-native -j"$jobs" --target kestrova kestrova_cli >>"$out/native.log" 2>&1 || { cat "$out/native.log"; exit 1; }
+export KESTROVA_LIBRARY=$root/out/js-native/libkestrova.so.4 KESTROVA_TOOL=$root/out/js-native/tools/kestrova
 
 echo "--- node --test, on the staged package"
 KESTROVA_JS_PACKAGE=$root/out/js/package node --test bindings/js/tests/

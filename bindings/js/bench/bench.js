@@ -103,7 +103,7 @@ js.version = fastest(lookupCount, (n) => { for (let i = 0; i < n; i++) sink += k
 // The package's kestrova.wasm, called bare.
 const { exports: w } = await WebAssembly.instantiate(
   await WebAssembly.compile(readFileSync(path.join(packageFolder(), "kestrova.wasm"))),
-  { env: { emscripten_notify_memory_growth() {} } });
+  { env: { emscripten_notify_memory_growth() {} }, wasi_snapshot_preview1: { proc_exit() { throw new Error("exit"); } } });
 w._initialize?.();
 const put = (bytes) => {
   const at = w.malloc(bytes.length + 1);
@@ -255,3 +255,50 @@ for (const [name, utf8Name, text] of [["friendlyNameLatin1", "friendlyName", "`f
 }
 console.log(`\n\`serverParam\` over the 4,096 ids: ${ns(js.serverParam)} with the family answers kept, ` +
   `${ns(uncached)} for the bare lookup with its texts read each time (${(uncached / js.serverParam).toFixed(2)} times).`);
+
+// The explanation of the 16-channel text: the package's typed
+// explainSysInfo (the document read and parsed, the record made, a line's
+// suggestion read) against the bare export of the same kestrova.wasm
+// (KestrovaExplain_SysInfo and KestrovaExplain_Free, nothing read back),
+// and what lies between: the document read as a string, and parsed.
+{
+  const file = data("server_16ch.txt");
+  const text = readFileSync(file);
+  const at = put(text);
+  const out = w.malloc(8);
+  const count = Math.max(1, Math.round(2000 * scale));
+  const explained = {};
+  explained.bare = fastest(count, (n) => {
+    for (let i = 0; i < n; i++) {
+      sink += w.KestrovaExplain_SysInfo(at, text.length, out, out + 4);
+      w.KestrovaExplain_Free(new Uint32Array(w.memory.buffer, out, 1)[0]);
+    }
+  });
+  const documentOf = () => {
+    w.KestrovaExplain_SysInfo(at, text.length, out, out + 4);
+    const [json, length] = new Uint32Array(w.memory.buffer, out, 2);
+    const s = new TextDecoder().decode(new Uint8Array(w.memory.buffer, json, length));
+    w.KestrovaExplain_Free(json);
+    return s;
+  };
+  const size = documentOf().length;
+  explained.read = fastest(count, (n) => { for (let i = 0; i < n; i++) sink += documentOf().length; });
+  explained.parsed = fastest(count, (n) => { for (let i = 0; i < n; i++) sink += JSON.parse(documentOf()).lines.length; });
+  explained.typed = fastest(count, (n) => {
+    for (let i = 0; i < n; i++) sink += k.explainSysInfo(text).lines[1].line;
+  });
+  explained.typedString = fastest(count, (n) => {
+    const s = text.toString("latin1");
+    for (let i = 0; i < n; i++) sink += k.explainSysInfo(s).lines[1].line;
+  });
+  const ratio = (x) => (x / explained.bare).toFixed(2);
+  console.log(`\nThe explanation of \`server_16ch\` (${text.length} bytes; its document ${size} bytes):\n`);
+  console.log("| Call | Node.js | Ratio to the bare export | Target | Met |\n|---|---:|---:|---:|---|");
+  console.log(`| \`KestrovaExplain_SysInfo\`, bare (and its free) | ${ns(explained.bare)} | 1.00 | | |`);
+  console.log(`| the same, the document read as a string | ${ns(explained.read)} | ${ratio(explained.read)} | | |`);
+  console.log(`| the same, and \`JSON.parse\` | ${ns(explained.parsed)} | ${ratio(explained.parsed)} | | |`);
+  for (const [name, label] of [["typed", "`explainSysInfo`, a Buffer"], ["typedString", "`explainSysInfo`, a string"]]) {
+    const r = explained[name] / explained.bare;
+    console.log(`| ${label} | ${ns(explained[name])} | ${r.toFixed(2)} | <= 3 | ${r <= 3 ? "yes" : "no"} |`);
+  }
+}

@@ -17,6 +17,8 @@ export {
   serverParamByFriendlyName,
   supportedNames,
   parseSysInfo,
+  explainSysInfo,
+  explainId,
   VideoCodec,
   AudioCodec,
   StreamingProtocol,

@@ -105,7 +105,8 @@ const RTSP_ACCESS_NAME = FIRST_PRESET + CHANNELS * PRESET_SLOTS;
 // its own helpers (build/record_texts.c), the allocator and the memory.
 const REQUIRED_EXPORTS = ["Kestrova_EnumerateSupportingMode", "Kestrova_FreeFriendlyNameList",
   "Kestrova_GetMappingFriendlyName", "Kestrova_GetVersionInfo", "kestrova_js_parse",
-  "kestrova_js_record_texts", "kestrova_js_server_param", "malloc", "free", "memory"];
+  "kestrova_js_record_texts", "kestrova_js_server_param", "KestrovaExplain_SysInfo", "KestrovaExplain_Id",
+  "KestrovaExplain_Free", "malloc", "free", "memory"];
 
 function refreshViews() {
   heap = new Uint8Array(memory.buffer);
@@ -114,11 +115,23 @@ function refreshViews() {
   halves = new Uint16Array(memory.buffer);
 }
 
+// Set when the module has stopped itself (abort, which the C++ runtime of
+// the explanation engine can call): its instance is then given up.
+let stopped = false;
+
 const imports = {
-  // The only import: the module tells when its memory has grown, after
-  // which views over the old buffer are detached.
+  // The module tells when its memory has grown, after which views over the
+  // old buffer are detached.
   env: { emscripten_notify_memory_growth: () => refreshViews() },
+  // Its C runtime's exit, reached only by an abort.
+  wasi_snapshot_preview1: {
+    proc_exit: (status) => {
+      stopped = true;
+      throw new Error(`kestrova: the module stopped with status ${status}`);
+    },
+  },
 };
+const IMPORTS = new Set(["env.emscripten_notify_memory_growth", "wasi_snapshot_preview1.proc_exit"]);
 
 /**
  * Compiles and starts kestrova.wasm. The entries call it once, at import;
@@ -140,7 +153,7 @@ export async function start(bytes, where) {
   const names = new Set(WebAssembly.Module.exports(module).map((e) => e.name));
   const missing = REQUIRED_EXPORTS.filter((name) => !names.has(name));
   const foreign = WebAssembly.Module.imports(module)
-    .filter((i) => i.module !== "env" || i.name !== "emscripten_notify_memory_growth");
+    .filter((i) => !IMPORTS.has(`${i.module}.${i.name}`));
   if (missing.length !== 0 || foreign.length !== 0) {
     throw new Error(`kestrova: ${where} is not the module of this package` +
       (missing.length !== 0 ? ` (it lacks ${missing.join(", ")})` : ` (it imports ${foreign[0].module}.${foreign[0].name})`) +
@@ -627,6 +640,14 @@ const emptyPresets = () => ["", "", "", "", "", "", "", "", "", "", "", "", "", 
 export function parseSysInfo(value, options) {
   const decoder = decoderOf(options);
   putText(value, "text");
+  const info = readSysInfo(decoder);
+  if (inputSize > 4096) giveBack();
+  return info;
+}
+
+// The record of the text in the input buffer (parsed up to its first
+// NUL), its texts read with the decoder.
+function readSysInfo(decoder) {
   const r = record;
   // One call clears the record, parses into it and lists its texts that
   // are not empty, most of the 339 on a device's text.
@@ -705,6 +726,165 @@ export function parseSysInfo(value, options) {
     streamingProtocol,
     streamingProtocolNames: streamingProtocolNames(streamingProtocol),
   };
-  if (inputSize > 4096) giveBack();
   return info;
+}
+
+// The explanations: the explanation library's document, made in the
+// module by KestrovaExplain_SysInfo or KestrovaExplain_Id, read back as
+// its JSON text and parsed once into the typed members. The document
+// writes the text's bytes as characters of the same numbers (U+0000 to
+// U+00FF), which toJSON() keeps; the typed members that quote the text
+// (a line's key, text and suggestion; an id's friendly name and
+// suggestion) are decoded as the record's texts are.
+
+// Decoders that keep a leading byte-order mark: an explanation quotes the
+// text as it is, and a mark in front of a key is what it may be about.
+const markKeepers = new Map();
+function markKeeper(decoder) {
+  const label = decoder === null ? "utf-8" : decoder.encoding;
+  let keeper = markKeepers.get(label);
+  if (keeper === undefined) {
+    keeper = new TextDecoder(label, { ignoreBOM: true });
+    markKeepers.set(label, keeper);
+  }
+  return keeper;
+}
+
+const notAsciiByte = /[\x80-\xff]/;
+
+// A string of the document that quotes the text's bytes, decoded as the
+// options say; as it stands when it is ASCII and the decoder reads ASCII
+// as ASCII.
+function quoted(s, decoder) {
+  if (typeof s !== "string" || (asciiReads(decoder) && !notAsciiByte.test(s))) return s;
+  const bytes = new Uint8Array(s.length);
+  for (let i = 0; i < s.length; i++) bytes[i] = s.charCodeAt(i);
+  return markKeeper(decoder).decode(bytes);
+}
+
+// Writes a text that may hold NUL bytes (the library's explanation names
+// them) into the input buffer, NUL-terminated; returns its length in bytes.
+function putBytes(value, what) {
+  let bytes;
+  if (typeof value === "string") {
+    if (!wellFormed(value)) throw surrogateError(what);
+    bytes = encoder.encode(value);
+  } else if (value instanceof Uint8Array) {
+    bytes = value;
+  } else {
+    throw new TypeError(`kestrova: ${what} must be a string or a Uint8Array, not ${describe(value)}`);
+  }
+  if (!reserveInput(bytes.length + 1)) throw outOfMemory(what, bytes.length);
+  heap.set(bytes, input);
+  heap[input + bytes.length] = 0;
+  return bytes.length;
+}
+
+// The document that the explanation call left at scratch + 4 (its
+// address) and scratch + 8 (its length), read as text and freed. A module
+// that stopped during the call is started afresh, whatever it returned.
+function takeDocument(functionName, status) {
+  if (stopped) {
+    stopped = false;
+    instantiate();
+    throw new Error(`kestrova: ${functionName}: the module stopped; it has been started afresh`);
+  }
+  if (status !== STATUS_OK) {
+    if (inputSize > 4096) giveBack();
+    throw fail(functionName, status);
+  }
+  const at = view.getUint32(scratch + 4, true);
+  const length = view.getUint32(scratch + 8, true);
+  const json = utf8.decode(heap.subarray(at, at + length));
+  exports_.KestrovaExplain_Free(at);
+  return json;
+}
+
+// An explanation call's status; an error that the module's stop threw
+// through it is left to takeDocument.
+function explainCall(call) {
+  try {
+    return call();
+  } catch (error) {
+    if (stopped) return STATUS_OK;
+    throw error;
+  }
+}
+
+/** What became of a system-information text, line by line; see kestrova.d.ts. */
+class SysInfoExplanation {
+  #json;
+  constructor(json, record, decoder) {
+    const d = JSON.parse(json);
+    this.#json = json;
+    this.schemaVersion = d.schema_version;
+    this.record = record;
+    this.lineCounts = d.line_counts;
+    this.warnings = d.warnings;
+    const lines = d.lines;
+    for (let i = 0; i < lines.length; i++) {
+      const line = lines[i];
+      line.key = quoted(line.key, decoder);
+      line.text = quoted(line.text, decoder);
+      if (line.suggestion !== undefined) line.suggestion = quoted(line.suggestion, decoder);
+    }
+    this.lines = lines;
+  }
+
+  /** The library's document, a new object each call: JSON.stringify gives it. */
+  toJSON() {
+    return JSON.parse(this.#json);
+  }
+}
+
+/** What the library makes of an identification string, and why; see kestrova.d.ts. */
+class IdExplanation {
+  #json;
+  constructor(json, decoder) {
+    const d = JSON.parse(json);
+    this.#json = json;
+    this.schemaVersion = d.schema_version;
+    this.supported = d.supported;
+    this.friendlyName = d.FriendlyName === undefined ? null : quoted(d.FriendlyName, decoder);
+    this.reason = d.reason;
+    this.family = d.family;
+    this.suggestion = d.suggestion === undefined || d.suggestion === null ? null : quoted(d.suggestion, decoder);
+    this.longCode = d.long_code === undefined ? null : { code: d.long_code.code, standsFor: d.long_code.stands_for };
+    this.explanation = d.explanation;
+  }
+
+  /** The library's document, a new object each call: JSON.stringify gives it. */
+  toJSON() {
+    return JSON.parse(this.#json);
+  }
+}
+
+/**
+ * What became of each line of a system-information text (a string,
+ * encoded as UTF-8, or a Uint8Array, the device's bytes as sent), and
+ * why: the explanation library's document, typed, with the record that
+ * parseSysInfo gives for the same text. A NUL byte is taken: the parser
+ * stops at the first, and the explanation says so.
+ */
+export function explainSysInfo(value, options) {
+  const decoder = decoderOf(options);
+  const length = putBytes(value, "text");
+  const json = takeDocument("KestrovaExplain_SysInfo", explainCall(() =>
+    exports_.KestrovaExplain_SysInfo(input, length, scratch + 4, scratch + 8)));
+  const info = readSysInfo(decoder);
+  if (inputSize > 4096) giveBack();
+  return new SysInfoExplanation(json, info, decoder);
+}
+
+/**
+ * What the library makes of an identification string and why: whether it
+ * is supported, its friendly name, the family, and for a near miss what
+ * was most likely meant.
+ */
+export function explainId(id, options) {
+  const decoder = decoderOf(options);
+  putText(id, "id");
+  const json = takeDocument("KestrovaExplain_Id", explainCall(() => exports_.KestrovaExplain_Id(input, scratch + 4, scratch + 8)));
+  if (inputSize > 4096) giveBack();
+  return new IdExplanation(json, decoder);
 }

@@ -16,6 +16,8 @@ export {
   serverParamByFriendlyName,
   supportedNames,
   parseSysInfo,
+  explainSysInfo,
+  explainId,
   VideoCodec,
   AudioCodec,
   StreamingProtocol,

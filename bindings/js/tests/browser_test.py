@@ -59,6 +59,9 @@ def main() -> int:
         "host": "QN81630001X: 1 camera(s), video at /cgi-bin/video.263", "version": version,
         "unsupported": None, "hostName": "Café Nord", "location3": "Yard", "protocols": ["RTP_MCAST"],
         "names": 91, "typeError": "TypeError",
+        "misspelt": [2, "ignored", "unknown-key", "CapVersion"],
+        "marked": ["", ["byte-order-mark", "no-model-line"], "\ufeffModel", "\u00ef\u00bb\u00bfModel"],
+        "id": "KD4066-0001",
     }
     d = browser("--allow-file-access-from-files")
     try:
