@@ -345,7 +345,8 @@ function decoderOf(options) {
   }
   let decoder = decoders.get(label);
   if (decoder === undefined) {
-    decoder = new TextDecoder(label); // RangeError for a label it does not know
+    // A byte-order mark is one of the text's characters, not a marker to drop.
+    decoder = new TextDecoder(label, { ignoreBOM: true }); // RangeError for a label it does not know
     if (decoder.decode(ASCII) === ASCII_TEXT && decoder.decode(ASCII.subarray(0, 1)) === ASCII_TEXT[0]) {
       asciiDecoders.add(decoder);
     }
@@ -359,7 +360,7 @@ const asciiReads = (decoder) => decoder === null || asciiDecoders.has(decoder);
 
 // Also reads the packed ASCII texts, as every ASCII-reading decoder would:
 // UTF-8's is the engines' fastest.
-const utf8 = new TextDecoder("utf-8");
+const utf8 = new TextDecoder("utf-8", { ignoreBOM: true });
 
 // The texts of the record at address that are not empty, as one call of
 // kestrova_js_record_texts (its result `got`) listed them in the found
@@ -737,19 +738,6 @@ function readSysInfo(decoder) {
 // (a line's key, text and suggestion; an id's friendly name and
 // suggestion) are decoded as the record's texts are.
 
-// Decoders that keep a leading byte-order mark: an explanation quotes the
-// text as it is, and a mark in front of a key is what it may be about.
-const markKeepers = new Map();
-function markKeeper(decoder) {
-  const label = decoder === null ? "utf-8" : decoder.encoding;
-  let keeper = markKeepers.get(label);
-  if (keeper === undefined) {
-    keeper = new TextDecoder(label, { ignoreBOM: true });
-    markKeepers.set(label, keeper);
-  }
-  return keeper;
-}
-
 const notAsciiByte = /[\x80-\xff]/;
 
 // A string of the document that quotes the text's bytes, decoded as the
@@ -759,7 +747,9 @@ function quoted(s, decoder) {
   if (typeof s !== "string" || (asciiReads(decoder) && !notAsciiByte.test(s))) return s;
   const bytes = new Uint8Array(s.length);
   for (let i = 0; i < s.length; i++) bytes[i] = s.charCodeAt(i);
-  return markKeeper(decoder).decode(bytes);
+  // The decoders keep a leading byte-order mark: a mark in front of a key
+  // is what an explanation may be about.
+  return (decoder ?? utf8).decode(bytes);
 }
 
 // Writes a text that may hold NUL bytes (the library's explanation names

@@ -80,6 +80,10 @@ test("texts: UTF-8 in and out, undecodable bytes replaced, another encoding on r
   assert.equal(k.parseSysInfo("HostName=Café Nord").hostName, "Café Nord");
   assert.equal(k.parseSysInfo(Uint8Array.of(...Buffer.from("HostName=Caf"), 0xe9)).hostName, "Caf\ufffd");
   assert.equal(k.parseSysInfo(Uint8Array.of(...Buffer.from("HostName=Caf"), 0xe9), { encoding: "latin1" }).hostName, "Café");
+  // A byte-order mark inside a field is the field's, as its other bytes are.
+  const marked = Uint8Array.of(...Buffer.from("HostName="), 0xef, 0xbb, 0xbf, ...Buffer.from("x"));
+  assert.equal(k.parseSysInfo(marked).hostName, "\ufeffx");
+  assert.equal(k.parseSysInfo(marked, { encoding: "utf8" }).hostName, "\ufeffx");
   // ASCII texts between ones that are not keep their places.
   const mixed = "Model=QN5463-R2\nHostName=Café\nLocation0=Hall\nLocation1=über\nLocation2=Gate\nPreset2-1=Tor";
   for (const [options, hostName, over] of [[undefined, "Café", "über"], [{ encoding: "latin1" }, "CafÃ©", "Ã¼ber"]]) {
