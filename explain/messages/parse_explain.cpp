@@ -88,13 +88,52 @@ std::string NearestKey(std::string_view key, int32_t channels) {
 }  // namespace
 
 std::string Explainer::FieldLabel(const LineNote& n) const {
-    const int field = FieldOfRow(n.row);
-    if (field < 0) return {};
-    const RecordField& f = kSysInfoFields[static_cast<size_t>(field)];
-    std::string label(f.name);
-    if (f.count > 1) AppendIndex(label, n.channel);
-    if (f.slots > 1) AppendIndex(label, n.preset);
+    std::string label;
+    AppendFieldLabel(label, n);
     return label;
+}
+
+void Explainer::AppendFieldLabel(std::string& out, const LineNote& n) const {
+    const int field = FieldOfRow(n.row);
+    if (field < 0) return;
+    const RecordField& f = kSysInfoFields[static_cast<size_t>(field)];
+    out += f.name;
+    if (f.count > 1) AppendIndex(out, n.channel);
+    if (f.slots > 1) AppendIndex(out, n.preset);
+}
+
+bool Explainer::AppendValueMessage(std::string& out, const LineNote& n) const {
+    const SysInfoKey& k = KeyRow(n);
+    switch (k.ValueType) {
+        case ValueType::Text: {
+            const size_t limit = static_cast<size_t>(k.MaxLength);
+            const std::string_view v = Value(n);
+            AppendFieldLabel(out, n);
+            if (v.empty()) {
+                out += " is empty";
+                return true;
+            }
+            out += " is \"";
+            AppendPrintable(out, v.substr(0, limit));
+            out += '"';
+            if (v.size() > limit) {
+                out += ", the first " + std::to_string(limit) + " of the value's " +
+                       std::to_string(v.size()) + " bytes";
+            }
+            return true;
+        }
+        case ValueType::FlagList:
+            return false;
+        case ValueType::Version:
+            AppendFieldLabel(out, n);
+            out += " is " + VersionText(n.after) + " (" + std::to_string(n.after) + ")";
+            return true;
+        default:
+            AppendFieldLabel(out, n);
+            out += " is ";
+            out += std::to_string(n.after);
+            return true;
+    }
 }
 
 // Model as the Model line of n left it: the watch tells each line as the
@@ -215,7 +254,14 @@ std::string Explainer::Suggestion(const LineNote& n) const {
             return std::string(name) + std::string(Key(n).substr(name.size()));
         }
         case Reason::UnknownKey:
-            return NearestKey(Key(n), watch_.channel_count());
+            // A line's message and its JSON object both ask for it: the
+            // search, the dearest part of a line's explanation, runs once.
+            if (!nearest_known_ || nearest_offset_ != n.offset) {
+                nearest_ = NearestKey(Key(n), watch_.channel_count());
+                nearest_offset_ = n.offset;
+                nearest_known_ = true;
+            }
+            return nearest_;
         case Reason::FlagSeparator: {
             std::string fixed(Value(n));
             for (char& c : fixed) {
@@ -269,9 +315,13 @@ void Explainer::AppendMessage(std::string& out, const LineNote& n) {
     const std::string_view fixed = FixedMessage(n);
     if (!fixed.empty()) {
         out += fixed;
-    } else {
-        out += BuildMessage(n);
+        return;
     }
+    // Nor is one built for a value stored, the sentence of most others.
+    if ((n.reason == Reason::Stored || n.reason == Reason::TextCut) && AppendValueMessage(out, n)) {
+        return;
+    }
+    out += BuildMessage(n);
 }
 
 std::string Explainer::Message(const LineNote& n) {
@@ -306,16 +356,20 @@ std::string Explainer::ShortReason(const LineNote& n) const {
     }
 }
 
+// The sentence of a line, by the outcome that its reason belongs to.
 std::string Explainer::BuildMessage(const LineNote& n) {
-    const std::string key(Key(n));
+    if (n.reason <= Reason::NumberClamped) return TakenMessage(n);
+    if (n.reason <= Reason::FlagSeparator) return RefusedMessage(n);
+    if (n.reason <= Reason::MultiChannelForm) return SkippedMessage(n);
+    if (n.reason == Reason::UnknownKey) return IgnoredMessage(n);
+    return {};  // of the whole text, not of a line
+}
+
+// A taken line: what its field holds now, and for a Model line the channel
+// count it gives.
+std::string Explainer::TakenMessage(const LineNote& n) const {
     const std::string label = FieldLabel(n);
     switch (n.reason) {
-        case Reason::NulByte:
-        case Reason::EmptyText:
-        case Reason::NoEqualsSign:
-        case Reason::EmptyKey:
-        case Reason::BlankValue:
-            break;  // no line's, or a FixedMessage
         case Reason::Model:
         case Reason::ModelLongCode:
         case Reason::UnknownModel: {
@@ -333,6 +387,36 @@ std::string Explainer::BuildMessage(const LineNote& n) {
             }
             return "Model is " + Quoted(model) + "; " + Channels(n, model);
         }
+        case Reason::Stored:
+        case Reason::TextCut:
+        case Reason::UnknownNames:
+        case Reason::EmptyList: {
+            const SysInfoKey& k = KeyRow(n);
+            const std::span<const FlagName> table = FlagTableOfRow(n);
+            std::string s;
+            if (AppendValueMessage(s, n)) return s;
+            // A flag list.
+            if (n.reason == Reason::EmptyList) return "the list names nothing" + Stays(n);
+            s = label + " is now ";
+            AppendMaskText(s, n.after, table);
+            if (n.reason == Reason::UnknownNames) {
+                s += "; unknown " + std::string(FlagKindName(k.Name)) + " names: " + FlagNames(n);
+            }
+            return s;
+        }
+        case Reason::NumberClamped:
+            return label + " is " + std::to_string(n.after) +
+                   ", the largest number a field holds, not " + Printable(Value(n)) +
+                   " as the line has it";
+        default:
+            break;
+    }
+    return {};
+}
+
+// A refused line: why its value was not taken, and what the field keeps.
+std::string Explainer::RefusedMessage(const LineNote& n) const {
+    switch (n.reason) {
         case Reason::ModelTooLong: {
             const std::string_view model = ModelAfter(n);
             return "the model has " + std::to_string(n.value_length) +
@@ -344,48 +428,6 @@ std::string Explainer::BuildMessage(const LineNote& n) {
                         ? ", and the device has " + Counted(n.channels, "channel", "channels")
                         : Decides(n));
         }
-        case Reason::Stored:
-        case Reason::TextCut:
-        case Reason::UnknownNames:
-        case Reason::EmptyList: {
-            const SysInfoKey& k = KeyRow(n);
-            const std::span<const FlagName> table = FlagTableOfRow(n);
-            std::string s;
-            switch (k.ValueType) {
-                case ValueType::Text: {
-                    const size_t limit = static_cast<size_t>(k.MaxLength);
-                    const std::string_view v = Value(n);
-                    if (v.empty()) return label + " is empty";
-                    s = label + " is " + Quoted(v.substr(0, limit));
-                    if (v.size() > limit) {
-                        s += ", the first " + std::to_string(limit) + " of the value's " +
-                             std::to_string(v.size()) + " bytes";
-                    }
-                    return s;
-                }
-                case ValueType::Version:
-                    return label + " is " + VersionText(n.after) + " (" + std::to_string(n.after) +
-                           ")";
-                case ValueType::FlagList: {
-                    if (n.reason == Reason::EmptyList) {
-                        return "the list names nothing" + Stays(n);
-                    }
-                    s = label + " is now ";
-                    AppendMaskText(s, n.after, table);
-                    if (n.reason == Reason::UnknownNames) {
-                        s += "; unknown " + std::string(FlagKindName(k.Name)) +
-                             " names: " + FlagNames(n);
-                    }
-                    return s;
-                }
-                default:
-                    return label + " is " + std::to_string(n.after);
-            }
-        }
-        case Reason::NumberClamped:
-            return label + " is " + std::to_string(n.after) +
-                   ", the largest number a field holds, not " + Printable(Value(n)) +
-                   " as the line has it";
         case Reason::NotANumber: {
             const std::string_view v = Value(n);
             return Quoted(v) + " is not a number: " + Quoted(v.substr(n.position, 1)) +
@@ -432,6 +474,20 @@ std::string Explainer::BuildMessage(const LineNote& n) {
                    " name that this library knows: " + FlagNames(n) + "; the names are " +
                    NameList(table) + Stays(n);
         }
+        default:
+            break;
+    }
+    return {};
+}
+
+// A skipped line: why the parse passed over it, and the form it would take.
+std::string Explainer::SkippedMessage(const LineNote& n) {
+    const std::string key(Key(n));
+    switch (n.reason) {
+        case Reason::NoEqualsSign:
+        case Reason::EmptyKey:
+        case Reason::BlankValue:
+            break;  // a FixedMessage
         case Reason::LineTooLong:
             return "the line has " + std::to_string(n.length) + " characters; a line of " +
                    std::to_string(kMaxSysInfoLineLength + 1) +
@@ -510,11 +566,24 @@ std::string Explainer::BuildMessage(const LineNote& n) {
                    ChannelDigits() + ", \"-\" and one preset digit " + PresetDigits() +
                    ", such as " + Quoted(name + "0-3");
         }
+        default:
+            break;
+    }
+    return {};
+}
+
+// An ignored line: no key of the library; the key it most likely meant.
+std::string Explainer::IgnoredMessage(const LineNote& n) const {
+    const std::string key(Key(n));
+    switch (n.reason) {
         case Reason::UnknownKey: {
             const std::string nearest = Suggestion(n);
             return "no key that the library reads is " + Quoted(key) + "; the line has no effect" +
                    (nearest.empty() ? std::string() : ": did you mean " + Quoted(nearest) + "?");
         }
+
+        default:
+            break;
     }
     return {};
 }

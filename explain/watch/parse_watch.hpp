@@ -19,7 +19,9 @@ namespace kestrova::explain {
 
 enum class Outcome : uint8_t { None, Taken, Skipped, Refused, Ignored };
 
-// Why a line came to its outcome; each has a stable code (ReasonCode).
+// Why a line came to its outcome; each has a stable code (ReasonCode). The
+// reasons stand grouped by the outcome they give, in the outcomes' order
+// below, which Explainer::BuildMessage reads.
 enum class Reason : uint8_t {
     // taken
     Model,
