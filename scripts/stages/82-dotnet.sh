@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # The .NET binding with the .NET SDK: built for its three targets with no
 # warning, its tests under dotnet test against the library (once more
-# against each stand-in of another release), the .NET Framework build run
+# against each stand-in of another release), the same tests published
+# self-contained for win-x64 and win-x86 and run under Wine against the
+# MinGW-built kestrova.dll of each, the .NET Framework build run
 # under mono (also as a host that has only the runtime file
 # libkestrova.so.4), the package made by dotnet pack with the native
 # library of each runtime, checked, and the package README's commands; the
@@ -71,7 +73,11 @@ dotnet build bindings/dotnet/tests -c Release -p:KestrovaDotnetBuild="$build/dot
   { cat "$build/tests-build.log" >&2; fail "building the tests failed"; }
 # The build tree has the development link libkestrova.so, which .NET loads
 # for "kestrova" from the loader's path.
-LD_LIBRARY_PATH=$lib dotnet test bindings/dotnet/tests -c Release --no-build -p:KestrovaDotnetBuild="$build/dotnet/"
+LD_LIBRARY_PATH=$lib dotnet test bindings/dotnet/tests -c Release --no-build -p:KestrovaDotnetBuild="$build/dotnet/" |
+  tee "$build/test.log"
+# The number of tests, which the runs under Wine below must each pass.
+total=$(sed -n 's/.* Total: *\([0-9][0-9]*\),.*/\1/p' "$build/test.log")
+[ -n "$total" ] || fail "dotnet test printed no total"
 
 echo "--- dotnet test, once more with the netstandard2.0 build"
 ns20=$build/dotnet-netstandard2.0/
@@ -98,6 +104,51 @@ for other in "$((major - 1)) 0 0" "$major $((minor + 1)) 0" "$major $((minor - 1
   KESTROVA_STAND_IN_VERSION=$a.$b.$c.0 LD_LIBRARY_PATH=$dir dotnet test bindings/dotnet/tests -c Release \
     --no-build -p:KestrovaDotnetBuild="$build/dotnet/" --filter "FullyQualifiedName~StandInTests"
 done
+
+echo "--- Windows: the tests' host, self-contained for win-x64 and win-x86, under Wine"
+# bindings/dotnet/testhost runs the same tests with xunit's framework in
+# its own process, with the runtime of the Windows packs and the MinGW-built
+# kestrova.dll beside it; the layout probe is the same architecture's too.
+# A Wine prefix of the stage's own, made afresh as the Windows stage makes
+# its: no display, and Wine's own .NET, which wineboot would offer to
+# download, switched off. The programs then run with Wine's mscoree, which
+# its loader needs for an assembly of IL alone.
+export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$WINEPREFIX"
+start=$SECONDS
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
+echo "wine prefix ready ($((SECONDS - start)) s)"
+for rid in win-x64 win-x86; do
+  start=$SECONDS
+  host=$build/testhost-$rid
+  dotnet publish bindings/dotnet/testhost -c Release -r "$rid" --self-contained -o "$host" \
+    -p:KestrovaDotnetBuild="$build/dotnet/" >"$build/testhost-$rid.log" 2>&1 ||
+    { cat "$build/testhost-$rid.log" >&2; fail "publishing the tests' host for $rid failed"; }
+  cp "$native/$rid/kestrova.dll" "$host/kestrova.dll"
+  case $rid in
+    win-x64) mingw=x86_64-w64-mingw32-gcc ;;
+    win-x86) mingw=i686-w64-mingw32-gcc ;;
+  esac
+  "$mingw" -std=c99 -Iinclude bindings/probes/layout_probe.c -o "$host/layout_probe.exe"
+  WINEDLLOVERRIDES="mshtml=" wine "$host/layout_probe.exe" | tr -d '\r' >"$host/layout_probe.txt"
+  # On 64-bit, Wine 8.0 fails the runtime's double-mapped code memory
+  # (W^X) when it frees a dynamic method's code ("Internal CLR error" in
+  # the finalizer); the runtime's switch maps it once, as before .NET 7.
+  wx=1
+  [ "$rid" = win-x64 ] && wx=0
+  out=$(cd "$host" && DOTNET_EnableWriteXorExecute=$wx WINEDLLOVERRIDES="mshtml=" \
+    KESTROVA_LAYOUT_PROBE="Z:$host/layout_probe.txt" wine Kestrova.Net.Tests.exe 2>&1 | tr -d '\r') ||
+    { echo "$out" >&2; fail "the tests failed on $rid under Wine"; }
+  printf '%s\n' "$out" | tail -n 1
+  grep -qx "$rid: $total passed, 0 failed, 0 skipped" <<<"$out" ||
+    fail "the tests' host on $rid did not pass the $total tests of dotnet test:"$'\n'"$out"
+  echo "$rid under Wine: $((SECONDS - start)) s"
+done
+wineserver -k
+trap - EXIT
 
 echo "--- mono: the net462 build, as a .NET Framework host runs it"
 dotnet build bindings/dotnet/examples -c Release -p:KestrovaDotnetBuild="$build/dotnet/" >"$build/smoke-build.log" 2>&1 ||
