@@ -27,6 +27,7 @@ fail() {
 }
 command -v dotnet >/dev/null || fail "no .NET SDK (dotnet) on PATH; scripts/test.sh says how to get it"
 command -v mono >/dev/null || fail "no mono; as root, 'bash scripts/setup.sh bindings' installs it"
+command -v wine >/dev/null || fail "no wine; as root, 'bash scripts/setup.sh windows' installs it"
 
 rm -rf "$build"
 mkdir -p "$build"
