@@ -7,8 +7,9 @@
 # MinGW-built kestrova.dll of each, the .NET Framework build run
 # under mono (also as a host that has only the runtime file
 # libkestrova.so.4), the package made by dotnet pack with the native
-# library of each runtime, checked, and the package README's commands; the
-# release stage uses the released package as a .NET developer would. The
+# library of each runtime, checked, its README's host published from it
+# for win-x64 and win-x86 and run under Wine, and the package README's
+# commands; the release stage uses the released package as a .NET developer would. The
 # benchmark runs once, measuring nothing.
 #
 # NuGet packages come from the configured feed into a package folder of the
@@ -107,9 +108,6 @@ for other in "$((major - 1)) 0 0" "$major $((minor + 1)) 0" "$major $((minor - 1
 done
 
 echo "--- Windows: the tests' host, self-contained for win-x64 and win-x86, under Wine"
-# bindings/dotnet/testhost runs the same tests with xunit's framework in
-# its own process, with the runtime of the Windows packs and the MinGW-built
-# kestrova.dll beside it; the layout probe is the same architecture's too.
 # A Wine prefix of the stage's own, made afresh as the Windows stage makes
 # its: no display, and Wine's own .NET, which wineboot would offer to
 # download, switched off. The programs then run with Wine's mscoree, which
@@ -122,6 +120,23 @@ wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
 echo "wine prefix ready ($((SECONDS - start)) s)"
+# wine_dotnet RID DIR PROGRAM [ARGUMENT...]: a program published
+# self-contained for RID, run under Wine from its folder DIR; prints what it
+# printed (CR LF made LF) and fails as it fails. Wine's debugger stays off:
+# started on an unhandled .NET exception in a 32-bit process, it prints the
+# registers and lets Wine exit with 0. On 64-bit, Wine 8.0 fails the
+# runtime's double-mapped code memory (W^X) when it frees a dynamic
+# method's code ("Internal CLR error" in the finalizer); the runtime's
+# switch maps it once, as before .NET 7.
+wine_dotnet() {
+  local rid=$1 dir=$2 wx=1
+  shift 2
+  [ "$rid" = win-x64 ] && wx=0
+  (cd "$dir" && DOTNET_EnableWriteXorExecute=$wx WINEDLLOVERRIDES="mshtml=;winedbg.exe=d" wine "$@" 2>&1 | tr -d '\r')
+}
+# bindings/dotnet/testhost runs the same tests with xunit's framework in
+# its own process, with the runtime of the Windows packs and the MinGW-built
+# kestrova.dll beside it; the layout probe is the same architecture's too.
 for rid in win-x64 win-x86; do
   start=$SECONDS
   host=$build/testhost-$rid
@@ -134,22 +149,14 @@ for rid in win-x64 win-x86; do
     win-x86) mingw=i686-w64-mingw32-gcc ;;
   esac
   "$mingw" -std=c99 -Iinclude bindings/probes/layout_probe.c -o "$host/layout_probe.exe"
-  WINEDLLOVERRIDES="mshtml=" wine "$host/layout_probe.exe" | tr -d '\r' >"$host/layout_probe.txt"
-  # On 64-bit, Wine 8.0 fails the runtime's double-mapped code memory
-  # (W^X) when it frees a dynamic method's code ("Internal CLR error" in
-  # the finalizer); the runtime's switch maps it once, as before .NET 7.
-  wx=1
-  [ "$rid" = win-x64 ] && wx=0
-  out=$(cd "$host" && DOTNET_EnableWriteXorExecute=$wx WINEDLLOVERRIDES="mshtml=" \
-    KESTROVA_LAYOUT_PROBE="Z:$host/layout_probe.txt" wine Kestrova.Net.Tests.exe 2>&1 | tr -d '\r') ||
+  wine_dotnet "$rid" "$host" layout_probe.exe >"$host/layout_probe.txt"
+  out=$(KESTROVA_LAYOUT_PROBE="Z:$host/layout_probe.txt" wine_dotnet "$rid" "$host" Kestrova.Net.Tests.exe) ||
     { echo "$out" >&2; fail "the tests failed on $rid under Wine"; }
   printf '%s\n' "$out" | tail -n 1
   grep -qx "$rid: $total passed, 0 failed, 0 skipped" <<<"$out" ||
     fail "the tests' host on $rid did not pass the $total tests of dotnet test:"$'\n'"$out"
   echo "$rid under Wine: $((SECONDS - start)) s"
 done
-wineserver -k
-trap - EXIT
 
 echo "--- mono: the net462 build, as a .NET Framework host runs it"
 dotnet build bindings/dotnet/examples -c Release -p:KestrovaDotnetBuild="$build/dotnet/" >"$build/smoke-build.log" 2>&1 ||
@@ -172,6 +179,30 @@ nupkg=$build/packages/Kestrova.$V.nupkg
 [ -f "$nupkg" ] || fail "dotnet pack wrote no Kestrova.$V.nupkg: $(ls "$build/packages")"
 bash bindings/dotnet/check-package.sh "$nupkg" "$native"
 ls -l "$nupkg" | awk '{print "package: " $5 " bytes"}'
+
+echo "--- Windows: the README's host on the package, self-contained for win-x64 and win-x86, under Wine"
+# As a developer publishes it for each Windows runtime: the publish takes
+# the package's runtimes/RID/native/kestrova.dll, which must be the DLL of
+# that architecture, and the program prints the README's line.
+consumer=$build/consumer/my-host
+mkdir -p "$build/consumer"
+dotnet new console -o "$consumer" >"$build/consumer.log" 2>&1 || { cat "$build/consumer.log" >&2; fail "dotnet new console failed"; }
+awk '/^<!-- file: my-host\/Program.cs -->$/ { on = 1; next } on && /^```csharp$/ { next } on && /^```$/ { exit } on' \
+  bindings/dotnet/README.md >"$consumer/Program.cs"
+[ -s "$consumer/Program.cs" ] || fail "bindings/dotnet/README.md has no my-host/Program.cs block"
+(cd "$consumer" && dotnet add package Kestrova --version "$V" --source "$build/packages") >>"$build/consumer.log" 2>&1 ||
+  { cat "$build/consumer.log" >&2; fail "dotnet add package Kestrova --version $V failed"; }
+for rid in win-x64 win-x86; do
+  start=$SECONDS
+  published=$build/consumer/$rid
+  (cd "$consumer" && dotnet publish -r "$rid" --self-contained -o "$published") >>"$build/consumer.log" 2>&1 ||
+    { cat "$build/consumer.log" >&2; fail "publishing the README's host for $rid failed"; }
+  cmp -s "$published/kestrova.dll" "$native/$rid/kestrova.dll" ||
+    fail "the $rid publish did not take the package's runtimes/$rid/native/kestrova.dll"
+  got=$(wine_dotnet "$rid" "$published" my-host.exe) || { echo "$got" >&2; fail "my-host.exe failed on $rid under Wine"; }
+  [ "$got" = "QN81630001X: 1 camera(s), video at /cgi-bin/video.263" ] || fail "my-host.exe on $rid printed:"$'\n'"$got"
+  echo "$rid: $got ($((SECONDS - start)) s)"
+done
 
 # The consumers outside the tree (a console project, Native AOT, a net462
 # project under mono) run in the release stage, on the released package.
