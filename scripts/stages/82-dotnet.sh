@@ -137,10 +137,12 @@ wine_dotnet() {
 # bindings/dotnet/testhost runs the same tests with xunit's framework in
 # its own process, with the runtime of the Windows packs and the MinGW-built
 # kestrova.dll beside it; the layout probe is the same architecture's too.
+dotnet restore bindings/dotnet/testhost -p:KestrovaDotnetBuild="$build/dotnet/" >"$build/testhost-restore.log" 2>&1 ||
+  { cat "$build/testhost-restore.log" >&2; fail "restoring the tests' host failed"; }
 for rid in win-x64 win-x86; do
   start=$SECONDS
   host=$build/testhost-$rid
-  dotnet publish bindings/dotnet/testhost -c Release -r "$rid" --self-contained -o "$host" \
+  dotnet publish bindings/dotnet/testhost --no-restore -c Release -r "$rid" --self-contained -o "$host" \
     -p:KestrovaDotnetBuild="$build/dotnet/" >"$build/testhost-$rid.log" 2>&1 ||
     { cat "$build/testhost-$rid.log" >&2; fail "publishing the tests' host for $rid failed"; }
   cp "$native/$rid/kestrova.dll" "$host/kestrova.dll"
@@ -195,7 +197,9 @@ awk '/^<!-- file: my-host\/Program.cs -->$/ { on = 1; next } on && /^```csharp$/
 for rid in win-x64 win-x86; do
   start=$SECONDS
   published=$build/consumer/$rid
-  (cd "$consumer" && dotnet publish -r "$rid" --self-contained -o "$published") >>"$build/consumer.log" 2>&1 ||
+  # (Without the runtime packs of ASP.NET Core, which the program does not use.)
+  (cd "$consumer" && dotnet publish -r "$rid" --self-contained -o "$published" \
+    -p:DisableTransitiveFrameworkReferenceDownloads=true) >>"$build/consumer.log" 2>&1 ||
     { cat "$build/consumer.log" >&2; fail "publishing the README's host for $rid failed"; }
   cmp -s "$published/kestrova.dll" "$native/$rid/kestrova.dll" ||
     fail "the $rid publish did not take the package's runtimes/$rid/native/kestrova.dll"
