@@ -4,13 +4,13 @@
 # warning, its tests under dotnet test against the library (once more
 # against each stand-in of another release), the same tests published
 # self-contained for win-x64 and win-x86 and run under Wine against the
-# MinGW-built kestrova.dll of each, the .NET Framework build run
-# under mono (also as a host that has only the runtime file
-# libkestrova.so.4), the package made by dotnet pack with the native
-# library of each runtime, checked, its README's host published from it
-# for win-x64 and win-x86 and run under Wine, and the package README's
-# commands; the release stage uses the released package as a .NET developer would. The
-# benchmark runs once, measuring nothing.
+# MinGW-built kestrova.dll of each, the .NET Framework build run under mono
+# (also as a host that has only the runtime file libkestrova.so.4), the
+# package made by dotnet pack with the native library of each runtime,
+# checked, its README's host published from it for win-x64 and win-x86 and
+# run under Wine, and the package README's commands; the release stage
+# uses the released package as a .NET developer would. The benchmark runs
+# once, measuring nothing.
 #
 # NuGet packages come from the configured feed into a package folder of the
 # stage's own, so that no package of an earlier run, kestrova's least of
@@ -120,9 +120,9 @@ wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
 echo "wine prefix ready ($((SECONDS - start)) s)"
-# wine_dotnet RID DIR PROGRAM [ARGUMENT...]: a program published
-# self-contained for RID, run under Wine from its folder DIR; prints what it
-# printed (CR LF made LF) and fails as it fails. Wine's debugger stays off:
+# wine_dotnet RID DIR PROGRAM [ARGUMENT...]: a program for RID (a .NET one
+# published self-contained), run under Wine from its folder DIR; prints
+# what it printed (CR LF made LF) and fails as it fails. Wine's debugger stays off:
 # started on an unhandled .NET exception in a 32-bit process, it prints the
 # registers and lets Wine exit with 0. On 64-bit, Wine 8.0 fails the
 # runtime's double-mapped code memory (W^X) when it frees a dynamic
