@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Runs the binding's tests, compiled into this program, with xunit's own
 // test framework: the same discovery of facts and theories (each data row a
-// case) and the same execution as under `dotnet test`, one test at a time.
-// Prints each failure with its message and stack, then one closing line,
+// case) and the same execution as under `dotnet test`, but one test at a
+// time. Prints each failure with its message and stack, then one closing
+// line,
 //
 //   RID: N passed, N failed, N skipped
 //
 // where RID is the runtime's own (win-x86 for a 32-bit Windows process),
-// and exits 1 when a test failed or errored, or when none ran. Arguments,
-// if any, name the test classes to run.
+// and exits 1 when a test failed or errored, discovery failed, or none ran.
+// Arguments, if any, name the test classes to run.
 using System;
 using System.Collections.Generic;
 using System.Runtime.InteropServices;
@@ -110,16 +111,22 @@ namespace Kestrova.Tests.Host
         }
     }
 
-    // The test cases that discovery finds, in its order.
+    // The test cases that discovery finds, in its order, and its errors.
     sealed class Discovery : LongLivedMarshalByRefObject, IMessageSink, IDisposable
     {
         public readonly List<ITestCase> Cases = new List<ITestCase>();
         public readonly ManualResetEventSlim Complete = new ManualResetEventSlim();
+        public int Errors;
 
         public bool OnMessage(IMessageSinkMessage message)
         {
             if (message is ITestCaseDiscoveryMessage found)
                 Cases.Add(found.TestCase);
+            else if (message is IErrorMessage error)
+            {
+                Errors++;
+                Console.WriteLine("FAILED discovery: " + string.Join(" ", error.Messages));
+            }
             else if (message is IDiscoveryCompleteMessage)
                 Complete.Set();
             return true;
@@ -139,7 +146,7 @@ namespace Kestrova.Tests.Host
         {
             var options = new Options();
             // One test at a time, in xunit's order: the tests swap the list
-            // calls' seam, and a run under an emulator is easier to read so.
+            // calls' seam, and a run under Wine is easier to read so.
             options.SetValue<bool?>("xunit.execution.DisableParallelization", true);
             options.SetValue<int?>("xunit.execution.MaxParallelThreads", 1);
             var wanted = new HashSet<string>(classes);
@@ -151,6 +158,8 @@ namespace Kestrova.Tests.Host
             {
                 discoverer.Find(false, discovery, options);
                 discovery.Complete.Wait();
+                if (discovery.Errors != 0)
+                    return 1;
                 var cases = discovery.Cases.FindAll(c =>
                 {
                     ITypeInfo type = c.TestMethod.TestClass.Class;
