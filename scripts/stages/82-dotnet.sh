@@ -124,10 +124,10 @@ echo "wine prefix ready ($((SECONDS - start)) s)"
 # published self-contained), run under Wine from its folder DIR; prints
 # what it printed (CR LF made LF) and fails as it fails. Wine's debugger stays off:
 # started on an unhandled .NET exception in a 32-bit process, it prints the
-# registers and lets Wine exit with 0. On 64-bit, Wine 8.0 fails the
-# runtime's double-mapped code memory (W^X) when it frees a dynamic
-# method's code ("Internal CLR error" in the finalizer); the runtime's
-# switch maps it once, as before .NET 7.
+# registers and lets Wine exit with 0. On 64-bit under Wine 8.0, the
+# runtime stops with "Internal CLR error" in the finalizer of a dynamic
+# method (DynamicResolver) unless its W^X mapping of code is off, as it was
+# before .NET 7; the tests of the binding run the same either way.
 wine_dotnet() {
   local rid=$1 dir=$2 wx=1
   shift 2
