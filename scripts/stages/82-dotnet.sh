@@ -2,12 +2,15 @@
 # SPDX-License-Identifier: MIT
 # The .NET binding with the .NET SDK: built for its three targets with no
 # warning, its tests under dotnet test against the library (once more
-# against each stand-in of another release), the .NET Framework build run
-# under mono (also as a host that has only the runtime file
-# libkestrova.so.4), the package made by dotnet pack with the native
-# library of each runtime, checked, and the package README's commands; the
-# release stage uses the released package as a .NET developer would. The
-# benchmark runs once, measuring nothing.
+# against each stand-in of another release), the same tests published
+# self-contained for win-x64 and win-x86 and run under Wine against the
+# MinGW-built kestrova.dll of each, the .NET Framework build run under mono
+# (also as a host that has only the runtime file libkestrova.so.4), the
+# package made by dotnet pack with the native library of each runtime,
+# checked, its README's host published from it for win-x64 and win-x86 and
+# run under Wine, and the package README's commands; the release stage
+# uses the released package as a .NET developer would. The benchmark runs
+# once, measuring nothing.
 #
 # NuGet packages come from the configured feed into a package folder of the
 # stage's own, so that no package of an earlier run, kestrova's least of
@@ -25,6 +28,7 @@ fail() {
 }
 command -v dotnet >/dev/null || fail "no .NET SDK (dotnet) on PATH; scripts/test.sh says how to get it"
 command -v mono >/dev/null || fail "no mono; as root, 'bash scripts/setup.sh bindings' installs it"
+command -v wine >/dev/null || fail "no wine; as root, 'bash scripts/setup.sh windows' installs it"
 
 rm -rf "$build"
 mkdir -p "$build"
@@ -71,7 +75,11 @@ dotnet build bindings/dotnet/tests -c Release -p:KestrovaDotnetBuild="$build/dot
   { cat "$build/tests-build.log" >&2; fail "building the tests failed"; }
 # The build tree has the development link libkestrova.so, which .NET loads
 # for "kestrova" from the loader's path.
-LD_LIBRARY_PATH=$lib dotnet test bindings/dotnet/tests -c Release --no-build -p:KestrovaDotnetBuild="$build/dotnet/"
+LD_LIBRARY_PATH=$lib dotnet test bindings/dotnet/tests -c Release --no-build -p:KestrovaDotnetBuild="$build/dotnet/" |
+  tee "$build/test.log"
+# The number of tests, which the runs under Wine below must each pass.
+total=$(sed -n 's/.* Total: *\([0-9][0-9]*\),.*/\1/p' "$build/test.log")
+[ -n "$total" ] || fail "dotnet test printed no total"
 
 echo "--- dotnet test, once more with the netstandard2.0 build"
 ns20=$build/dotnet-netstandard2.0/
@@ -99,6 +107,59 @@ for other in "$((major - 1)) 0 0" "$major $((minor + 1)) 0" "$major $((minor - 1
     --no-build -p:KestrovaDotnetBuild="$build/dotnet/" --filter "FullyQualifiedName~StandInTests"
 done
 
+echo "--- Windows: the tests' host, self-contained for win-x64 and win-x86, under Wine"
+# A Wine prefix of the stage's own, made afresh as the Windows stage makes
+# its: no display, and Wine's own .NET, which wineboot would offer to
+# download, switched off. The programs then run with Wine's mscoree, which
+# its loader needs for an assembly of IL alone.
+export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all
+unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$WINEPREFIX"
+start=$SECONDS
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
+echo "wine prefix ready ($((SECONDS - start)) s)"
+# wine_dotnet RID DIR PROGRAM [ARGUMENT...]: a program for RID (a .NET one
+# published self-contained), run under Wine from its folder DIR; prints
+# what it printed (CR LF made LF) and fails as it fails. Wine's debugger stays off:
+# started on an unhandled .NET exception in a 32-bit process, it prints the
+# registers and lets Wine exit with 0. On 64-bit under Wine 8.0, the
+# runtime stops with "Internal CLR error" in the finalizer of a dynamic
+# method (DynamicResolver) unless its W^X mapping of code is off, as it was
+# before .NET 7; the tests of the binding run the same either way.
+wine_dotnet() {
+  local rid=$1 dir=$2 wx=1
+  shift 2
+  [ "$rid" = win-x64 ] && wx=0
+  (cd "$dir" && DOTNET_EnableWriteXorExecute=$wx WINEDLLOVERRIDES="mshtml=;winedbg.exe=d" wine "$@" 2>&1 | tr -d '\r')
+}
+# bindings/dotnet/testhost runs the same tests with xunit's framework in
+# its own process, with the runtime of the Windows packs and the MinGW-built
+# kestrova.dll beside it; the layout probe is the same architecture's too.
+dotnet restore bindings/dotnet/testhost -p:KestrovaDotnetBuild="$build/dotnet/" >"$build/testhost-restore.log" 2>&1 ||
+  { cat "$build/testhost-restore.log" >&2; fail "restoring the tests' host failed"; }
+for rid in win-x64 win-x86; do
+  start=$SECONDS
+  host=$build/testhost-$rid
+  dotnet publish bindings/dotnet/testhost --no-restore -c Release -r "$rid" --self-contained -o "$host" \
+    -p:KestrovaDotnetBuild="$build/dotnet/" >"$build/testhost-$rid.log" 2>&1 ||
+    { cat "$build/testhost-$rid.log" >&2; fail "publishing the tests' host for $rid failed"; }
+  cp "$native/$rid/kestrova.dll" "$host/kestrova.dll"
+  case $rid in
+    win-x64) mingw=x86_64-w64-mingw32-gcc ;;
+    win-x86) mingw=i686-w64-mingw32-gcc ;;
+  esac
+  "$mingw" -std=c99 -Iinclude bindings/probes/layout_probe.c -o "$host/layout_probe.exe"
+  wine_dotnet "$rid" "$host" layout_probe.exe >"$host/layout_probe.txt"
+  out=$(KESTROVA_LAYOUT_PROBE="Z:$host/layout_probe.txt" wine_dotnet "$rid" "$host" Kestrova.Net.Tests.exe) ||
+    { echo "$out" >&2; fail "the tests failed on $rid under Wine"; }
+  printf '%s\n' "$out" | tail -n 1
+  grep -qx "$rid: $total passed, 0 failed, 0 skipped" <<<"$out" ||
+    fail "the tests' host on $rid did not pass the $total tests of dotnet test:"$'\n'"$out"
+  echo "$rid under Wine: $((SECONDS - start)) s"
+done
+
 echo "--- mono: the net462 build, as a .NET Framework host runs it"
 dotnet build bindings/dotnet/examples -c Release -p:KestrovaDotnetBuild="$build/dotnet/" >"$build/smoke-build.log" 2>&1 ||
   { cat "$build/smoke-build.log" >&2; fail "building the smoke program failed"; }
@@ -120,6 +181,32 @@ nupkg=$build/packages/Kestrova.$V.nupkg
 [ -f "$nupkg" ] || fail "dotnet pack wrote no Kestrova.$V.nupkg: $(ls "$build/packages")"
 bash bindings/dotnet/check-package.sh "$nupkg" "$native"
 ls -l "$nupkg" | awk '{print "package: " $5 " bytes"}'
+
+echo "--- Windows: the README's host on the package, self-contained for win-x64 and win-x86, under Wine"
+# As a developer publishes it for each Windows runtime: the publish takes
+# the package's runtimes/RID/native/kestrova.dll, which must be the DLL of
+# that architecture, and the program prints the README's line.
+consumer=$build/consumer/my-host
+mkdir -p "$build/consumer"
+dotnet new console -o "$consumer" >"$build/consumer.log" 2>&1 || { cat "$build/consumer.log" >&2; fail "dotnet new console failed"; }
+awk '/^<!-- file: my-host\/Program.cs -->$/ { on = 1; next } on && /^```csharp$/ { next } on && /^```$/ { exit } on' \
+  bindings/dotnet/README.md >"$consumer/Program.cs"
+[ -s "$consumer/Program.cs" ] || fail "bindings/dotnet/README.md has no my-host/Program.cs block"
+(cd "$consumer" && dotnet add package Kestrova --version "$V" --source "$build/packages") >>"$build/consumer.log" 2>&1 ||
+  { cat "$build/consumer.log" >&2; fail "dotnet add package Kestrova --version $V failed"; }
+for rid in win-x64 win-x86; do
+  start=$SECONDS
+  published=$build/consumer/$rid
+  # (Without the runtime packs of ASP.NET Core, which the program does not use.)
+  (cd "$consumer" && dotnet publish -r "$rid" --self-contained -o "$published" \
+    -p:DisableTransitiveFrameworkReferenceDownloads=true) >>"$build/consumer.log" 2>&1 ||
+    { cat "$build/consumer.log" >&2; fail "publishing the README's host for $rid failed"; }
+  cmp -s "$published/kestrova.dll" "$native/$rid/kestrova.dll" ||
+    fail "the $rid publish did not take the package's runtimes/$rid/native/kestrova.dll"
+  got=$(wine_dotnet "$rid" "$published" my-host.exe) || { echo "$got" >&2; fail "my-host.exe failed on $rid under Wine"; }
+  [ "$got" = "QN81630001X: 1 camera(s), video at /cgi-bin/video.263" ] || fail "my-host.exe on $rid printed:"$'\n'"$got"
+  echo "$rid: $got ($((SECONDS - start)) s)"
+done
 
 # The consumers outside the tree (a console project, Native AOT, a net462
 # project under mono) run in the release stage, on the released package.
