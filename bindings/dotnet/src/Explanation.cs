@@ -28,8 +28,11 @@ namespace Kestrova
         /// <summary>"ignored": the library reads no such key (or the line repeats one
         /// that a later line sets again); the line has no effect.</summary>
         Ignored,
-        /// <summary>"altered": it set a field, but not to the value it gives (cut,
-        /// clamped, or with names dropped).</summary>
+        /// <summary>"altered", a name the schema holds for a line that set a field, but
+        /// not to the value it gives. The library of schema 1 writes such a line as
+        /// <see cref="Taken"/>, its reason saying what changed ("text-cut",
+        /// "number-clamped", "unknown-names"), and counts it in
+        /// <see cref="Kestrova.LineCounts.Altered"/>.</summary>
         Altered,
     }
 
@@ -50,9 +53,10 @@ namespace Kestrova
         [JsonInclude, JsonRequired, JsonPropertyName("offset")]
         public long Offset { get; internal set; }
 
-        /// <summary>The line's key as the parser read it ("key").</summary>
+        /// <summary>The line's key as the parser read it, or null for a line it read no
+        /// key from ("key").</summary>
         [JsonInclude, JsonRequired, JsonPropertyName("key")]
-        public string Key { get; internal set; } = string.Empty;
+        public string? Key { get; internal set; }
 
         /// <summary>What became of the line ("outcome").</summary>
         [JsonInclude, JsonRequired, JsonPropertyName("outcome"), JsonConverter(typeof(LineOutcomeConverter))]
@@ -124,7 +128,8 @@ namespace Kestrova
         [JsonInclude, JsonRequired, JsonPropertyName("ignored")]
         public int Ignored { get; internal set; }
 
-        /// <summary>Lines that set a field to another value than theirs ("altered").</summary>
+        /// <summary>Lines taken whose value was cut, clamped or lost names on the way
+        /// ("altered"); they are counted in <see cref="Taken"/> too.</summary>
         [JsonInclude, JsonRequired, JsonPropertyName("altered")]
         public int Altered { get; internal set; }
     }

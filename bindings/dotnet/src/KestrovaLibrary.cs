@@ -80,6 +80,14 @@ namespace Kestrova
         internal static EnumerateCall Enumerate = Native.Kestrova_EnumerateSupportingMode;
         internal static FreeCall Free = Native.Kestrova_FreeFriendlyNameList;
 
+        // The explanation calls, replaceable by the tests in the same way.
+        internal delegate int ExplainTextCall(byte* text, nuint length, byte** json, nuint* jsonLength);
+        internal delegate int ExplainIdCall(byte* id, byte** json, nuint* jsonLength);
+        internal delegate void ExplainFreeCall(byte* json);
+        internal static ExplainTextCall ExplainText = NativeExplain.KestrovaExplain_SysInfo;
+        internal static ExplainIdCall ExplainIdentification = NativeExplain.KestrovaExplain_Id;
+        internal static ExplainFreeCall ExplainFree = NativeExplain.KestrovaExplain_Free;
+
         /// <summary>The encoding of the texts the object hands to and reads from the library.</summary>
         public Encoding Encoding { get; private set; }
 
@@ -245,12 +253,12 @@ namespace Kestrova
             byte[] document;
             try
             {
-                Check("KestrovaExplain_SysInfo", NativeExplain.KestrovaExplain_SysInfo(terminated, (nuint)length, &json, &size));
+                Check("KestrovaExplain_SysInfo", ExplainText(terminated, (nuint)length, &json, &size));
                 document = Document("KestrovaExplain_SysInfo", json, size);
             }
             finally
             {
-                NativeExplain.KestrovaExplain_Free(json);
+                ExplainFree(json);
             }
             return new SysInfoExplanation(document, Parse(terminated));
         }
@@ -268,12 +276,12 @@ namespace Kestrova
             try
             {
                 fixed (byte* i = terminated)
-                    Check("KestrovaExplain_Id", NativeExplain.KestrovaExplain_Id(i, &json, &size));
+                    Check("KestrovaExplain_Id", ExplainIdentification(i, &json, &size));
                 document = Document("KestrovaExplain_Id", json, size);
             }
             finally
             {
-                NativeExplain.KestrovaExplain_Free(json);
+                ExplainFree(json);
             }
             return IdExplanation.Read(document);
         }
