@@ -33,14 +33,16 @@ export NUGET_PACKAGES=$build/nuget-packages
 V=$(bash scripts/version.sh)
 
 echo "--- the library, for linux-x64 here and for the package's other runtimes"
-# native_build NAME PRESET: the library alone, with the preset's toolchain.
+# native_build NAME PRESET [TOOLS]: the two libraries (and with TOOLS=ON
+# the tool, whose documents the explanation tests compare with), with the
+# preset's toolchain.
 native_build() {
   cmake --preset "$2" -B "$build/$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR=ON \
-    -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_TOOLS=OFF -DKESTROVA_BUILD_BENCH=OFF >"$build/$1.log" 2>&1 &&
-    cmake --build "$build/$1" -j"$jobs" --target kestrova >>"$build/$1.log" 2>&1 ||
+    -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_TOOLS="${3:-OFF}" -DKESTROVA_BUILD_BENCH=OFF >"$build/$1.log" 2>&1 &&
+    cmake --build "$build/$1" -j"$jobs" --target kestrova kestrova_explain ${3:+kestrova_cli} >>"$build/$1.log" 2>&1 ||
     { cat "$build/$1.log" >&2; fail "building the library for $1 failed"; }
 }
-native_build linux-x64 native
+native_build linux-x64 native ON
 native_build win-x64 win64
 native_build win-x86 win32
 native_build linux-arm64 aarch64
@@ -48,11 +50,12 @@ lib=$build/linux-x64
 native=$build/native
 for rid in win-x64 win-x86; do
   mkdir -p "$native/$rid"
-  cp "$build/$rid/bin/kestrova.dll" "$native/$rid/kestrova.dll"
+  cp "$build/$rid/bin/kestrova.dll" "$build/$rid/bin/kestrova_explain.dll" "$native/$rid/"
 done
 for rid in linux-x64 linux-arm64; do
   mkdir -p "$native/$rid"
   cp "$(readlink -f "$build/$rid/libkestrova.so")" "$native/$rid/libkestrova.so"
+  cp "$(readlink -f "$build/$rid/libkestrova_explain.so")" "$native/$rid/libkestrova_explain.so"
 done
 
 echo "--- dotnet build: netstandard2.0, net462, net8.0; warnings are errors"
@@ -69,8 +72,10 @@ cc -std=c99 -Iinclude bindings/probes/layout_probe.c -o "$build/layout_probe"
 export KESTROVA_LAYOUT_PROBE=$build/layout_probe.txt
 dotnet build bindings/dotnet/tests -c Release -p:KestrovaDotnetBuild="$build/dotnet/" >"$build/tests-build.log" 2>&1 ||
   { cat "$build/tests-build.log" >&2; fail "building the tests failed"; }
-# The build tree has the development link libkestrova.so, which .NET loads
-# for "kestrova" from the loader's path.
+# The build tree has the development links libkestrova.so and
+# libkestrova_explain.so, which .NET loads for "kestrova" and
+# "kestrova_explain" from the loader's path.
+export KESTROVA_TOOL=$lib/tools/kestrova
 LD_LIBRARY_PATH=$lib dotnet test bindings/dotnet/tests -c Release --no-build -p:KestrovaDotnetBuild="$build/dotnet/"
 
 echo "--- dotnet test, once more with the netstandard2.0 build"
@@ -104,12 +109,13 @@ dotnet build bindings/dotnet/examples -c Release -p:KestrovaDotnetBuild="$build/
   { cat "$build/smoke-build.log" >&2; fail "building the smoke program failed"; }
 smoke=$build/dotnet/bin/Smoke/Release/net462
 LD_LIBRARY_PATH=$lib mono "$smoke/Smoke.exe"
-# A host with only libkestrova.so.4, which Kestrova.Net.dll.config maps
-# "kestrova" to for mono.
+# A host with only libkestrova.so.4 and libkestrova_explain.so.1, which
+# Kestrova.Net.dll.config maps "kestrova" and "kestrova_explain" to for mono.
 runtime=$build/runtime-only
 mkdir -p "$runtime"
 cp "$smoke/Kestrova.Net.dll" "$smoke/Kestrova.Net.dll.config" "$smoke/Smoke.exe" "$runtime/"
 cp "$(readlink -f "$lib/libkestrova.so.4")" "$runtime/libkestrova.so.4"
+cp "$(readlink -f "$lib/libkestrova_explain.so.1")" "$runtime/libkestrova_explain.so.1"
 (cd / && LD_LIBRARY_PATH=$runtime mono "$runtime/Smoke.exe")
 
 echo "--- dotnet pack, with package validation"
