@@ -50,7 +50,12 @@ lib=$build/linux-x64
 native=$build/native
 for rid in win-x64 win-x86; do
   mkdir -p "$native/$rid"
-  cp "$build/$rid/bin/kestrova.dll" "$build/$rid/bin/kestrova_explain.dll" "$native/$rid/"
+  cp "$build/$rid/bin/kestrova.dll" "$native/$rid/kestrova.dll"
+  # The explanation DLL, under the name hosts load (the build may still
+  # write it as libkestrova_explain.dll at its top).
+  explain_dll=$build/$rid/bin/kestrova_explain.dll
+  [ -f "$explain_dll" ] || explain_dll=$build/$rid/libkestrova_explain.dll
+  cp "$explain_dll" "$native/$rid/kestrova_explain.dll"
 done
 for rid in linux-x64 linux-arm64; do
   mkdir -p "$native/$rid"
