@@ -118,7 +118,9 @@ LD_LIBRARY_PATH=$lib mono "$smoke/Smoke.exe"
 # Kestrova.Net.dll.config maps "kestrova" and "kestrova_explain" to for mono.
 runtime=$build/runtime-only
 mkdir -p "$runtime"
-cp "$smoke/Kestrova.Net.dll" "$smoke/Kestrova.Net.dll.config" "$smoke/Smoke.exe" "$runtime/"
+# The program with its managed dependencies (System.Text.Json and what it
+# needs, and the binding redirects of Smoke.exe.config).
+cp "$smoke"/*.dll "$smoke/Kestrova.Net.dll.config" "$smoke/Smoke.exe" "$smoke/Smoke.exe.config" "$runtime/"
 cp "$(readlink -f "$lib/libkestrova.so.4")" "$runtime/libkestrova.so.4"
 cp "$(readlink -f "$lib/libkestrova_explain.so.1")" "$runtime/libkestrova_explain.so.1"
 (cd / && LD_LIBRARY_PATH=$runtime mono "$runtime/Smoke.exe")
