@@ -41,6 +41,13 @@ fail() {
 }
 nupkg=$packages/Kestrova.$V.nupkg
 [ -f "$nupkg" ] || fail "no $nupkg"
+# The configured feeds, where a .NET Framework project gets the package's
+# dependencies (System.Text.Json and what it needs) from, as a developer's
+# restore does; Kestrova itself comes from PACKAGE_FOLDER, at its version.
+feeds=()
+while read -r state url; do
+  [ "$state" = E ] && feeds+=(--source "$url")
+done < <(dotnet nuget list source --format short)
 
 # The README's host program, and the line it prints.
 host=$(awk '/^<!-- file: my-host\/Program.cs -->$/ { on = 1; next } on && /^```csharp$/ { next } on && /^```$/ { exit } on' "$here/README.md")
@@ -99,9 +106,9 @@ cat >"$fx/my-host.csproj" <<'PROJECT'
 PROJECT
 printf '%s\n' "$host" >"$fx/Program.cs"
 # The reference assemblies come from the configured feed, before the
-# package is added from its folder alone.
+# package is added from its folder (its dependencies from the feed).
 (cd "$fx" && dotnet restore) >>"$fx.log" 2>&1 || { cat "$fx.log" >&2; fail "restoring the net462 project failed"; }
-(cd "$fx" && dotnet add package Kestrova --version "$V" --source "$packages") >>"$fx.log" 2>&1 ||
+(cd "$fx" && dotnet add package Kestrova --version "$V" --no-restore && dotnet restore --source "$packages" "${feeds[@]}") >>"$fx.log" 2>&1 ||
   { cat "$fx.log" >&2; fail "dotnet add package to the net462 project failed"; }
 (cd "$fx" && dotnet build -o "$work/net462/bin" >>"$fx.log" 2>&1) || { cat "$fx.log" >&2; fail "the net462 build failed"; }
 unpacked=$work/unpacked
@@ -122,7 +129,7 @@ for case in "x86::win-x86" "x64::win-x64" "AnyCPU::win-x64" "AnyCPU:true:win-x86
     fail "PlatformTarget $platform${prefer:+ with Prefer32Bit}: kestrova.dll is not $rid's"
   cmp -s "$bin/kestrova_explain.dll" "$unpacked/runtimes/$rid/native/kestrova_explain.dll" ||
     fail "PlatformTarget $platform${prefer:+ with Prefer32Bit}: kestrova_explain.dll is not $rid's"
-  echo "PlatformTarget $platform${prefer:+ with Prefer32Bit}: $rid/native/kestrova.dll"
+  echo "PlatformTarget $platform${prefer:+ with Prefer32Bit}: $rid/native/kestrova.dll and kestrova_explain.dll"
 done
 # PackageReference reads the targets from buildTransitive/ alone, though
 # build/ holds the same file for packages.config projects.
@@ -158,7 +165,7 @@ exfx=$work/explain-net462/explain-host
 mkdir -p "$exfx"
 cp "$fx/my-host.csproj" "$exfx/explain-host.csproj"
 cp "$explain_host" "$exfx/Program.cs"
-(cd "$exfx" && dotnet restore && dotnet add package Kestrova --version "$V" --source "$packages") >"$exfx.log" 2>&1 ||
+(cd "$exfx" && dotnet add package Kestrova --version "$V" --no-restore && dotnet restore --source "$packages" "${feeds[@]}") >"$exfx.log" 2>&1 ||
   { cat "$exfx.log" >&2; fail "adding the package to the net462 explanation host failed"; }
 (cd "$exfx" && dotnet build -o "$work/explain-net462/bin" >>"$exfx.log" 2>&1) ||
   { cat "$exfx.log" >&2; fail "the net462 explanation host's build failed"; }
