@@ -207,8 +207,9 @@ int main(int argc, char** argv) {
                                      &t.text);
         benchmark::RegisterBenchmark(("Ref_Inih/" + t.name).c_str(), BM_Inih, &t.text);
         // The explanation beside the parse, on the device texts (the
-        // texts of a mebibyte are the parser's stress, not a device's).
-        if (t.name.find("MiB") == std::string::npos) {
+        // texts of a mebibyte and the series of sizes are the parser's
+        // measures, not devices').
+        if (t.name.find("MiB") == std::string::npos && t.name.rfind("size_", 0) != 0) {
             benchmark::RegisterBenchmark(("KestrovaExplain_SysInfo/" + t.name).c_str(), BM_Explain,
                                          &t.text);
         }
