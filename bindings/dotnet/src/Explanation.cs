@@ -16,10 +16,13 @@ using System.Threading;
 
 namespace Kestrova
 {
-    /// <summary>What became of a line of a system-information text.</summary>
+    /// <summary>What became of a line of a system-information text: the four outcomes of
+    /// the documents of schema version 1, which stay the same for that version.</summary>
     public enum LineOutcome
     {
-        /// <summary>"taken": the line set a field of the record.</summary>
+        /// <summary>"taken": the line set a field of the record, perhaps not to the value
+        /// it gives: a reason of "text-cut", "number-clamped" or "unknown-names" says so,
+        /// and <see cref="Kestrova.LineCounts.Altered"/> counts such lines.</summary>
         Taken,
         /// <summary>"skipped": the parser read no key=value pair from it.</summary>
         Skipped,
@@ -28,12 +31,6 @@ namespace Kestrova
         /// <summary>"ignored": the library reads no such key (or the line repeats one
         /// that a later line sets again); the line has no effect.</summary>
         Ignored,
-        /// <summary>"altered", a name the schema holds for a line that set a field, but
-        /// not to the value it gives. The library of schema 1 writes such a line as
-        /// <see cref="Taken"/>, its reason saying what changed ("text-cut",
-        /// "number-clamped", "unknown-names"), and counts it in
-        /// <see cref="Kestrova.LineCounts.Altered"/>.</summary>
-        Altered,
     }
 
     /// <summary>One line of a system-information text, as the explanation tells it
@@ -332,10 +329,8 @@ namespace Kestrova
                     return LineOutcome.Refused;
                 if (reader.ValueTextEquals("ignored"))
                     return LineOutcome.Ignored;
-                if (reader.ValueTextEquals("altered"))
-                    return LineOutcome.Altered;
             }
-            throw new JsonException("a line's outcome is not one of taken, skipped, refused, ignored, altered");
+            throw new JsonException("a line's outcome is not one of taken, skipped, refused, ignored");
         }
 
         public override void Write(Utf8JsonWriter writer, LineOutcome value, JsonSerializerOptions options)
@@ -351,7 +346,6 @@ namespace Kestrova
                 case LineOutcome.Skipped: return "skipped";
                 case LineOutcome.Refused: return "refused";
                 case LineOutcome.Ignored: return "ignored";
-                case LineOutcome.Altered: return "altered";
                 default: throw new ArgumentOutOfRangeException(nameof(value));
             }
         }

@@ -163,7 +163,7 @@ namespace Kestrova.Tests
                     seen.Add(line.Outcome);
                 altered += e.LineCounts.Altered;
             }
-            foreach (LineOutcome outcome in new[] { LineOutcome.Taken, LineOutcome.Skipped, LineOutcome.Refused, LineOutcome.Ignored })
+            foreach (LineOutcome outcome in Enum.GetValues(typeof(LineOutcome)))
                 Check.That(seen.Contains(outcome), "no named text has a line that is " + outcome);
             Check.That(altered > 0, "no named text has an altered line");
         }
