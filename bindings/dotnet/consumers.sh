@@ -16,6 +16,9 @@
 #            against the package, run under mono with the library that the
 #            package's targets copied; and the kestrova.dll those targets
 #            pick for x86, x64, AnyCPU and AnyCPU with Prefer32Bit
+#   explain  examples/explain-host/Program.cs (the README's), which logs
+#            what two texts lost, published with PublishAot and run, and
+#            built as a net462 program and run under mono
 #   packages.config
 #            an old-style .NET Framework 4.6.2 project whose packages are
 #            listed in packages.config, as Visual Studio leaves it after
@@ -38,6 +41,13 @@ fail() {
 }
 nupkg=$packages/Kestrova.$V.nupkg
 [ -f "$nupkg" ] || fail "no $nupkg"
+# The configured feeds, where a .NET Framework project gets the package's
+# dependencies (System.Text.Json and what it needs) from, as a developer's
+# restore does; Kestrova itself comes from PACKAGE_FOLDER, at its version.
+feeds=()
+while read -r state url; do
+  [ "$state" = E ] && feeds+=(--source "$url")
+done < <(dotnet nuget list source --format short)
 
 # The README's host program, and the line it prints.
 host=$(awk '/^<!-- file: my-host\/Program.cs -->$/ { on = 1; next } on && /^```csharp$/ { next } on && /^```$/ { exit } on' "$here/README.md")
@@ -96,9 +106,9 @@ cat >"$fx/my-host.csproj" <<'PROJECT'
 PROJECT
 printf '%s\n' "$host" >"$fx/Program.cs"
 # The reference assemblies come from the configured feed, before the
-# package is added from its folder alone.
+# package is added from its folder (its dependencies from the feed).
 (cd "$fx" && dotnet restore) >>"$fx.log" 2>&1 || { cat "$fx.log" >&2; fail "restoring the net462 project failed"; }
-(cd "$fx" && dotnet add package Kestrova --version "$V" --source "$packages") >>"$fx.log" 2>&1 ||
+(cd "$fx" && dotnet add package Kestrova --version "$V" --no-restore && dotnet restore --source "$packages" "${feeds[@]}") >>"$fx.log" 2>&1 ||
   { cat "$fx.log" >&2; fail "dotnet add package to the net462 project failed"; }
 (cd "$fx" && dotnet build -o "$work/net462/bin" >>"$fx.log" 2>&1) || { cat "$fx.log" >&2; fail "the net462 build failed"; }
 unpacked=$work/unpacked
@@ -117,13 +127,50 @@ for case in "x86::win-x86" "x64::win-x64" "AnyCPU::win-x64" "AnyCPU:true:win-x86
     { cat "$fx.log" >&2; fail "the net462 build for $platform failed"; }
   cmp -s "$bin/kestrova.dll" "$unpacked/runtimes/$rid/native/kestrova.dll" ||
     fail "PlatformTarget $platform${prefer:+ with Prefer32Bit}: kestrova.dll is not $rid's"
-  echo "PlatformTarget $platform${prefer:+ with Prefer32Bit}: $rid/native/kestrova.dll"
+  cmp -s "$bin/kestrova_explain.dll" "$unpacked/runtimes/$rid/native/kestrova_explain.dll" ||
+    fail "PlatformTarget $platform${prefer:+ with Prefer32Bit}: kestrova_explain.dll is not $rid's"
+  echo "PlatformTarget $platform${prefer:+ with Prefer32Bit}: $rid/native/kestrova.dll and kestrova_explain.dll"
 done
 # PackageReference reads the targets from buildTransitive/ alone, though
 # build/ holds the same file for packages.config projects.
 imports=$(grep -o 'Import Project="[^"]*Kestrova\.targets"' "$fx/obj/my-host.csproj.nuget.g.targets" || true)
 [ "$(wc -l <<<"$imports")" = 1 ] && [[ "$imports" = */buildTransitive/net462/Kestrova.targets\" ]] ||
   fail "the net462 project imports the package's targets as:"$'\n'"$imports"
+
+echo "--- the explanation host (examples/explain-host): Native AOT, and net462 under mono"
+explain_host=$here/examples/explain-host/Program.cs
+block=$(awk '/^<!-- file: explain-host\/Program.cs -->$/ { on = 1; next } on && /^```csharp$/ { next } on && /^```$/ { exit } on' "$here/README.md")
+[ "$block" = "$(cat "$explain_host")" ] ||
+  fail "bindings/dotnet/README.md's explain-host/Program.cs is not bindings/dotnet/examples/explain-host/Program.cs"
+# explained WHAT OUTPUT: the host said what the two texts lost.
+explained() {
+  grep -qxF "cam-1: line 2: Ignored (unknown-key), did you mean CapVersion?" <<<"$2" &&
+    grep -q "^cam-2: byte-order-mark: .*its Model line is not read" <<<"$2" ||
+    fail "$1 printed:"$'\n'"$2"
+  echo "$1: line 2 is an unknown key (did you mean CapVersion?); a byte-order mark hid the Model line"
+}
+ex=$work/explain/explain-host
+mkdir -p "$work/explain"
+dotnet new console -o "$ex" >"$ex.log" 2>&1 || { cat "$ex.log" >&2; fail "dotnet new console failed"; }
+cp "$explain_host" "$ex/Program.cs"
+(cd "$ex" && dotnet add package Kestrova --version "$V" --source "$packages") >>"$ex.log" 2>&1 ||
+  { cat "$ex.log" >&2; fail "dotnet add package Kestrova to the explanation host failed"; }
+(cd "$ex" && dotnet publish -r linux-x64 -p:PublishAot=true -o "$work/explain-aot" >"$work/explain-aot.log" 2>&1) ||
+  { cat "$work/explain-aot.log" >&2; fail "the explanation host's Native AOT publish failed"; }
+if grep -E 'warning (IL[0-9]{4}|CS[0-9]{4})' "$work/explain-aot.log"; then fail "the explanation host's Native AOT publish warns"; fi
+[ -f "$work/explain-aot/libkestrova_explain.so" ] || fail "the publish left out libkestrova_explain.so: $(ls "$work/explain-aot")"
+got=$(cd / && "$work/explain-aot/explain-host" 2>&1) || { echo "$got" >&2; fail "the explanation host (Native AOT) failed"; }
+explained "the explanation host (Native AOT)" "$got"
+exfx=$work/explain-net462/explain-host
+mkdir -p "$exfx"
+cp "$fx/my-host.csproj" "$exfx/explain-host.csproj"
+cp "$explain_host" "$exfx/Program.cs"
+(cd "$exfx" && dotnet add package Kestrova --version "$V" --no-restore && dotnet restore --source "$packages" "${feeds[@]}") >"$exfx.log" 2>&1 ||
+  { cat "$exfx.log" >&2; fail "adding the package to the net462 explanation host failed"; }
+(cd "$exfx" && dotnet build -o "$work/explain-net462/bin" >>"$exfx.log" 2>&1) ||
+  { cat "$exfx.log" >&2; fail "the net462 explanation host's build failed"; }
+got=$(cd / && mono "$work/explain-net462/bin/explain-host.exe" 2>&1) || { echo "$got" >&2; fail "mono explain-host.exe failed"; }
+explained "the explanation host (net462, mono)" "$got"
 
 echo "--- .NET Framework: a packages.config project, nuget restore, msbuild, mono"
 command -v nuget >/dev/null || fail "no nuget; as root, 'bash scripts/setup.sh bindings' installs it"
@@ -188,6 +235,8 @@ cmp -s "$unpacked/lib/net462/Kestrova.Net.dll" "$pcbin/Kestrova.Net.dll" ||
 # targets give it win-x86's kestrova.dll; mono here loads this machine's.
 cmp -s "$pcbin/kestrova.dll" "$unpacked/runtimes/win-x86/native/kestrova.dll" ||
   fail "the packages.config build has no win-x86 kestrova.dll beside the program: $(ls "$pcbin" | paste -sd ' ')"
+cmp -s "$pcbin/kestrova_explain.dll" "$unpacked/runtimes/win-x86/native/kestrova_explain.dll" ||
+  fail "the packages.config build has no win-x86 kestrova_explain.dll beside the program: $(ls "$pcbin" | paste -sd ' ')"
 got=$(cd / && mono "$pcbin/my-host.exe" 2>&1) || { echo "$got" >&2; fail "mono my-host.exe (packages.config) failed"; }
 [ "$got" = "$expected" ] || fail "mono my-host.exe (packages.config) printed:"$'\n'"$got"
 echo "$got"

@@ -37,14 +37,16 @@ export NUGET_PACKAGES=$build/nuget-packages
 V=$(bash scripts/version.sh)
 
 echo "--- the library, for linux-x64 here and for the package's other runtimes"
-# native_build NAME PRESET: the library alone, with the preset's toolchain.
+# native_build NAME PRESET [TOOLS]: the two libraries (and with TOOLS=ON
+# the tool, whose documents the explanation tests compare with), with the
+# preset's toolchain.
 native_build() {
   cmake --preset "$2" -B "$build/$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_WERROR=ON \
-    -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_TOOLS=OFF -DKESTROVA_BUILD_BENCH=OFF >"$build/$1.log" 2>&1 &&
-    cmake --build "$build/$1" -j"$jobs" --target kestrova >>"$build/$1.log" 2>&1 ||
+    -DKESTROVA_BUILD_TESTS=OFF -DKESTROVA_BUILD_TOOLS="${3:-OFF}" -DKESTROVA_BUILD_BENCH=OFF >"$build/$1.log" 2>&1 &&
+    cmake --build "$build/$1" -j"$jobs" --target kestrova kestrova_explain ${3:+kestrova_cli} >>"$build/$1.log" 2>&1 ||
     { cat "$build/$1.log" >&2; fail "building the library for $1 failed"; }
 }
-native_build linux-x64 native
+native_build linux-x64 native ON
 native_build win-x64 win64
 native_build win-x86 win32
 native_build linux-arm64 aarch64
@@ -52,11 +54,12 @@ lib=$build/linux-x64
 native=$build/native
 for rid in win-x64 win-x86; do
   mkdir -p "$native/$rid"
-  cp "$build/$rid/bin/kestrova.dll" "$native/$rid/kestrova.dll"
+  cp "$build/$rid/bin/kestrova.dll" "$build/$rid/bin/kestrova_explain.dll" "$native/$rid/"
 done
 for rid in linux-x64 linux-arm64; do
   mkdir -p "$native/$rid"
   cp "$(readlink -f "$build/$rid/libkestrova.so")" "$native/$rid/libkestrova.so"
+  cp "$(readlink -f "$build/$rid/libkestrova_explain.so")" "$native/$rid/libkestrova_explain.so"
 done
 
 echo "--- dotnet build: netstandard2.0, net462, net8.0; warnings are errors"
@@ -73,13 +76,22 @@ cc -std=c99 -Iinclude bindings/probes/layout_probe.c -o "$build/layout_probe"
 export KESTROVA_LAYOUT_PROBE=$build/layout_probe.txt
 dotnet build bindings/dotnet/tests -c Release -p:KestrovaDotnetBuild="$build/dotnet/" >"$build/tests-build.log" 2>&1 ||
   { cat "$build/tests-build.log" >&2; fail "building the tests failed"; }
-# The build tree has the development link libkestrova.so, which .NET loads
-# for "kestrova" from the loader's path.
+# The build tree has the development links libkestrova.so and
+# libkestrova_explain.so, which .NET loads for "kestrova" and
+# "kestrova_explain" from the loader's path.
+export KESTROVA_TOOL=$lib/tools/kestrova
 LD_LIBRARY_PATH=$lib dotnet test bindings/dotnet/tests -c Release --no-build -p:KestrovaDotnetBuild="$build/dotnet/" |
   tee "$build/test.log"
-# The number of tests, which the runs under Wine below must each pass.
+# The number of tests, which the runs under Wine below must each pass but
+# those of ExplanationTests, which hold the explanations to the documents
+# of the tool, a Linux program here.
 total=$(sed -n 's/.* Total: *\([0-9][0-9]*\),.*/\1/p' "$build/test.log")
 [ -n "$total" ] || fail "dotnet test printed no total"
+LD_LIBRARY_PATH=$lib dotnet test bindings/dotnet/tests -c Release --no-build -p:KestrovaDotnetBuild="$build/dotnet/" \
+  --filter "FullyQualifiedName~Kestrova.Tests.ExplanationTests." >"$build/test-tool.log"
+tool_tests=$(sed -n 's/.* Total: *\([0-9][0-9]*\),.*/\1/p' "$build/test-tool.log")
+[ -n "$tool_tests" ] && [ "$tool_tests" -gt 0 ] || fail "dotnet test found no ExplanationTests"
+wine_total=$((total - tool_tests))
 
 echo "--- dotnet test, once more with the netstandard2.0 build"
 ns20=$build/dotnet-netstandard2.0/
@@ -145,18 +157,18 @@ for rid in win-x64 win-x86; do
   dotnet publish bindings/dotnet/testhost --no-restore -c Release -r "$rid" --self-contained -o "$host" \
     -p:KestrovaDotnetBuild="$build/dotnet/" >"$build/testhost-$rid.log" 2>&1 ||
     { cat "$build/testhost-$rid.log" >&2; fail "publishing the tests' host for $rid failed"; }
-  cp "$native/$rid/kestrova.dll" "$host/kestrova.dll"
+  cp "$native/$rid/kestrova.dll" "$native/$rid/kestrova_explain.dll" "$host/"
   case $rid in
     win-x64) mingw=x86_64-w64-mingw32-gcc ;;
     win-x86) mingw=i686-w64-mingw32-gcc ;;
   esac
   "$mingw" -std=c99 -Iinclude bindings/probes/layout_probe.c -o "$host/layout_probe.exe"
   wine_dotnet "$rid" "$host" layout_probe.exe >"$host/layout_probe.txt"
-  out=$(KESTROVA_LAYOUT_PROBE="Z:$host/layout_probe.txt" wine_dotnet "$rid" "$host" Kestrova.Net.Tests.exe) ||
+  out=$(KESTROVA_LAYOUT_PROBE="Z:$host/layout_probe.txt" wine_dotnet "$rid" "$host" Kestrova.Net.Tests.exe -ExplanationTests) ||
     { echo "$out" >&2; fail "the tests failed on $rid under Wine"; }
   printf '%s\n' "$out" | tail -n 1
-  grep -qx "$rid: $total passed, 0 failed, 0 skipped" <<<"$out" ||
-    fail "the tests' host on $rid did not pass the $total tests of dotnet test:"$'\n'"$out"
+  grep -qx "$rid: $wine_total passed, 0 failed, 0 skipped" <<<"$out" ||
+    fail "the tests' host on $rid did not pass the $wine_total tests of dotnet test but ExplanationTests:"$'\n'"$out"
   echo "$rid under Wine: $((SECONDS - start)) s"
 done
 
@@ -165,12 +177,15 @@ dotnet build bindings/dotnet/examples -c Release -p:KestrovaDotnetBuild="$build/
   { cat "$build/smoke-build.log" >&2; fail "building the smoke program failed"; }
 smoke=$build/dotnet/bin/Smoke/Release/net462
 LD_LIBRARY_PATH=$lib mono "$smoke/Smoke.exe"
-# A host with only libkestrova.so.4, which Kestrova.Net.dll.config maps
-# "kestrova" to for mono.
+# A host with only libkestrova.so.4 and libkestrova_explain.so.1, which
+# Kestrova.Net.dll.config maps "kestrova" and "kestrova_explain" to for mono.
 runtime=$build/runtime-only
 mkdir -p "$runtime"
-cp "$smoke/Kestrova.Net.dll" "$smoke/Kestrova.Net.dll.config" "$smoke/Smoke.exe" "$runtime/"
+# The program with its managed dependencies (System.Text.Json and what it
+# needs, and the binding redirects of Smoke.exe.config).
+cp "$smoke"/*.dll "$smoke/Kestrova.Net.dll.config" "$smoke/Smoke.exe" "$smoke/Smoke.exe.config" "$runtime/"
 cp "$(readlink -f "$lib/libkestrova.so.4")" "$runtime/libkestrova.so.4"
+cp "$(readlink -f "$lib/libkestrova_explain.so.1")" "$runtime/libkestrova_explain.so.1"
 (cd / && LD_LIBRARY_PATH=$runtime mono "$runtime/Smoke.exe")
 
 echo "--- dotnet pack, with package validation"
@@ -182,7 +197,7 @@ nupkg=$build/packages/Kestrova.$V.nupkg
 bash bindings/dotnet/check-package.sh "$nupkg" "$native"
 ls -l "$nupkg" | awk '{print "package: " $5 " bytes"}'
 
-echo "--- Windows: the README's host on the package, self-contained for win-x64 and win-x86, under Wine"
+echo "--- Windows: the README's hosts on the package, self-contained for win-x64 and win-x86, under Wine"
 # As a developer publishes it for each Windows runtime: the publish takes
 # the package's runtimes/RID/native/kestrova.dll, which must be the DLL of
 # that architecture, and the program prints the README's line.
@@ -193,6 +208,13 @@ awk '/^<!-- file: my-host\/Program.cs -->$/ { on = 1; next } on && /^```csharp$/
   bindings/dotnet/README.md >"$consumer/Program.cs"
 [ -s "$consumer/Program.cs" ] || fail "bindings/dotnet/README.md has no my-host/Program.cs block"
 (cd "$consumer" && dotnet add package Kestrova --version "$V" --source "$build/packages") >>"$build/consumer.log" 2>&1 ||
+  { cat "$build/consumer.log" >&2; fail "dotnet add package Kestrova --version $V failed"; }
+# And the explanation host of the README (examples/explain-host), which
+# says what two texts lost through kestrova_explain.dll.
+explainer=$build/consumer/explain-host
+dotnet new console -o "$explainer" >>"$build/consumer.log" 2>&1 || { cat "$build/consumer.log" >&2; fail "dotnet new console failed"; }
+cp bindings/dotnet/examples/explain-host/Program.cs "$explainer/Program.cs"
+(cd "$explainer" && dotnet add package Kestrova --version "$V" --source "$build/packages") >>"$build/consumer.log" 2>&1 ||
   { cat "$build/consumer.log" >&2; fail "dotnet add package Kestrova --version $V failed"; }
 for rid in win-x64 win-x86; do
   start=$SECONDS
@@ -206,6 +228,16 @@ for rid in win-x64 win-x86; do
   got=$(wine_dotnet "$rid" "$published" my-host.exe) || { echo "$got" >&2; fail "my-host.exe failed on $rid under Wine"; }
   [ "$got" = "QN81630001X: 1 camera(s), video at /cgi-bin/video.263" ] || fail "my-host.exe on $rid printed:"$'\n'"$got"
   echo "$rid: $got ($((SECONDS - start)) s)"
+  start=$SECONDS
+  (cd "$explainer" && dotnet publish -r "$rid" --self-contained -o "$published-explain" \
+    -p:DisableTransitiveFrameworkReferenceDownloads=true) >>"$build/consumer.log" 2>&1 ||
+    { cat "$build/consumer.log" >&2; fail "publishing the explanation host for $rid failed"; }
+  cmp -s "$published-explain/kestrova_explain.dll" "$native/$rid/kestrova_explain.dll" ||
+    fail "the $rid publish did not take the package's runtimes/$rid/native/kestrova_explain.dll"
+  got=$(wine_dotnet "$rid" "$published-explain" explain-host.exe) || { echo "$got" >&2; fail "explain-host.exe failed on $rid under Wine"; }
+  grep -qxF "cam-1: line 2: Ignored (unknown-key), did you mean CapVersion?" <<<"$got" &&
+    grep -q "^cam-2: byte-order-mark: .*its Model line is not read" <<<"$got" || fail "explain-host.exe on $rid printed:"$'\n'"$got"
+  echo "$rid: explain-host.exe: line 2 is an unknown key (did you mean CapVersion?); a byte-order mark hid the Model line ($((SECONDS - start)) s)"
 done
 
 # The consumers outside the tree (a console project, Native AOT, a net462

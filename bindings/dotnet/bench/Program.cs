@@ -13,7 +13,11 @@
 // A parse is read twice over: its three texts a host reads (Model,
 // HostName, RTSPAccessName, and CameraNumber), and every text. A lookup
 // reads Name, VideoPath and CameraNumber, of a different identification
-// string at each call (4096 of them, every friendly name's).
+// string at each call (4096 of them, every friendly name's). The typed
+// explanation of the 16-channel text is set against the library's call and
+// free alone: with nothing read (its members are read from the document
+// when first asked for), with every line and warning read, and with the
+// document's text.
 using System;
 using System.Collections.Generic;
 using System.IO;
@@ -75,6 +79,12 @@ namespace Kestrova.Bench
 
         [DllImport("kestrova")]
         public static extern int Kestrova_ParseSysInfo(byte* text, SysInfoBare* info);
+
+        [DllImport("kestrova_explain")]
+        public static extern int KestrovaExplain_SysInfo(byte* text, nuint length, byte** json, nuint* jsonLength);
+
+        [DllImport("kestrova_explain")]
+        public static extern void KestrovaExplain_Free(byte* json);
 
         public static string Text(byte* field, int width)
         {
@@ -260,5 +270,50 @@ namespace Kestrova.Bench
                 throw new InvalidOperationException();
             return new Read { Strings = new[] { p.Name, p.VideoPath }, Number = p.CameraNumber };
         }
+    }
+
+    [GroupBenchmarksBy(BenchmarkLogicalGroupRule.ByCategory)]
+    [CategoriesColumn]
+    [MemoryDiagnoser]
+    public unsafe class ExplainBenchmarks
+    {
+        private readonly KestrovaLibrary lib = new KestrovaLibrary();
+        private byte[] text = Array.Empty<byte>();
+
+        [GlobalSetup]
+        public void Setup()
+        {
+            text = File.ReadAllBytes(Path.Combine(AppContext.BaseDirectory, "data", "server_16ch.txt"));
+        }
+
+        [Benchmark(Baseline = true, Description = "KestrovaExplain_SysInfo + Free"), BenchmarkCategory("ExplainSysInfo, server_16ch")]
+        public nuint Bare()
+        {
+            byte* json = null;
+            nuint length = 0;
+            fixed (byte* t = text)
+            {
+                if (Kestrova.Bench.Bare.KestrovaExplain_SysInfo(t, (nuint)text.Length, &json, &length) != 0)
+                    throw new InvalidOperationException();
+            }
+            Kestrova.Bench.Bare.KestrovaExplain_Free(json);
+            return length;
+        }
+
+        [Benchmark(Description = "ExplainSysInfo(byte[])"), BenchmarkCategory("ExplainSysInfo, server_16ch")]
+        public SysInfoExplanation Binding() => lib.ExplainSysInfo(text);
+
+        [Benchmark(Description = "ExplainSysInfo(byte[]) + every line read"), BenchmarkCategory("ExplainSysInfo, server_16ch")]
+        public int BindingAndLines()
+        {
+            SysInfoExplanation e = lib.ExplainSysInfo(text);
+            int n = e.LineCounts.Taken + e.Warnings.Count;
+            foreach (ExplainedLine line in e.Lines)
+                n += line.Line + (int)line.Outcome + line.Reason.Length + line.Message.Length + (line.Suggestion?.Length ?? 0);
+            return n;
+        }
+
+        [Benchmark(Description = "ExplainSysInfo(byte[]) + ToJson()"), BenchmarkCategory("ExplainSysInfo, server_16ch")]
+        public int BindingAndJson() => lib.ExplainSysInfo(text).ToJson().Length;
     }
 }

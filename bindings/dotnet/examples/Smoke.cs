@@ -56,6 +56,13 @@ static class Smoke
         catch (ArgumentException)
         {
         }
+        // The explanation library, which mono loads for "kestrova_explain".
+        SysInfoExplanation e = lib.ExplainSysInfo("Model=KD4066-0001\nCapVerison=2.0\n");
+        Check(e.Lines.Count == 2 && e.Lines[1].Outcome == LineOutcome.Ignored && e.Lines[1].Suggestion == "CapVersion", "ExplainSysInfo");
+        Check(e.Record.Model == "KD4066-0001" && e.ToJson().StartsWith("{\"schema_version\": 1, ", StringComparison.Ordinal), "ExplainSysInfo's record and document");
+        IdExplanation id = lib.ExplainId("kd5063-1k0001xy");
+        Check(!id.Supported && id.Reason == "letter-case" && id.Suggestion == "KD5063-1K0001XY", "ExplainId");
+
         Console.WriteLine("smoke: kestrova " + lib.GetVersion() + ": all answers as expected");
         return 0;
     }

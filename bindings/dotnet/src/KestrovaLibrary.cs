@@ -80,6 +80,14 @@ namespace Kestrova
         internal static EnumerateCall Enumerate = Native.Kestrova_EnumerateSupportingMode;
         internal static FreeCall Free = Native.Kestrova_FreeFriendlyNameList;
 
+        // The explanation calls, replaceable by the tests in the same way.
+        internal delegate int ExplainTextCall(byte* text, nuint length, byte** json, nuint* jsonLength);
+        internal delegate int ExplainIdCall(byte* id, byte** json, nuint* jsonLength);
+        internal delegate void ExplainFreeCall(byte* json);
+        internal static ExplainTextCall ExplainText = NativeExplain.KestrovaExplain_SysInfo;
+        internal static ExplainIdCall ExplainIdentification = NativeExplain.KestrovaExplain_Id;
+        internal static ExplainFreeCall ExplainFree = NativeExplain.KestrovaExplain_Free;
+
         /// <summary>The encoding of the texts the object hands to and reads from the library.</summary>
         public Encoding Encoding { get; private set; }
 
@@ -197,6 +205,96 @@ namespace Kestrova
             SystemInformation? info = SystemInformation.Parse(terminated, Encoding, out int status);
             Check("Kestrova_ParseSysInfo", status);
             return info!;
+        }
+
+        /// <summary>Explains a device's system-information text, given as the bytes the
+        /// device sent: what became of each line, what the text as a whole lost, and the
+        /// record that <see cref="ParseSysInfo(byte[])"/> gives for it.</summary>
+        /// <remarks>Every byte of the text goes to the library; a NUL byte is no error here:
+        /// the parser reads nothing after it, and the explanation says so.</remarks>
+        [SkipLocalsInit]
+        public SysInfoExplanation ExplainSysInfo(byte[] text)
+        {
+            if (text == null)
+                throw new ArgumentNullException(nameof(text));
+            if (text.Length < Text.StackTextBytes)
+            {
+                byte* copy = stackalloc byte[text.Length + 1];
+                fixed (byte* from = text)
+                    Buffer.MemoryCopy(from, copy, text.Length, text.Length);
+                copy[text.Length] = 0;
+                return Explain(copy, text.Length);
+            }
+            // The library reads the bytes the host handed over, and the record
+            // is parsed from the same copy, whatever the host does to its
+            // array meanwhile.
+            byte[] terminated = new byte[text.Length + 1];
+            Buffer.BlockCopy(text, 0, terminated, 0, text.Length);
+            fixed (byte* t = terminated)
+                return Explain(t, text.Length);
+        }
+
+        /// <summary>Explains a system-information text given as a string, encoded with
+        /// <see cref="Encoding"/> and refused as <see cref="ParseSysInfo(string)"/> refuses
+        /// it (a NUL, or a lone surrogate, throws <see cref="ArgumentException"/>).</summary>
+        public SysInfoExplanation ExplainSysInfo(string text)
+        {
+            byte[] terminated = Text.Terminated(text, Encoding, nameof(text));
+            fixed (byte* t = terminated)
+                return Explain(t, terminated.Length - 1);
+        }
+
+        // The document of length bytes at terminated, which has a NUL after
+        // them, and the record of the same bytes.
+        private SysInfoExplanation Explain(byte* terminated, int length)
+        {
+            byte* json = null;
+            nuint size = 0;
+            byte[] document;
+            try
+            {
+                Check("KestrovaExplain_SysInfo", ExplainText(terminated, (nuint)length, &json, &size));
+                document = Document("KestrovaExplain_SysInfo", json, size);
+            }
+            finally
+            {
+                ExplainFree(json);
+            }
+            return new SysInfoExplanation(document, Parse(terminated));
+        }
+
+        /// <summary>Explains how the library maps a device's identification string: the
+        /// friendly name and family, or, for one it does not support, why not and the
+        /// string it may have meant. The id is encoded and refused as
+        /// <see cref="TryGetFriendlyName"/> takes it.</summary>
+        public IdExplanation ExplainId(string id)
+        {
+            byte[] terminated = Text.Terminated(id, Encoding, nameof(id));
+            byte* json = null;
+            nuint size = 0;
+            byte[] document;
+            try
+            {
+                fixed (byte* i = terminated)
+                    Check("KestrovaExplain_Id", ExplainIdentification(i, &json, &size));
+                document = Document("KestrovaExplain_Id", json, size);
+            }
+            finally
+            {
+                ExplainFree(json);
+            }
+            return IdExplanation.Read(document);
+        }
+
+        // A document's bytes, out of the library's memory. A success that
+        // wrote no document (or one no array can hold) is the library's fault.
+        private static byte[] Document(string function, byte* json, nuint size)
+        {
+            if (json == null || size > int.MaxValue)
+                throw new KestrovaException(function, Native.StatusOk);
+            var document = new byte[(int)size];
+            Marshal.Copy((IntPtr)json, document, 0, document.Length);
+            return document;
         }
 
         /// <summary>The stored data-file path, or null when none (or only an empty one) was

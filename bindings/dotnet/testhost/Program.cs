@@ -9,7 +9,8 @@
 //
 // where RID is the runtime's own (win-x86 for a 32-bit Windows process),
 // and exits 1 when a test failed or errored, discovery failed, or none ran.
-// Arguments, if any, name the test classes to run.
+// Arguments, if any, name the test classes to run; a name after a minus
+// sign (-ExplanationTests), one to leave out.
 using System;
 using System.Collections.Generic;
 using System.Runtime.InteropServices;
@@ -140,8 +141,9 @@ namespace Kestrova.Tests.Host
 
     static class Program
     {
-        // Kestrova.Net.Tests [CLASS...]: every test, or those of the classes
-        // named (LibraryTests or Kestrova.Tests.LibraryTests).
+        // Kestrova.Net.Tests [CLASS...] [-CLASS...]: every test, or those of
+        // the classes named (LibraryTests or Kestrova.Tests.LibraryTests), but
+        // those of the classes named after a minus sign.
         static int Main(string[] classes)
         {
             var options = new Options();
@@ -149,7 +151,15 @@ namespace Kestrova.Tests.Host
             // calls' seam, and a run under Wine is easier to read so.
             options.SetValue<bool?>("xunit.execution.DisableParallelization", true);
             options.SetValue<int?>("xunit.execution.MaxParallelThreads", 1);
-            var wanted = new HashSet<string>(classes);
+            var wanted = new HashSet<string>();
+            var unwanted = new HashSet<string>();
+            foreach (string name in classes)
+            {
+                if (name.StartsWith("-", StringComparison.Ordinal))
+                    unwanted.Add(name.Substring(1));
+                else
+                    wanted.Add(name);
+            }
             using (var discovery = new Discovery())
             using (var report = new Report())
             using (var framework = new XunitTestFramework(new Diagnostics()))
@@ -162,9 +172,10 @@ namespace Kestrova.Tests.Host
                     return 1;
                 var cases = discovery.Cases.FindAll(c =>
                 {
-                    ITypeInfo type = c.TestMethod.TestClass.Class;
-                    return wanted.Count == 0 || wanted.Contains(type.Name) ||
-                           wanted.Contains(type.Name.Substring(type.Name.LastIndexOf('.') + 1));
+                    string name = c.TestMethod.TestClass.Class.Name;
+                    string shortName = name.Substring(name.LastIndexOf('.') + 1);
+                    bool Named(HashSet<string> names) => names.Contains(name) || names.Contains(shortName);
+                    return (wanted.Count == 0 || Named(wanted)) && !Named(unwanted);
                 });
                 if (cases.Count == 0)
                 {

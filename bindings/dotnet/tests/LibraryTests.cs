@@ -229,6 +229,8 @@ namespace Kestrova.Tests
                 Tuple.Create("name", text, (Action)(() => lib.TryGetParamForServerByFriendlyName(text, out p))),
                 Tuple.Create("text", "HostName=" + text, (Action)(() => lib.ParseSysInfo("HostName=" + text))),
                 Tuple.Create("path", "/srv/" + text, (Action)(() => lib.SetDataFilePath("/srv/" + text))),
+                Tuple.Create("text", "HostName=" + text, (Action)(() => lib.ExplainSysInfo("HostName=" + text))),
+                Tuple.Create("id", text, (Action)(() => lib.ExplainId(text))),
             };
             foreach (var call in calls)
             {
