@@ -1,14 +1,15 @@
 # SPDX-License-Identifier: MIT
-# Installation: the library, its header, the tool and its man page, a CMake
-# package and a pkg-config file, into any prefix; and the Debian packages
-# built from the same rules.
+# Installation: the library and the explanation library, their headers,
+# the tool and its man page, a CMake package and a pkg-config file for
+# each library, into any prefix; and the Debian packages built from the
+# same rules.
 #
 # Three install components, one a package each:
-#   Runtime      the shared library and its soname link (a Windows DLL);
+#   Runtime      the shared libraries and their soname links (Windows DLLs);
 #                on Linux, share/doc/kestrova/ with system-information.md
 #                and models.md
-#   Development  the header, the unversioned link or import library, the
-#                CMake package and kestrova.pc
+#   Development  the headers, the unversioned links or import libraries,
+#                the CMake package, kestrova.pc and kestrova-explain.pc
 #   Tools        the kestrova tool, kestrova(1) and its bash completion
 
 if(NOT KESTROVA_INSTALL)
@@ -23,7 +24,15 @@ install(TARGETS kestrova EXPORT kestrovaTargets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime
           NAMELINK_COMPONENT Development
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
+# The explanation library, kestrova::explain in the same package.
+set_target_properties(kestrova_explain PROPERTIES EXPORT_NAME explain)
+install(TARGETS kestrova_explain EXPORT kestrovaTargets
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime
+          NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
 install(FILES "${PROJECT_SOURCE_DIR}/include/kestrova.h"
+              "${PROJECT_SOURCE_DIR}/include/kestrova_explain.h"
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT Development)
 
 # The documents that the header and the man page point to: the text that
@@ -81,6 +90,8 @@ endforeach()
 set(KESTROVA_PC_PREFIX "@KESTROVA_PC_PREFIX@") # filled in at install time
 configure_file("${CMAKE_CURRENT_LIST_DIR}/kestrova.pc.in" "${PROJECT_BINARY_DIR}/package/kestrova.pc.in"
                @ONLY)
+configure_file("${CMAKE_CURRENT_LIST_DIR}/kestrova-explain.pc.in"
+               "${PROJECT_BINARY_DIR}/package/kestrova-explain.pc.in" @ONLY)
 if(KESTROVA_PC_RELOCATABLE)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
     message(FATAL_ERROR "KESTROVA_PC_RELOCATABLE needs relative CMAKE_INSTALL_LIBDIR and INCLUDEDIR")
@@ -95,8 +106,11 @@ install(CODE "
   set(KESTROVA_PC_PREFIX \"${_pc_prefix}\")
   configure_file(\"${PROJECT_BINARY_DIR}/package/kestrova.pc.in\"
                  \"${PROJECT_BINARY_DIR}/package/pc/kestrova.pc\" @ONLY)
+  configure_file(\"${PROJECT_BINARY_DIR}/package/kestrova-explain.pc.in\"
+                 \"${PROJECT_BINARY_DIR}/package/pc/kestrova-explain.pc\" @ONLY)
 " COMPONENT Development)
 install(FILES "${PROJECT_BINARY_DIR}/package/pc/kestrova.pc"
+              "${PROJECT_BINARY_DIR}/package/pc/kestrova-explain.pc"
         DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT Development)
 
 # The tool and its man page.

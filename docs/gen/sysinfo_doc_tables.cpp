@@ -47,7 +47,7 @@ std::string Code(std::string_view text) {
 
 // How a device writes the key.
 std::string KeyForms(const kestrova::SysInfoKey& key) {
-    const kestrova::cli::KeyForms f = kestrova::cli::FormsOf(key);
+    const kestrova::explain::KeyForms f = kestrova::explain::FormsOf(key);
     auto range = [](const std::string& first, const std::string& last) {
         return last.empty() ? Code(first) : Code(first) + " to " + Code(last);
     };
@@ -70,7 +70,7 @@ std::string Field(const kestrova::SysInfoKey& key) {
 }
 
 std::string ValueFormat(const kestrova::SysInfoKey& key) {
-    return kestrova::cli::ValueFormat(key);
+    return kestrova::explain::ValueFormat(key);
 }
 
 std::string KeysTable() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-# Writes tools/io/unicode_ranges.hpp, the code-point ranges that the tool's
+# Writes explain/text/unicode_ranges.hpp, the code-point ranges that the tool's
 # display escapes under a UTF-8 locale, from Python's unicodedata: the
 # format characters (general category Cf), the combining marks (Mn, Mc,
 # Me), and the marks that show as nothing even after a letter (listed
@@ -49,7 +49,7 @@ def table(name, rows):
 
 
 here = os.path.dirname(os.path.abspath(__file__))
-out = os.path.join(here, "..", "..", "tools", "io", "unicode_ranges.hpp")
+out = os.path.join(here, "..", "..", "explain", "text", "unicode_ranges.hpp")
 with open(out, "w", encoding="ascii") as f:
     f.write(f"""// SPDX-License-Identifier: MIT
 // Written by scripts/dev/tool-unicode-tables.py from Unicode {unicodedata.unidata_version}; do not edit.

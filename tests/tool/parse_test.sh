@@ -67,7 +67,7 @@ done
 
 run camera 0 parse "$samples/camera-1ch.txt" --json
 [ "$(wc -l <"$tmp/camera.out")" -eq 1 ] || fail "camera: --json is not one line"
-holds camera out '{"input": "'"$samples"'/camera-1ch.txt", "Model": {"value": "QN8163", "state": "set", "line": 18}, "ChannelCount": 1,'
+holds camera out '{"input": "'"$samples"'/camera-1ch.txt", "schema_version": 1, "Model": {"value": "QN8163", "state": "set", "line": 18}, "ChannelCount": 1,'
 holds camera out '"Preset": [{"channel": 0, "preset": 0, "value": "Gate", "state": "set", "line": 3}, {"channel": 0, "preset": 5, "value": "Window", "state": "set", "line": 4}]'
 holds camera out '"CapVersion": {"value": 65538, "major": 1, "minor": 2, "state": "set", "line": 6}'
 holds camera out '"AudioCodec": {"value": 3072, "names": ["GAMR","AAC4"], "state": "set", "line": 15}'
@@ -246,7 +246,7 @@ has several out "==> $samples/camera-1ch.txt <=="
 has several out "==> $tmp/empty.txt <=="
 run several_json 0 parse --json "$samples/camera-1ch.txt" "$tmp/empty.txt"
 [ "$(wc -l <"$tmp/several_json.out")" -eq 2 ] || fail "several_json: expected two lines"
-holds several_json out "{\"input\": \"$tmp/empty.txt\", \"Model\""
+holds several_json out "{\"input\": \"$tmp/empty.txt\", \"schema_version\": 1, \"Model\""
 # Plain output of several texts, whole: each text's record after its
 # heading, one empty line between two, none before the first or after the
 # last; an unreadable text has neither heading nor empty line, wherever it

@@ -123,7 +123,7 @@ expect 0 map - <"$out.ids"
   { echo "FAIL: map - over standard input"; cat "$out"; failures=$((failures + 1)); }
 expect 0 map --json - <"$out.ids"
 [ "$(wc -l <"$out")" -eq 3 ] || { echo "FAIL: map --json: one line per input"; failures=$((failures + 1)); }
-has "$out" '{"input": "KD5063-1T-MOVA", "supported": true, "FriendlyName": "QN8167-MOVA", "reason": "long-code", "family": "QN816X", "long_code": {"code": "KD5063-1T", "stands_for": "QN8167"}}'
+has "$out" '{"input": "KD5063-1T-MOVA", "schema_version": 1, "supported": true, "FriendlyName": "QN8167-MOVA", "reason": "long-code", "family": "QN816X", "long_code": {"code": "KD5063-1T", "stands_for": "QN8167"}}'
 expect 0 params - <"$out.ids" && has "$out" "==> KD5063-1T-MOVA <=="
 # The blocks in their order, an empty line before each but the first.
 expect 1 params QN5463-0123456789 QN5463 KD5063-1T-MOVA
@@ -169,7 +169,7 @@ printf 'QN8163-ABCDEFGH\nQN5463-0123456789' | "$kestrova" map - >"$out" 2>"$err"
 [ $? -eq 0 ] && [ ! -s "$err" ] && [ "$(cat "$out")" = "$(printf 'QN8163-ABCDEFGH\tQN8163-ABCD\nQN5463-0123456789\tQN5463-0123')" ] ||
   { echo "FAIL: map - with no line end after the last line: $(cat "$out" "$err")"; failures=$((failures + 1)); }
 # With --json the warning is also a member of the string's object.
-expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null, "warnings": [{"code": "nul-byte", "message": "\"QN5463-01\\x0023456\" has a NUL byte at byte offset 9; the identification string ends there and reads \"QN5463-01\""}]}'
+expect 1 map --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "schema_version": 1, "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null, "warnings": [{"code": "nul-byte", "message": "\"QN5463-01\\x0023456\" has a NUL byte at byte offset 9; the identification string ends there and reads \"QN5463-01\""}]}'
 expect 1 params --json - <"$out.ids" && has "$out" '{"input": "QN5463-01\u000023456", "supported": false, "warnings": [{"code": "nul-byte", '
 [ "$(grep -c '"warnings"' "$out")" -eq 2 ] || { echo "FAIL: params --json: a warnings member for each string a NUL byte ends"; failures=$((failures + 1)); }
 expect 1 params - <"$out.ids" && has "$out" '==> QN5463-0123456789\x00x <=='
@@ -180,7 +180,7 @@ expect 2 map - </ && has "$err" "kestrova: cannot read standard input: Is a dire
 "$kestrova" params - <&- >"$out" 2>"$err"
 [ $? -eq 2 ] || { echo "FAIL: params - <&- status"; failures=$((failures + 1)); }
 has "$err" "kestrova: cannot read standard input: Bad file descriptor"
-expect 1 map --json QN5463 && has "$out" '{"input": "QN5463", "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null}'
+expect 1 map --json QN5463 && has "$out" '{"input": "QN5463", "schema_version": 1, "supported": false, "reason": "too-short", "family": "QN5463", "suggestion": null}'
 # A file name is shown with its control bytes escaped, and here, where a
 # backslash is no folder separator, the backslash too.
 expect 2 parse "$out.missing$(printf '\001')\\x" && has "$err" "kestrova: cannot read \"$out.missing\\x01\\x5cx\": No such file or directory"

@@ -13,6 +13,7 @@
 #include "commands.hpp"
 #include "escape.hpp"
 #include "inputs.hpp"
+#include "map_document.hpp"
 #include "options.hpp"
 #include "output.hpp"
 #include "parse_explain.hpp"
@@ -23,17 +24,6 @@ namespace kestrova::cli {
 // input, which may hold any number.
 inline bool NamesInputs(const std::vector<const char*>& operands) {
     return operands.size() > 1 || (operands.size() == 1 && IsStdin(operands[0]));
-}
-
-// With --json, the "warnings" member of an identification string's object
-// when it has a warning (a NUL byte that ends it); nothing otherwise.
-inline void AppendIdWarningsJson(std::string& out, std::string_view warning) {
-    if (warning.empty()) return;
-    out += ", \"warnings\": [{\"code\": \"";
-    out += ReasonCode(Reason::NulByte);
-    out += "\", \"message\": ";
-    AppendJson(out, warning);
-    out += "}]";
 }
 
 // ForEachId's reading; current is the input being read, which names the

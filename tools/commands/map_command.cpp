@@ -9,45 +9,11 @@
 #include "escape.hpp"
 #include "id_inputs.hpp"
 #include "library_check.hpp"
+#include "map_document.hpp"
 #include "map_explainer.hpp"
 #include "output.hpp"
 
 namespace kestrova::cli {
-namespace {
-
-void AppendNameOrNull(std::string& out, const char* name) {
-    if (name == nullptr) {
-        out += "null";
-    } else {
-        AppendJson(out, name);
-    }
-}
-
-// The members of the decision: "reason", "family", for a string that is
-// not supported "suggestion", and the long code that begins it.
-void AppendDecisionJson(std::string& out, const MapExplanation& e, bool supported) {
-    out += ", \"reason\": \"";
-    out += MapReasonCode(e.reason);
-    out += "\", \"family\": ";
-    AppendNameOrNull(out, e.family);
-    if (!supported) {
-        out += ", \"suggestion\": ";
-        if (e.suggestion.empty()) {
-            out += "null";
-        } else {
-            AppendJson(out, e.suggestion);
-        }
-    }
-    if (e.long_code != nullptr) {
-        out += ", \"long_code\": {\"code\": ";
-        AppendJson(out, e.long_code->LongPrefix);
-        out += ", \"stands_for\": ";
-        AppendJson(out, e.long_code->ShortModel);
-        out += '}';
-    }
-}
-
-}  // namespace
 
 int RunMap(Args args) {
     static constexpr OptionDef kOptions[] = {{"--explain"}, {"--json"}};
@@ -83,24 +49,10 @@ int RunMap(Args args) {
         const std::string_view mapped(name, BoundedLength(name, sizeof name));
         if (!supported) status = kExitUnsupported;
         if (json) {
-            const MapExplanation e = ExplainMapping(id, explain);
             out += "{\"input\": ";
             AppendJson(out, input);
-            out +=
-                supported ? ", \"supported\": true, \"FriendlyName\": " : ", \"supported\": false";
-            if (supported) AppendJson(out, mapped);
-            AppendDecisionJson(out, e, supported);
-            AppendIdWarningsJson(out, warning);
-            if (explain) {
-                out += ", \"explanation\": [";
-                bool first = true;
-                for (const std::string& s : e.sentences) {
-                    if (!first) out += ", ";
-                    first = false;
-                    AppendJson(out, s);
-                }
-                out += ']';
-            }
+            out += ", ";
+            AppendMapJsonMembers(out, id, explain, warning);
             out += "}\n";
         } else if (explain) {
             for (const std::string& s : ExplainMapping(id, true).sentences) {

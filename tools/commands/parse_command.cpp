@@ -14,7 +14,8 @@
 #include "output.hpp"
 #include "parse_explain.hpp"
 #include "parse_watch.hpp"
-#include "sysinfo_printer.hpp"
+#include "sysinfo_json.hpp"
+#include "sysinfo_text.hpp"
 
 namespace kestrova::cli {
 namespace {
@@ -24,13 +25,6 @@ struct ParseFlags {
     bool explain = false;
     bool strict = false;
     bool named = false;
-};
-
-// A problem of the whole text, not of one line: a member of its JSON
-// object's "warnings", and a reason for --strict to fail it.
-struct TextWarning {
-    Reason code;
-    std::string message;
 };
 
 // "2 lines refused, 1 skipped, 1 ignored; it has no Model line": what
@@ -66,21 +60,6 @@ std::string NotAsSent(const ParseWatch& w, const std::vector<TextWarning>& warni
     return s;
 }
 
-void AppendWarningsJson(std::string& out, const std::vector<TextWarning>& warnings) {
-    out += "\"warnings\": [";
-    bool first = true;
-    for (const TextWarning& t : warnings) {
-        if (!first) out += ", ";
-        first = false;
-        out += "{\"code\": \"";
-        out += ReasonCode(t.code);
-        out += "\", \"message\": ";
-        AppendJson(out, t.message);
-        out += '}';
-    }
-    out += ']';
-}
-
 int OutOfMemory(const char* name) {
     // The results of the inputs before are kept; this one has none, or
     // with --explain what was written of it before memory ran out.
@@ -91,100 +70,49 @@ int OutOfMemory(const char* name) {
 
 // Parses one text and prints its result; gives the input's exit status.
 int ParseText(const char* name, const InputText& input, const ParseFlags& flags, bool first) {
-    std::string_view text = input.view();
+    // The library reads a NUL-terminated text: it ends at the first NUL.
+    SysInfoExplanation x(input.view());
     // A warning's message speaks of "the text"; on standard error the
     // input's name stands in its place.
-    std::vector<TextWarning> warnings;
-    // The library reads a NUL-terminated text: it ends at the first NUL.
-    const size_t nul = text.find('\0');
-    if (nul != std::string_view::npos) {
-        std::string message = "the text has a NUL byte at byte offset " + std::to_string(nul) +
-                              "; the text ends there (" + std::to_string(nul) + " of " +
-                              std::to_string(text.size()) + " bytes parsed)";
-        Err() << "kestrova: warning: " << InputName(name) << message.substr(8) << '\n';
-        warnings.push_back({Reason::NulByte, std::move(message)});
-        text = text.substr(0, nul);
-    }
+    const auto warn = [&](const TextWarning& t) {
+        Err() << "kestrova: warning: " << InputName(name) << t.message.substr(8) << '\n';
+    };
+    if (!x.warnings().empty()) warn(x.warnings().front());
 
-    // What a host gets, from the export, into a record cleared to zero...
+    // What a host gets, from the export, into a record cleared to zero,
+    // must be the record that the explanation tells of.
     SysInfo record{};
     Kestrova_ParseSysInfo(input.data(), &record);
-    // ...and the same scan watched line by line, which also gives the
-    // channel count that the record does not hold. In text the explanation
-    // comes first, written as the scan reaches each line.
-    SysInfo watched{};
-    ParseWatch watch(text, &watched);
-    Explainer explainer(text, watch, record);
-    ExplanationWriter text_lines(Out(), explainer, false);
-    std::string& out = Out().text();
-    if (!flags.json) {
-        if (flags.named) {
-            if (!first) out += '\n';
-            out += "==> ";
-            AppendPath(out, name);
-            out += " <==\n";
-        }
-        if (flags.explain) watch.Tell(&text_lines);
-    }
-    ScanSysInfo(ActiveCodePage(), input.data(), &watched, watch);
-    watch.Tell(nullptr);
-    text_lines.Pass();
-    if (std::memcmp(&record, &watched, sizeof record) != 0) {
-        Out().DropPartial();
+    if (std::memcmp(&record, &x.record(), sizeof record) != 0) {
         return Disagreement("the record of " + InputName(name));
     }
 
-    if (watch.byte_order_mark()) {
-        std::string message =
-            "the text begins with " + std::string(kByteOrderMarkWords) +
-            (watch.model_behind_mark()
-                 ? ", so its Model line is not read and the device counts as 0 channels"
-                 : ", so line 1 is skipped") +
-            "; save the text without the mark";
-        // The explanation names it at its line; without one, a warning
-        // says why the first line, often the Model line, went unseen.
-        if (!flags.explain) {
-            Err() << "kestrova: warning: " << InputName(name) << message.substr(8) << '\n';
+    // The explanation names a byte-order mark at its line; without one, a
+    // warning says why the first line, often the Model line, went unseen.
+    if (!flags.explain) {
+        x.Scan(nullptr);
+        for (const TextWarning& t : x.warnings()) {
+            if (t.code == Reason::ByteOrderMark) warn(t);
         }
-        warnings.push_back({Reason::ByteOrderMark, std::move(message)});
     }
-    if (watch.lines() == 0) {
-        warnings.push_back({Reason::EmptyText, "the text holds no line"});
-    } else if (watch.model_lines() == 0) {
-        warnings.push_back({Reason::NoModelLine,
-                            "the text has no Model line, so the device counts as 0 channels"});
-    }
-
+    Sink& out = Out();
     if (flags.json) {
-        out += "{\"input\": ";
-        AppendJson(out, name);
-        out += ", ";
-        AppendSysInfoJsonMembers(out, record, watch, explainer);
-        out += ", \"line_counts\": {\"taken\": " + std::to_string(watch.count(Outcome::Taken)) +
-               ", \"skipped\": " + std::to_string(watch.count(Outcome::Skipped)) +
-               ", \"refused\": " + std::to_string(watch.count(Outcome::Refused)) +
-               ", \"ignored\": " + std::to_string(watch.count(Outcome::Ignored)) +
-               ", \"altered\": " + std::to_string(watch.altered()) + "}, ";
-        AppendWarningsJson(out, warnings);
-        if (flags.explain) {
-            // The record's members stand first, so the lines are told by a
-            // second watched scan of their own.
-            out += ", \"lines\": [";
-            SysInfo again{};
-            ParseWatch second(text, &again);
-            Explainer second_explainer(text, second, record);
-            ExplanationWriter json_lines(Out(), second_explainer, true);
-            second.Tell(&json_lines);
-            ScanSysInfo(ActiveCodePage(), input.data(), &again, second);
-            json_lines.Pass();
-            Out().text() += ']';
-        }
-        Out().text() += "}\n";
+        out.text() += "{\"input\": ";
+        AppendJson(out.text(), name);
+        out.text() += ", ";
+        WriteSysInfoJsonMembers(out, x, flags.explain);
+        out.text() += "}\n";
     } else {
-        if (flags.explain) AppendExplanationSummary(out, watch, explainer);
-        AppendSysInfoText(out, record, watch, explainer);
+        if (flags.named) {
+            if (!first) out.text() += '\n';
+            out.text() += "==> ";
+            AppendPath(out.text(), name);
+            out.text() += " <==\n";
+        }
+        WriteSysInfoText(out, x, flags.explain);
     }
-    const std::string losses = NotAsSent(watch, warnings);
+    const ParseWatch& watch = x.watch();
+    const std::string losses = NotAsSent(watch, x.warnings());
     const bool failed = flags.strict && !losses.empty();
     if (failed) {
         // Only a line's loss has an explanation to point to.

@@ -74,7 +74,7 @@ bool IsTerminal(int fd) {
 
 }  // namespace
 
-Sink::Sink(int fd, bool errors_are_fatal) : fd_(fd), fatal_(errors_are_fatal) {
+Sink::Sink(int fd, bool errors_are_fatal) : TextOut(kBlock), fd_(fd), fatal_(errors_are_fatal) {
     buffer_.reserve(kBlock);
     if (IsTerminal(fd)) block_ = 1;
 }

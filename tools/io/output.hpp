@@ -10,9 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "text_out.hpp"
+
 namespace kestrova::cli {
 
-class Sink {
+// The explanation engine's names, which every layer of the tool reads.
+using namespace kestrova::explain;
+
+class Sink final : public TextOut {
   public:
     // On a terminal every call of Pending() writes, so that what a person
     // reads keeps its order; elsewhere a block at a time.
@@ -20,11 +25,6 @@ class Sink {
     Sink(const Sink&) = delete;
     Sink& operator=(const Sink&) = delete;
 
-    // Append to text(), then call Pending() to pass a full block on.
-    std::string& text() { return buffer_; }
-    void Pending() {
-        if (buffer_.size() >= block_) Flush();
-    }
     Sink& operator<<(std::string_view s) {
         buffer_ += s;
         if (buffer_.size() >= kBlock) Flush();
@@ -44,9 +44,9 @@ class Sink {
     void DropPartial() { buffer_.resize(complete_); }
     // Appends bytes and calls Pending(); a whole block, with nothing
     // gathered before it, is written as it stands, without a copy.
-    void Write(std::string_view bytes);
+    void Write(std::string_view bytes) override;
     // Writes everything gathered so far.
-    void Flush();
+    void Flush() override;
     // Whether the stream is a terminal, which a person reads.
     [[nodiscard]] bool terminal() const { return block_ == 1; }
 
@@ -60,9 +60,7 @@ class Sink {
     int fd_;
     bool fatal_;
     bool failed_ = false;
-    size_t block_ = kBlock;
     size_t complete_ = 0;  // bytes of buffer_ that hold whole results
-    std::string buffer_;
 };
 
 Sink& Out();

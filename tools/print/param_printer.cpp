@@ -10,6 +10,8 @@
 #include "flag_names.hpp"
 
 namespace kestrova::cli {
+
+using namespace kestrova::explain;
 namespace {
 
 constexpr size_t kLabelWidth = 19;

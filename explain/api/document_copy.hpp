@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// The documents as the exports hand them over: a copy in the C heap that
+// the host frees with KestrovaExplain_Free. This layer is the library's
+// alone; the tool sees none of it.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kestrova::explain {
+
+// Copies document, with a NUL after it, into a block of the C heap;
+// nullptr when memory runs out.
+char* CopyDocument(std::string_view document);
+
+}  // namespace kestrova::explain

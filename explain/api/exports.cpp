@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// The three exports of the explanation library. Each document is written
+// by the same writers as the tool's --json --explain, into a buffer of the
+// library's, then copied into the C heap for the host. An exception, which
+// only memory running out throws, stops at this boundary.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "document_copy.hpp"
+#include "kestrova_explain.h"
+#include "map_document.hpp"
+#include "sysinfo_json.hpp"
+#include "text_out.hpp"
+
+using namespace kestrova::explain;
+
+namespace kestrova::explain {
+
+char* CopyDocument(std::string_view document) {
+    char* copy = static_cast<char*>(std::malloc(document.size() + 1));
+    if (copy == nullptr) return nullptr;
+    std::memcpy(copy, document.data(), document.size());
+    copy[document.size()] = '\0';
+    return copy;
+}
+
+}  // namespace kestrova::explain
+
+namespace {
+
+// Hands a document over: nothing is written unless the copy is made.
+int HandOver(const std::string& document, char** json, size_t* json_length) {
+    char* copy = CopyDocument(document);
+    if (copy == nullptr) return KESTROVA_STATUS_OUT_OF_MEMORY;
+    *json = copy;
+    *json_length = document.size();
+    return KESTROVA_STATUS_OK;
+}
+
+int ExplainText(const char* text, size_t length, char** json, size_t* json_length) {
+    const void* nul = std::memchr(text, '\0', length);
+    const size_t read =
+        nul == nullptr ? length : static_cast<size_t>(static_cast<const char*>(nul) - text);
+    // The document numbers lines and bytes in 32 bits.
+    if (read > UINT32_MAX) return KESTROVA_STATUS_OUT_OF_MEMORY;
+    // The parse reads a NUL-terminated text: a text without a NUL of its
+    // own is read from a copy that has one.
+    std::string copy;
+    const char* z = text;
+    if (nul == nullptr) {
+        copy.assign(text, length);
+        z = copy.c_str();
+    }
+    Document document;
+    {
+        SysInfoExplanation x(std::string_view(z, length));
+        WriteSysInfoDocument(document, x);
+    }
+    std::string().swap(copy);
+    return HandOver(document.text(), json, json_length);
+}
+
+}  // namespace
+
+extern "C" {
+
+KESTROVA_EXPLAIN_EXPORT int KESTROVA_CALL KestrovaExplain_SysInfo(const char* text, size_t length,
+                                                                  char** json,
+                                                                  size_t* json_length) {
+    if (text == nullptr || json == nullptr || json_length == nullptr) {
+        return KESTROVA_STATUS_NOT_FOUND;
+    }
+    try {
+        return ExplainText(text, length, json, json_length);
+    } catch (...) {
+        // std::bad_alloc, or std::length_error for a document larger than
+        // a string may be: either way the memory it needs is not there.
+        return KESTROVA_STATUS_OUT_OF_MEMORY;
+    }
+}
+
+KESTROVA_EXPLAIN_EXPORT int KESTROVA_CALL KestrovaExplain_Id(const char* id, char** json,
+                                                             size_t* json_length) {
+    if (id == nullptr || json == nullptr || json_length == nullptr) {
+        return KESTROVA_STATUS_NOT_FOUND;
+    }
+    try {
+        std::string document;
+        AppendMapDocument(document, id);
+        return HandOver(document, json, json_length);
+    } catch (...) {
+        return KESTROVA_STATUS_OUT_OF_MEMORY;
+    }
+}
+
+KESTROVA_EXPLAIN_EXPORT void KESTROVA_CALL KestrovaExplain_Free(char* json) {
+    std::free(json);
+}
+
+}  // extern "C"
