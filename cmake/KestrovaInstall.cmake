@@ -4,10 +4,12 @@
 # each library, into any prefix; and the Debian packages built from the
 # same rules.
 #
-# Three install components, one a package each:
-#   Runtime      the shared libraries and their soname links (Windows DLLs);
+# Four install components, one a package each:
+#   Runtime      the shared library and its soname link (the Windows DLL);
 #                on Linux, share/doc/kestrova/ with system-information.md
 #                and models.md
+#   Explain      the explanation library and its soname link (the Windows
+#                DLL)
 #   Development  the headers, the unversioned links or import libraries,
 #                the CMake package, kestrova.pc and kestrova-explain.pc
 #   Tools        the kestrova tool, kestrova(1) and its bash completion
@@ -24,11 +26,13 @@ install(TARGETS kestrova EXPORT kestrovaTargets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime
           NAMELINK_COMPONENT Development
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
-# The explanation library, kestrova::explain in the same package.
+# The explanation library, kestrova::explain in the same package; its
+# shared library is a component of its own (a Debian package of its own,
+# named after its soname), its links and headers the development files'.
 set_target_properties(kestrova_explain PROPERTIES EXPORT_NAME explain)
 install(TARGETS kestrova_explain EXPORT kestrovaTargets
-  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
-  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Explain
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Explain
           NAMELINK_COMPONENT Development
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
 install(FILES "${PROJECT_SOURCE_DIR}/include/kestrova.h"
