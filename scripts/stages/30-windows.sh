@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Windows build: 64- and 32-bit kestrova.dll, the tool and the whole
-# test suite cross-built with warnings as errors and run under Wine (the
-# DLL host once per ANSI code page), then each install tree checked
-# (presets win64 and win32).
+# The Windows build: 64- and 32-bit kestrova.dll and kestrova_explain.dll,
+# the tool and the whole test suite cross-built with warnings as errors and
+# run under Wine (the DLL hosts once per ANSI code page), then each install
+# tree checked (presets win64 and win32).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -31,7 +31,7 @@ for preset in win64 win32; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
-  ctest --test-dir "$build" -R '^dll_tables$' -V | grep -E -- '-- (exports|imports):'
+  ctest --test-dir "$build" -R '^(explain_)?dll_tables$' -V | grep -E -- '-- (exports|imports|version):'
 
   prefix="$build/install"
   rm -rf "$prefix"
@@ -39,7 +39,9 @@ for preset in win64 win32; do
   # Every file of the install tree that docs/building.md's table names.
   for file in bin/kestrova.dll bin/kestrova.exe include/kestrova.h lib/kestrova.def \
               lib/libkestrova.dll.a lib/kestrova.lib lib/cmake/kestrova/kestrovaConfig.cmake \
-              lib/pkgconfig/kestrova.pc; do
+              lib/pkgconfig/kestrova.pc bin/kestrova_explain.dll include/kestrova_explain.h \
+              lib/kestrova_explain.def lib/libkestrova_explain.dll.a lib/kestrova_explain.lib \
+              lib/pkgconfig/kestrova-explain.pc; do
     if [ ! -s "$prefix/$file" ]; then
       echo "install tree lacks $file" >&2
       exit 1

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# Builds msvc_link_test.c for the MSVC ABI (clang, lld-link) against
-# kestrova.lib and runs it beside kestrova.dll.
+# Builds a host (SOURCE: msvc_link_test.c, msvc_link_explain_test.c) for
+# the MSVC ABI (clang, lld-link) against an import library (kestrova.lib,
+# kestrova_explain.lib) and runs it beside its DLL.
 cmake_minimum_required(VERSION 3.25)
 if(BITS EQUAL 32)
   set(target i686-pc-windows-msvc)
@@ -12,8 +13,10 @@ else()
   set(extra "")
 endif()
 get_filename_component(dll_dir "${DLL}" DIRECTORY)
-set(obj "${WORK_DIR}/msvc_link_test.obj")
-set(exe "${dll_dir}/msvc_link_test.exe")
+get_filename_component(dll_name "${DLL}" NAME)
+get_filename_component(host "${SOURCE}" NAME_WE)
+set(obj "${WORK_DIR}/${host}.obj")
+set(exe "${dll_dir}/${host}.exe")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
 execute_process(COMMAND "${CLANG}" --target=${target} -ffreestanding -O1 -Wall -Werror
@@ -33,4 +36,5 @@ execute_process(COMMAND ${emulator} "${exe}" WORKING_DIRECTORY "${dll_dir}" RESU
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the MSVC-linked host failed with ${rc}")
 endif()
-message(STATUS "an MSVC-linked host calls kestrova.dll through kestrova.lib")
+get_filename_component(lib_name "${IMPORT_LIBRARY}" NAME)
+message(STATUS "an MSVC-linked host calls ${dll_name} through ${lib_name}")

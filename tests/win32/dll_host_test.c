@@ -17,6 +17,7 @@
 #include <string.h>
 
 #include "kestrova.h"
+#include "measure_stack.h"
 
 static int checks = 0;
 static int failures = 0;
@@ -57,7 +58,6 @@ static struct {
     __typeof__(&Kestrova_SetDataFilePath) SetDataFilePath;
 } api;
 
-typedef void (*AnyFunction)(void);
 static AnyFunction by_ordinal[EXPORT_COUNT];
 
 /* GetProcAddress returns one function type for all; going through
@@ -156,39 +156,6 @@ static void check_version_resource(HMODULE dll) {
 }
 
 #if defined(__i386__)
-/* Pushes argc arguments (the last first, as a C caller does), calls fn,
- * stores its result and returns how far ESP moved over the call: 0 when
- * fn removed its own arguments, as __stdcall does; -4 * argc for a
- * function that leaves them to the caller. */
-int32_t call_measuring_stack(AnyFunction fn, int32_t argc, void* const* args, int32_t* result);
-__asm__(
-    ".text\n"
-    "_call_measuring_stack:\n"
-    "    pushl %ebp\n"
-    "    movl %esp, %ebp\n"
-    "    pushl %ebx\n"
-    "    pushl %esi\n"
-    "    pushl %edi\n"
-    "    movl 12(%ebp), %ecx\n"
-    "    movl 16(%ebp), %edx\n"
-    "    movl %esp, %esi\n" /* ESP before the arguments; callee-saved */
-    "1:  testl %ecx, %ecx\n"
-    "    jz 2f\n"
-    "    decl %ecx\n"
-    "    pushl (%edx,%ecx,4)\n"
-    "    jmp 1b\n"
-    "2:  call *8(%ebp)\n"
-    "    movl 20(%ebp), %edi\n"
-    "    movl %eax, (%edi)\n"
-    "    movl %esp, %eax\n"
-    "    subl %esi, %eax\n"
-    "    movl %esi, %esp\n"
-    "    popl %edi\n"
-    "    popl %esi\n"
-    "    popl %ebx\n"
-    "    popl %ebp\n"
-    "    ret\n");
-
 static void check_stack(int ordinal, int32_t argc, void* const* args, int32_t expected) {
     int32_t result = 0x5555;
     const int32_t moved = call_measuring_stack(by_ordinal[ordinal - 1], argc, args, &result);
