@@ -4,10 +4,12 @@ inside the package, with the tree's own setup script (bindings/python/
 setup.py) and Debian's setuptools and wheel, offline.
 
     wheel.py --source bindings/python --license LICENSE --work DIR --version V
-             --tag PLATFORM --library FILE --name NAME --out OUTDIR
+             --tag PLATFORM --library FILE --name NAME [--library FILE --name NAME]
+             --out OUTDIR
 
-The binding's tree is copied to DIR with the library FILE as kestrova/NAME,
-beside __init__.py, where the binding loads it first, and the licence
+The binding's tree is copied to DIR with each library FILE as kestrova/NAME
+(the kestrova library, then the explanation library), beside __init__.py,
+where the binding loads them first, and the licence
 beside pyproject.toml. The wheel is tagged py3-none-PLATFORM. Its bytes
 depend on its files and SOURCE_DATE_EPOCH alone.
 """
@@ -21,9 +23,13 @@ import sys
 
 def main() -> None:
     parser = argparse.ArgumentParser()
-    for option in ("source", "license", "work", "version", "tag", "library", "name", "out"):
+    for option in ("source", "license", "work", "version", "tag", "out"):
         parser.add_argument("--" + option, required=True)
+    for option in ("library", "name"):
+        parser.add_argument("--" + option, required=True, action="append")
     args = parser.parse_args()
+    if len(args.library) != len(args.name):
+        sys.exit("wheel: each --library needs its --name")
 
     if "SOURCE_DATE_EPOCH" not in os.environ:
         sys.exit("wheel: SOURCE_DATE_EPOCH is not set")
@@ -34,18 +40,20 @@ def main() -> None:
         tree,
         ignore=shutil.ignore_patterns("build", "dist", "*.egg-info", "__pycache__", "tests", "bench"),
     )
-    shutil.copyfile(args.library, os.path.join(tree, "kestrova", args.name))
+    for library, name in zip(args.library, args.name):
+        shutil.copyfile(library, os.path.join(tree, "kestrova", name))
     shutil.copyfile(args.license, os.path.join(tree, "LICENSE"))
     # The wheel keeps each file's mode, which a checkout takes from its
-    # umask: the modes are set here, 0755 for the library, 0644 for the rest.
+    # umask: the modes are set here, 0755 for the libraries, 0644 for the rest.
     for directory, _dirs, files in os.walk(tree):
         os.chmod(directory, 0o755)
         for name in files:
             os.chmod(os.path.join(directory, name), 0o644)
-    os.chmod(os.path.join(tree, "kestrova", args.name), 0o755)
+    for name in args.name:
+        os.chmod(os.path.join(tree, "kestrova", name), 0o755)
 
     dist = os.path.join(args.work, "dist")
-    env = dict(os.environ, KESTROVA_WHEEL_LIBRARY=args.name, PYTHONDONTWRITEBYTECODE="1")
+    env = dict(os.environ, KESTROVA_WHEEL_LIBRARY=" ".join(args.name), PYTHONDONTWRITEBYTECODE="1")
     subprocess.run(
         [sys.executable, "setup.py", "-q",
          "egg_info", "--egg-base", args.work,
