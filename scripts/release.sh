@@ -459,8 +459,15 @@ artefact_source() {
   git archive --format=tar --prefix="kestrova-$V/" HEAD | gzip -9n >"$out/kestrova-$V.tar.gz"
 }
 
+# The wheels carry the library, and on Windows the explanation library
+# too. The Linux explanation library needs libstdc++ (GLIBCXX_3.4.20,
+# CXXABI_1.3.9: its engine is C++ with exceptions), above what manylinux2014
+# lets a library ask: carried, it would lift the wheels' tag above the
+# glibc that the library alone needs and shut out every older machine, so
+# the Linux wheels leave it out while it needs a C++ runtime
+# (scripts/release/check/wheels.sh fails once it needs none, to put it in).
 artefact_wheels() {
-  local platform tag library
+  local platform tag libraries
   for platform in linux-x86_64 linux-aarch64 windows-x64 windows-x86; do
     case "$platform" in
       linux-*) tag=$("$python" "$helpers/needs.py" tag "$(native_library "$platform")") ||
@@ -469,12 +476,13 @@ artefact_wheels() {
       windows-x86) tag=win32 ;;
     esac
     case "$platform" in
-      linux-*) library=libkestrova.so.$major ;;
-      windows-*) library=kestrova.dll ;;
+      linux-*) libraries=(--library "$(native_library "$platform")" --name "libkestrova.so.$major") ;;
+      windows-*) libraries=(--library "$(native_library "$platform")" --name kestrova.dll
+                            --library "$(explain_library "$platform")" --name kestrova_explain.dll) ;;
     esac
     step "wheel $tag"
     "$python" "$helpers/wheel.py" --source bindings/python --license LICENSE --work "$work/wheel-$platform" \
-      --version "$V" --tag "$tag" --library "$(native_library "$platform")" --name "$library" \
+      --version "$V" --tag "$tag" "${libraries[@]}" \
       --out "$out" >"$work/wheel-$platform.log" 2>&1 ||
       { cat "$work/wheel-$platform.log" >&2; fail "building the $tag wheel failed"; }
   done
@@ -484,8 +492,9 @@ artefact_wheels() {
 # no telemetry, no first-run banner.
 export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
 
-# dotnet pack of bindings/dotnet/src, with the native library of each
-# runtime in runtimes/<rid>/native/; its builds and the packages it restores
+# dotnet pack of bindings/dotnet/src, with the native libraries of each
+# runtime in runtimes/<rid>/native/ (the library and the explanation
+# library); its builds and the packages it restores
 # stay in out/release-build/nuget. SOURCE_DATE_EPOCH is the time of every
 # entry, and the compiler maps the paths out, so the bytes depend on the
 # commit alone.
@@ -498,6 +507,7 @@ artefact_nuget() {
     IFS=: read -r rid platform file <<<"$rid"
     mkdir -p "$dir/native/$rid"
     cp "$(native_library "$platform")" "$dir/native/$rid/$file"
+    cp "$(explain_library "$platform")" "$dir/native/$rid/${file/kestrova/kestrova_explain}"
   done
   NUGET_PACKAGES=$dir/packages dotnet pack bindings/dotnet/src -c Release -o "$dir/out" \
     -p:KestrovaNativeDir="$dir/native" -p:KestrovaDotnetBuild="$dir/build/" >"$dir.log" 2>&1 ||
@@ -510,7 +520,7 @@ artefact_nuget() {
 artefact_debian() {
   local p platform
   for platform in linux-x86_64 linux-aarch64; do
-    for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
+    for p in "libkestrova$major" "$explain_package" libkestrova-dev kestrova-tools; do
       cp "$(deb_tree "$platform")/packages/${p}_$V-"*"_$(deb_arch "$platform").deb" "$out/"
     done
   done

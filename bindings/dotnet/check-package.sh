@@ -6,7 +6,8 @@
 #
 # its files and nothing else, the nuspec's id, version, licence, authors and
 # README, each target's XML documentation, and, given NATIVE_FOLDER (laid
-# out as RID/FILE), the same native library of each runtime.
+# out as RID/FILE), the same native libraries of each runtime (the library
+# and the explanation library).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 nupkg=$1
@@ -29,9 +30,13 @@ lib/net8.0/Kestrova.Net.xml
 lib/netstandard2.0/Kestrova.Net.dll
 lib/netstandard2.0/Kestrova.Net.xml
 runtimes/linux-arm64/native/libkestrova.so
+runtimes/linux-arm64/native/libkestrova_explain.so
 runtimes/linux-x64/native/libkestrova.so
+runtimes/linux-x64/native/libkestrova_explain.so
 runtimes/win-x64/native/kestrova.dll
-runtimes/win-x86/native/kestrova.dll"
+runtimes/win-x64/native/kestrova_explain.dll
+runtimes/win-x86/native/kestrova.dll
+runtimes/win-x86/native/kestrova_explain.dll"
 listing=$(unzip -Z1 "$nupkg" | grep -v '^package/services/metadata/core-properties/[^/]*\.psmdcp$' | LC_ALL=C sort)
 [ "$listing" = "$(LC_ALL=C sort <<<"$want")" ] || fail "$(basename "$nupkg") holds"$'\n'"$listing"
 unzip -Z1 "$nupkg" | grep -q '^package/services/metadata/core-properties/[^/]*\.psmdcp$' || fail "no .psmdcp part"
@@ -64,9 +69,11 @@ for tfm in netstandard2.0 net462 net8.0; do
     fail "lib/$tfm/Kestrova.Net.xml documents no TryGetParamForServer"
 done
 if [ -n "$native" ]; then
-  for file in win-x64/kestrova.dll win-x86/kestrova.dll linux-x64/libkestrova.so linux-arm64/libkestrova.so; do
+  for file in win-x64/kestrova.dll win-x86/kestrova.dll linux-x64/libkestrova.so linux-arm64/libkestrova.so \
+              win-x64/kestrova_explain.dll win-x86/kestrova_explain.dll linux-x64/libkestrova_explain.so \
+              linux-arm64/libkestrova_explain.so; do
     unzip -p "$nupkg" "runtimes/${file%%/*}/native/${file#*/}" | cmp -s - "$native/$file" ||
       fail "runtimes/${file%%/*}/native/${file#*/} is not $native/$file"
   done
-  echo "native: the four libraries as built"
+  echo "native: the eight libraries as built"
 fi

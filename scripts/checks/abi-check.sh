@@ -33,7 +33,6 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_BUILD_TESTS=OFF \
         -DKESTROVA_BUILD_TOOLS=OFF >/dev/null
 fi
-cmake --build "$build" -j"${JOBS:-$(nproc)}" --target kestrova kestrova_explain >/dev/null
 
 # What DWARF cannot carry: the values of the header's constants (status
 # codes, buffer sizes, counts, the major version). The minor, patch and build
@@ -69,11 +68,18 @@ abi_dump() {
     sed "s|path='$PWD/|path='|"
 }
 
-# check_library TARGET LINK SONAME: the library of TARGET, found by its
-# link LINK in the build tree, against tests/abi/SONAME.abi; sets status=1
-# on a difference (returns 1 when it cannot compare at all).
+# check_library TARGET LINK SONAME: builds TARGET and compares its library,
+# found by its link LINK in the build tree, with tests/abi/SONAME.abi; sets
+# status=1 on a difference or when it does not build (returns 1 when it
+# cannot compare at all).
 check_library() {
   local target=$1 soname=$3
+  if ! cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "$target" >"$build/build-$target.log" 2>&1; then
+    echo "abi-check: the $target library does not build:" >&2
+    grep -m 5 'error' "$build/build-$target.log" >&2 || tail -5 "$build/build-$target.log" >&2
+    status=1
+    return 0
+  fi
   library=$(readlink -f "$build/$2")
   abi_baseline=$baseline_dir/$soname.abi
   # The soname is the interface's name: hosts record it when they link.

@@ -153,10 +153,11 @@ step "ABI check"
 bash scripts/checks/abi-check.sh "$out/deb"
 
 # The guard itself: in a copy of the tree with a record one field longer,
-# and an explanation library that no longer exports KestrovaExplain_Free,
-# the check must fail and name both. A comparison that silently sees nothing
-# (no debug information, types filtered out) would pass here.
-step "ABI check catches a changed record"
+# the check must fail and say so; then, with the record as it was, in one
+# whose explanation library no longer exports KestrovaExplain_Free. A
+# comparison that silently sees nothing (no debug information, types
+# filtered out) would pass here.
+step "ABI check catches a changed record and a dropped export"
 copy=$out/abi-fault
 mkdir -p "$copy"
 tar -C "$root" --exclude=./.git --exclude='./build*' --exclude=./out -cf - . | tar -C "$copy" -xf -
@@ -166,15 +167,24 @@ grep -q '^    char Name\[44\];' "$copy/include/kestrova.h" || fail "could not al
 # copy builds without it, so that what is proven here is the ABI check.
 sed -i '/^  base\/record_fields\.cpp$/d' "$copy/src/CMakeLists.txt"
 grep -q 'record_fields\.cpp' "$copy/src/CMakeLists.txt" && fail "could not leave the field table out of the copy"
-sed -i '/^ *KestrovaExplain_Free;$/d' "$copy/explain/api/exports.map"
-grep -q 'KestrovaExplain_Free' "$copy/explain/api/exports.map" && fail "could not take KestrovaExplain_Free out of the copy's exports"
 if bash "$copy/scripts/checks/abi-check.sh" "$copy/build" >"$out/abi-fault.txt" 2>&1; then
   cat "$out/abi-fault.txt"
   fail "the ABI check passed a ServerParam that grew by four bytes"
 fi
 grep -q "type size changed from 496 to 500" "$out/abi-fault.txt" ||
   { cat "$out/abi-fault.txt"; fail "the ABI check failed without naming the change"; }
-grep -q "differs from tests/abi/libkestrova_explain\.so\.1\.abi" "$out/abi-fault.txt" &&
-  grep -q "1 Removed function" "$out/abi-fault.txt" && grep -q "KestrovaExplain_Free" "$out/abi-fault.txt" ||
-  { cat "$out/abi-fault.txt"; fail "the ABI check failed without naming the explanation library's removed export"; }
+cp include/kestrova.h "$copy/include/kestrova.h"
+cp src/CMakeLists.txt "$copy/src/CMakeLists.txt"
+sed -i '/^ *KestrovaExplain_Free;$/d' "$copy/explain/api/exports.map"
+grep -q 'KestrovaExplain_Free' "$copy/explain/api/exports.map" && fail "could not take KestrovaExplain_Free out of the copy's exports"
+if bash "$copy/scripts/checks/abi-check.sh" "$copy/build" >"$out/abi-fault-explain.txt" 2>&1; then
+  cat "$out/abi-fault-explain.txt"
+  fail "the ABI check passed an explanation library without KestrovaExplain_Free"
+fi
+grep -q "differs from tests/abi/libkestrova_explain\.so\.1\.abi" "$out/abi-fault-explain.txt" &&
+  grep -q "1 Removed function" "$out/abi-fault-explain.txt" && grep -q "KestrovaExplain_Free" "$out/abi-fault-explain.txt" ||
+  { cat "$out/abi-fault-explain.txt"; fail "the ABI check failed without naming the explanation library's removed export"; }
+grep -q "libkestrova\.so\.4 matches the baseline" "$out/abi-fault-explain.txt" ||
+  { cat "$out/abi-fault-explain.txt"; fail "the ABI check does not pass the unchanged libkestrova beside it"; }
+echo "abi-check: a record four bytes longer and a dropped KestrovaExplain_Free each fail it, named"
 echo "packaging: all checks passed"
