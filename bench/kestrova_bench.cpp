@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "kestrova.h"
+#include "kestrova_explain.h"
 #include "references.hpp"
 #include "texts.hpp"
 
@@ -72,6 +73,26 @@ void BM_Parse(benchmark::State& state, const std::string* text) {
         benchmark::ClobberMemory();
     }
     SetTextCounters(state, *text);
+}
+
+// The explanation of a text as a host gets it: the document written, handed
+// over and released. The document's size is a counter of its own.
+void BM_Explain(benchmark::State& state, const std::string* text) {
+    size_t document = 0;
+    for (auto _ : state) {
+        char* json = nullptr;
+        size_t length = 0;
+        if (KestrovaExplain_SysInfo(text->data(), text->size(), &json, &length) !=
+            KESTROVA_STATUS_OK) {
+            state.SkipWithError("KestrovaExplain_SysInfo failed");
+            break;
+        }
+        benchmark::DoNotOptimize(json);
+        document = length;
+        KestrovaExplain_Free(json);
+    }
+    SetTextCounters(state, *text);
+    state.counters["document_bytes"] = static_cast<double>(document);
 }
 
 void BM_Inih(benchmark::State& state, const std::string* text) {
@@ -185,6 +206,13 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Kestrova_ParseSysInfo/" + t.name).c_str(), BM_Parse,
                                      &t.text);
         benchmark::RegisterBenchmark(("Ref_Inih/" + t.name).c_str(), BM_Inih, &t.text);
+        // The explanation beside the parse, on the device texts (the
+        // texts of a mebibyte and the series of sizes are the parser's
+        // measures, not devices').
+        if (t.name.find("MiB") == std::string::npos && t.name.rfind("size_", 0) != 0) {
+            benchmark::RegisterBenchmark(("KestrovaExplain_SysInfo/" + t.name).c_str(), BM_Explain,
+                                         &t.text);
+        }
         benchmark::RegisterBenchmark(("Ref_Floor/" + t.name).c_str(), BM_Floor, &t.text);
     }
     for (const IdCase& c : kIdCases) {

@@ -12,5 +12,7 @@ namespace kestrova::explain {
 // Copies document, with a NUL after it, into a block of the C heap;
 // nullptr when memory runs out.
 char* CopyDocument(std::string_view document);
+// The same of the pieces a, b and c, one after another.
+char* JoinDocument(std::string_view a, std::string_view b, std::string_view c);
 
 }  // namespace kestrova::explain

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The three exports of the explanation library. Each document is written
-// by the same writers as the tool's --json --explain, into a buffer of the
-// library's, then copied into the C heap for the host. An exception, which
-// only memory running out throws, stops at this boundary.
+// by the same writers as the tool's --json --explain, into buffers of the
+// library's, then put together in the C heap for the host. An exception,
+// which only memory running out throws, stops at this boundary.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,24 +19,32 @@ using namespace kestrova::explain;
 
 namespace kestrova::explain {
 
-char* CopyDocument(std::string_view document) {
-    char* copy = static_cast<char*>(std::malloc(document.size() + 1));
+char* JoinDocument(std::string_view a, std::string_view b, std::string_view c) {
+    const size_t size = a.size() + b.size() + c.size();
+    char* copy = static_cast<char*>(std::malloc(size + 1));
     if (copy == nullptr) return nullptr;
-    std::memcpy(copy, document.data(), document.size());
-    copy[document.size()] = '\0';
+    char* at = copy;
+    for (const std::string_view piece : {a, b, c}) {
+        if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    }
+    *at = '\0';
     return copy;
+}
+
+char* CopyDocument(std::string_view document) {
+    return JoinDocument(document, {}, {});
 }
 
 }  // namespace kestrova::explain
 
 namespace {
 
-// Hands a document over: nothing is written unless the copy is made.
-int HandOver(const std::string& document, char** json, size_t* json_length) {
-    char* copy = CopyDocument(document);
+// Hands a document over: nothing is written unless the copy was made.
+int HandOver(char* copy, size_t length, char** json, size_t* json_length) {
     if (copy == nullptr) return KESTROVA_STATUS_OUT_OF_MEMORY;
     *json = copy;
-    *json_length = document.size();
+    *json_length = length;
     return KESTROVA_STATUS_OK;
 }
 
@@ -54,13 +62,17 @@ int ExplainText(const char* text, size_t length, char** json, size_t* json_lengt
         copy.assign(text, length);
         z = copy.c_str();
     }
-    Document document;
+    // The lines' objects take about eleven times the text's size.
+    Document lines(read < (SIZE_MAX - 4096) / 16 ? read * 11 + 4096 : 0);
+    std::string head;
     {
         SysInfoExplanation x(std::string_view(z, length));
-        WriteSysInfoDocument(document, x);
+        WriteSysInfoDocumentPieces(x, head, lines);
     }
     std::string().swap(copy);
-    return HandOver(document.text(), json, json_length);
+    const std::string_view tail = "]}";
+    return HandOver(JoinDocument(head, lines.text(), tail),
+                    head.size() + lines.text().size() + tail.size(), json, json_length);
 }
 
 }  // namespace
@@ -90,7 +102,7 @@ KESTROVA_EXPLAIN_EXPORT int KESTROVA_CALL KestrovaExplain_Id(const char* id, cha
     try {
         std::string document;
         AppendMapDocument(document, id);
-        return HandOver(document, json, json_length);
+        return HandOver(CopyDocument(document), document.size(), json, json_length);
     } catch (...) {
         return KESTROVA_STATUS_OUT_OF_MEMORY;
     }

@@ -19,6 +19,12 @@ void AppendNumber(std::string& out, uint32_t n) {
                static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
 }
 
+void AppendSigned(std::string& out, int32_t n) {
+    char digits[11];
+    out.append(digits,
+               static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+}
+
 void AppendValueJson(std::string& out, const SysInfo& r, const RecordField& f, size_t element,
                      const FieldNote& n, Explainer& e) {
     if (IsMask(f.kind)) {
@@ -28,10 +34,13 @@ void AppendValueJson(std::string& out, const SysInfo& r, const RecordField& f, s
         AppendJson(out, FieldText(r, f, element));
     } else {
         const int32_t v = FieldNumber(r, f, element);
-        out += "\"value\": " + std::to_string(v);
+        out += "\"value\": ";
+        AppendSigned(out, v);
         if (f.kind == FieldKind::Version && n.value_line != 0) {
-            out += ", \"major\": " + std::to_string(VersionMajor(v)) +
-                   ", \"minor\": " + std::to_string(VersionMinor(v));
+            out += ", \"major\": ";
+            AppendSigned(out, VersionMajor(v));
+            out += ", \"minor\": ";
+            AppendSigned(out, VersionMinor(v));
         }
     }
     switch (n.outcome) {
@@ -39,14 +48,21 @@ void AppendValueJson(std::string& out, const SysInfo& r, const RecordField& f, s
             out += ", \"state\": \"default\"";
             break;
         case Outcome::Refused: {
-            out += ", \"state\": \"refused\", \"line\": " + std::to_string(n.line.number) +
-                   ", \"reason\": \"" + ReasonCode(n.line.reason) + "\", \"message\": ";
+            out += ", \"state\": \"refused\", \"line\": ";
+            AppendNumber(out, n.line.number);
+            out += ", \"reason\": \"";
+            out += ReasonCode(n.line.reason);
+            out += "\", \"message\": ";
             AppendJson(out, e.Message(n.line));
-            if (n.value_line != 0) out += ", \"value_line\": " + std::to_string(n.value_line);
+            if (n.value_line != 0) {
+                out += ", \"value_line\": ";
+                AppendNumber(out, n.value_line);
+            }
             break;
         }
         default:
-            out += ", \"state\": \"set\", \"line\": " + std::to_string(n.line.number);
+            out += ", \"state\": \"set\", \"line\": ";
+            AppendNumber(out, n.line.number);
             if (IsAltered(n.line)) {
                 out += ", \"reason\": \"";
                 out += ReasonCode(n.line.reason);
@@ -80,8 +96,14 @@ void AppendRecordMembers(std::string& out, const SysInfo& r, const ParseWatch& w
                 if (n.outcome == Outcome::None) continue;
                 if (!first) out += ", ";
                 first = false;
-                out += "{\"channel\": " + std::to_string(element / f.slots) + ", ";
-                if (f.slots > 1) out += "\"preset\": " + std::to_string(element % f.slots) + ", ";
+                out += "{\"channel\": ";
+                AppendNumber(out, static_cast<uint32_t>(element / f.slots));
+                out += ", ";
+                if (f.slots > 1) {
+                    out += "\"preset\": ";
+                    AppendNumber(out, static_cast<uint32_t>(element % f.slots));
+                    out += ", ";
+                }
                 AppendValueJson(out, r, f, element, n, e);
                 out += '}';
             }
@@ -137,16 +159,17 @@ void JsonLineWriter::Line(const LineNote& n) {
     out += ", \"outcome\": \"";
     out += OutcomeName(n.outcome);
     out += "\", \"reason\": \"";
-    out += ReasonCode(n.reason);
+    out += ReasonCodeView(n.reason);
     out += "\", \"message\": ";
     scratch_.clear();
     e_.AppendMessage(scratch_, n);
     AppendJson(out, scratch_);
     if (n.outcome == Outcome::Taken) {
-        const std::string field = e_.FieldLabel(n);
-        if (!field.empty()) {
+        scratch_.clear();
+        e_.AppendFieldLabel(scratch_, n);
+        if (!scratch_.empty()) {
             out += ", \"field\": ";
-            AppendJson(out, field);
+            AppendJson(out, scratch_);
         }
     }
     if (const std::string suggestion = e_.Suggestion(n); !suggestion.empty()) {
@@ -159,12 +182,10 @@ void JsonLineWriter::Line(const LineNote& n) {
     out_.Pending();
 }
 
-}  // namespace
-
-void WriteSysInfoJsonMembers(TextOut& out, SysInfoExplanation& x, bool lines) {
-    if (!x.scanned()) x.Scan(nullptr);
+// The members before "lines", which the record's notes need the whole
+// scan for.
+void AppendHeadMembers(std::string& s, SysInfoExplanation& x) {
     const ParseWatch& w = x.watch();
-    std::string& s = out.text();
     s += kSchemaMember;
     s += ", ";
     AppendRecordMembers(s, x.record(), w, x.explainer());
@@ -174,8 +195,28 @@ void WriteSysInfoJsonMembers(TextOut& out, SysInfoExplanation& x, bool lines) {
          ", \"ignored\": " + std::to_string(w.count(Outcome::Ignored)) +
          ", \"altered\": " + std::to_string(w.altered()) + "}, ";
     AppendWarnings(s, x.warnings());
+}
+
+}  // namespace
+
+void WriteSysInfoJsonMembers(TextOut& out, SysInfoExplanation& x, bool lines) {
+    if (lines && out.kept_whole() && !x.scanned()) {
+        // Kept whole, the document may have its lines from the one scan.
+        Document head;
+        Document objects;
+        WriteSysInfoDocumentPieces(x, head.text(), objects);
+        out.text() += head.text();
+        out.text() += objects.text();
+        out.text() += ']';
+        return;
+    }
+    // A stream, whose memory must not follow the text's length, has the
+    // lines from a second watched scan of their own, after the record's
+    // members (the same bytes as the one scan's: explain_tool_document_test).
+    if (!x.scanned()) x.Scan(nullptr);
+    AppendHeadMembers(out.text(), x);
     if (lines) {
-        s += ", \"lines\": [";
+        out.text() += ", \"lines\": [";
         out.Pending();
         SysInfo again{};
         ParseWatch second(x.text(), &again);
@@ -188,10 +229,12 @@ void WriteSysInfoJsonMembers(TextOut& out, SysInfoExplanation& x, bool lines) {
     out.Pending();
 }
 
-void WriteSysInfoDocument(TextOut& out, SysInfoExplanation& x) {
-    out.text() += '{';
-    WriteSysInfoJsonMembers(out, x, true);
-    out.text() += '}';
+void WriteSysInfoDocumentPieces(SysInfoExplanation& x, std::string& head, TextOut& lines) {
+    JsonLineWriter writer(lines, x.explainer());
+    x.Scan(&writer);
+    head += '{';
+    AppendHeadMembers(head, x);
+    head += ", \"lines\": [";
 }
 
 }  // namespace kestrova::explain

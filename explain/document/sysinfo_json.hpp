@@ -16,8 +16,10 @@ namespace kestrova::explain {
 // (the record's members stand first). Passes full blocks on as it goes.
 void WriteSysInfoJsonMembers(TextOut& out, SysInfoExplanation& x, bool lines);
 
-// The whole document, as the library hands it to a host: "{", the members
-// with "lines", "}".
-void WriteSysInfoDocument(TextOut& out, SysInfoExplanation& x);
+// The document of x, which has not been scanned, in two pieces from one
+// scan: head, "{" and the members up to the opening bracket of "lines";
+// lines, the lines' objects. The document is head, lines and "]}": a host's
+// copy is put together from them with no copy between.
+void WriteSysInfoDocumentPieces(SysInfoExplanation& x, std::string& head, TextOut& lines);
 
 }  // namespace kestrova::explain

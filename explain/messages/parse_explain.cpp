@@ -88,13 +88,52 @@ std::string NearestKey(std::string_view key, int32_t channels) {
 }  // namespace
 
 std::string Explainer::FieldLabel(const LineNote& n) const {
-    const int field = FieldOfRow(n.row);
-    if (field < 0) return {};
-    const RecordField& f = kSysInfoFields[static_cast<size_t>(field)];
-    std::string label(f.name);
-    if (f.count > 1) AppendIndex(label, n.channel);
-    if (f.slots > 1) AppendIndex(label, n.preset);
+    std::string label;
+    AppendFieldLabel(label, n);
     return label;
+}
+
+void Explainer::AppendFieldLabel(std::string& out, const LineNote& n) const {
+    const int field = FieldOfRow(n.row);
+    if (field < 0) return;
+    const RecordField& f = kSysInfoFields[static_cast<size_t>(field)];
+    out += f.name;
+    if (f.count > 1) AppendIndex(out, n.channel);
+    if (f.slots > 1) AppendIndex(out, n.preset);
+}
+
+bool Explainer::AppendValueMessage(std::string& out, const LineNote& n) const {
+    const SysInfoKey& k = KeyRow(n);
+    switch (k.ValueType) {
+        case ValueType::Text: {
+            const size_t limit = static_cast<size_t>(k.MaxLength);
+            const std::string_view v = Value(n);
+            AppendFieldLabel(out, n);
+            if (v.empty()) {
+                out += " is empty";
+                return true;
+            }
+            out += " is \"";
+            AppendPrintable(out, v.substr(0, limit));
+            out += '"';
+            if (v.size() > limit) {
+                out += ", the first " + std::to_string(limit) + " of the value's " +
+                       std::to_string(v.size()) + " bytes";
+            }
+            return true;
+        }
+        case ValueType::FlagList:
+            return false;
+        case ValueType::Version:
+            AppendFieldLabel(out, n);
+            out += " is " + VersionText(n.after) + " (" + std::to_string(n.after) + ")";
+            return true;
+        default:
+            AppendFieldLabel(out, n);
+            out += " is ";
+            out += std::to_string(n.after);
+            return true;
+    }
 }
 
 // Model as the Model line of n left it: the watch tells each line as the
@@ -215,7 +254,14 @@ std::string Explainer::Suggestion(const LineNote& n) const {
             return std::string(name) + std::string(Key(n).substr(name.size()));
         }
         case Reason::UnknownKey:
-            return NearestKey(Key(n), watch_.channel_count());
+            // A line's message and its JSON object both ask for it: the
+            // search, the dearest part of a line's explanation, runs once.
+            if (!nearest_known_ || nearest_offset_ != n.offset) {
+                nearest_ = NearestKey(Key(n), watch_.channel_count());
+                nearest_offset_ = n.offset;
+                nearest_known_ = true;
+            }
+            return nearest_;
         case Reason::FlagSeparator: {
             std::string fixed(Value(n));
             for (char& c : fixed) {
@@ -269,9 +315,13 @@ void Explainer::AppendMessage(std::string& out, const LineNote& n) {
     const std::string_view fixed = FixedMessage(n);
     if (!fixed.empty()) {
         out += fixed;
-    } else {
-        out += BuildMessage(n);
+        return;
     }
+    // Nor is one built for a value stored, the sentence of most others.
+    if ((n.reason == Reason::Stored || n.reason == Reason::TextCut) && AppendValueMessage(out, n)) {
+        return;
+    }
+    out += BuildMessage(n);
 }
 
 std::string Explainer::Message(const LineNote& n) {
@@ -344,36 +394,15 @@ std::string Explainer::TakenMessage(const LineNote& n) const {
             const SysInfoKey& k = KeyRow(n);
             const std::span<const FlagName> table = FlagTableOfRow(n);
             std::string s;
-            switch (k.ValueType) {
-                case ValueType::Text: {
-                    const size_t limit = static_cast<size_t>(k.MaxLength);
-                    const std::string_view v = Value(n);
-                    if (v.empty()) return label + " is empty";
-                    s = label + " is " + Quoted(v.substr(0, limit));
-                    if (v.size() > limit) {
-                        s += ", the first " + std::to_string(limit) + " of the value's " +
-                             std::to_string(v.size()) + " bytes";
-                    }
-                    return s;
-                }
-                case ValueType::Version:
-                    return label + " is " + VersionText(n.after) + " (" + std::to_string(n.after) +
-                           ")";
-                case ValueType::FlagList: {
-                    if (n.reason == Reason::EmptyList) {
-                        return "the list names nothing" + Stays(n);
-                    }
-                    s = label + " is now ";
-                    AppendMaskText(s, n.after, table);
-                    if (n.reason == Reason::UnknownNames) {
-                        s += "; unknown " + std::string(FlagKindName(k.Name)) +
-                             " names: " + FlagNames(n);
-                    }
-                    return s;
-                }
-                default:
-                    return label + " is " + std::to_string(n.after);
+            if (AppendValueMessage(s, n)) return s;
+            // A flag list.
+            if (n.reason == Reason::EmptyList) return "the list names nothing" + Stays(n);
+            s = label + " is now ";
+            AppendMaskText(s, n.after, table);
+            if (n.reason == Reason::UnknownNames) {
+                s += "; unknown " + std::string(FlagKindName(k.Name)) + " names: " + FlagNames(n);
             }
+            return s;
         }
         case Reason::NumberClamped:
             return label + " is " + std::to_string(n.after) +

@@ -25,6 +25,7 @@ struct ReasonRow {
 std::span<const ReasonRow> Reasons();
 // The stable code of a reason, as --json --explain gives it.
 const char* ReasonCode(Reason r);
+std::string_view ReasonCodeView(Reason r);
 // What a reason code means, the limits filled in.
 std::string ReasonMeaning(Reason r);
 
@@ -55,6 +56,7 @@ class Explainer {
     std::string ShortReason(const LineNote& note) const;
     // "Location[1]": the field element that the line wrote; "" for none.
     std::string FieldLabel(const LineNote& note) const;
+    void AppendFieldLabel(std::string& out, const LineNote& note) const;
 
     [[nodiscard]] std::string_view Line(const LineNote& n) const {
         return text_.substr(n.offset, n.length);
@@ -72,6 +74,10 @@ class Explainer {
     std::string FlagNames(const LineNote& note) const;
     std::string Decides(const LineNote& note) const;
     std::string BuildMessage(const LineNote& note);
+    // The sentence of a value taken into its field as it stands, or cut
+    // (a text, a number, a version); false, with nothing written, for a
+    // flag list's, whose sentence BuildMessage writes.
+    bool AppendValueMessage(std::string& out, const LineNote& note) const;
     std::string TakenMessage(const LineNote& note) const;
     std::string RefusedMessage(const LineNote& note) const;
     std::string SkippedMessage(const LineNote& note);
@@ -83,6 +89,10 @@ class Explainer {
     const SysInfo& record_;
     bool said_no_model_line_ = false;
     bool said_no_channels_ = false;
+    // The nearest key of the last unknown key asked about, at its offset.
+    mutable std::string nearest_;
+    mutable uint32_t nearest_offset_ = 0;
+    mutable bool nearest_known_ = false;
 };
 
 }  // namespace kestrova::explain

@@ -114,6 +114,16 @@ const char* ReasonCode(Reason r) {
     return RowOf(r).code;
 }
 
+std::string_view ReasonCodeView(Reason r) {
+    // The codes' lengths, counted once, when the program is compiled.
+    static constexpr auto kCodes = [] {
+        std::array<std::string_view, std::size(kReasons)> codes{};
+        for (const ReasonRow& row : kReasons) codes[static_cast<size_t>(row.reason)] = row.code;
+        return codes;
+    }();
+    return kCodes[static_cast<size_t>(r)];
+}
+
 std::string ReasonMeaning(Reason r) {
     std::string meaning = RowOf(r).meaning;
     const std::pair<const char*, std::string> limits[] = {

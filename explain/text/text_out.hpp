@@ -30,6 +30,9 @@ class TextOut {
     }
     // Passes on what was gathered; a document kept whole keeps it.
     virtual void Flush() {}
+    // Whether everything written stays in text() to the end, so that a
+    // writer may gather a part of it aside and put it in later.
+    [[nodiscard]] bool kept_whole() const { return block_ == SIZE_MAX; }
 
   protected:
     TextOut() = default;
@@ -44,6 +47,7 @@ class TextOut {
 class Document final : public TextOut {
   public:
     Document() = default;
+    explicit Document(size_t expected) { buffer_.reserve(expected); }
 };
 
 }  // namespace kestrova::explain

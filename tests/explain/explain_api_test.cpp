@@ -189,7 +189,7 @@ TEST(ExplainApi, TheParseReadsUpToTheFirstNulOrTheLength) {
 
 TEST(ExplainApi, AnIdsDocument) {
     const Json near = JsonReader::Read(ExplainId("qn5463-0123"));
-    EXPECT_EQ(near.members.at(0).first, "schema_version");
+    EXPECT_EQ(near.names.at(0), "schema_version");
     EXPECT_FALSE(near["supported"].boolean);
     EXPECT_EQ(near["suggestion"].text, "QN5463-0123");
     const Json mapped = JsonReader::Read(ExplainId("QN5463-0123"));

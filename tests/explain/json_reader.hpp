@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace kestrova::testing {
@@ -21,18 +20,20 @@ struct Json {
     int64_t number = 0;
     std::string text;
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    // An object's members, in order: their names, and their values.
+    std::vector<std::string> names;
+    std::vector<Json> values;
 
     // The member named name; throws for none.
     const Json& operator[](std::string_view name) const {
-        for (const auto& [n, v] : members) {
-            if (n == name) return v;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name) return values[i];
         }
         throw std::runtime_error("no member " + std::string(name));
     }
     [[nodiscard]] bool Has(std::string_view name) const {
-        for (const auto& m : members) {
-            if (m.first == name) return true;
+        for (const std::string& n : names) {
+            if (n == name) return true;
         }
         return false;
     }
@@ -145,9 +146,9 @@ class JsonReader {
                 return v;
             }
             while (true) {
-                std::string name = String();
+                v.names.push_back(String());
                 Expect(':');
-                v.members.emplace_back(std::move(name), Value());
+                v.values.push_back(Value());
                 if (Peek() == ',') {
                     ++at_;
                     continue;
