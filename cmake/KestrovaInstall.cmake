@@ -26,18 +26,22 @@ install(TARGETS kestrova EXPORT kestrovaTargets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime
           NAMELINK_COMPONENT Development
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
-# The explanation library, kestrova::explain in the same package; its
-# shared library is a component of its own (a Debian package of its own,
-# named after its soname), its links and headers the development files'.
-set_target_properties(kestrova_explain PROPERTIES EXPORT_NAME explain)
-install(TARGETS kestrova_explain EXPORT kestrovaTargets
-  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Explain
-  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Explain
-          NAMELINK_COMPONENT Development
-  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
 install(FILES "${PROJECT_SOURCE_DIR}/include/kestrova.h"
-              "${PROJECT_SOURCE_DIR}/include/kestrova_explain.h"
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT Development)
+# The explanation library, kestrova::explain in the same package (where
+# it is built: explain/CMakeLists.txt); its shared library is a component of
+# its own (a Debian package of its own, named after its soname), its links
+# and header the development files'.
+if(TARGET kestrova_explain)
+  set_target_properties(kestrova_explain PROPERTIES EXPORT_NAME explain)
+  install(TARGETS kestrova_explain EXPORT kestrovaTargets
+    RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Explain
+    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Explain
+            NAMELINK_COMPONENT Development
+    ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
+  install(FILES "${PROJECT_SOURCE_DIR}/include/kestrova_explain.h"
+          DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT Development)
+endif()
 
 # The documents that the header and the man page point to: the text that
 # the parser reads, and the support matrix. They go with the library, which
@@ -94,8 +98,16 @@ endforeach()
 set(KESTROVA_PC_PREFIX "@KESTROVA_PC_PREFIX@") # filled in at install time
 configure_file("${CMAKE_CURRENT_LIST_DIR}/kestrova.pc.in" "${PROJECT_BINARY_DIR}/package/kestrova.pc.in"
                @ONLY)
-configure_file("${CMAKE_CURRENT_LIST_DIR}/kestrova-explain.pc.in"
-               "${PROJECT_BINARY_DIR}/package/kestrova-explain.pc.in" @ONLY)
+if(TARGET kestrova_explain)
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/kestrova-explain.pc.in"
+                 "${PROJECT_BINARY_DIR}/package/kestrova-explain.pc.in" @ONLY)
+  set(_explain_pc "${PROJECT_BINARY_DIR}/package/pc/kestrova-explain.pc")
+  set(_explain_pc_code "configure_file(\"${PROJECT_BINARY_DIR}/package/kestrova-explain.pc.in\"
+                 \"${_explain_pc}\" @ONLY)")
+else()
+  set(_explain_pc "")
+  set(_explain_pc_code "")
+endif()
 if(KESTROVA_PC_RELOCATABLE)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
     message(FATAL_ERROR "KESTROVA_PC_RELOCATABLE needs relative CMAKE_INSTALL_LIBDIR and INCLUDEDIR")
@@ -110,11 +122,9 @@ install(CODE "
   set(KESTROVA_PC_PREFIX \"${_pc_prefix}\")
   configure_file(\"${PROJECT_BINARY_DIR}/package/kestrova.pc.in\"
                  \"${PROJECT_BINARY_DIR}/package/pc/kestrova.pc\" @ONLY)
-  configure_file(\"${PROJECT_BINARY_DIR}/package/kestrova-explain.pc.in\"
-                 \"${PROJECT_BINARY_DIR}/package/pc/kestrova-explain.pc\" @ONLY)
+  ${_explain_pc_code}
 " COMPONENT Development)
-install(FILES "${PROJECT_BINARY_DIR}/package/pc/kestrova.pc"
-              "${PROJECT_BINARY_DIR}/package/pc/kestrova-explain.pc"
+install(FILES "${PROJECT_BINARY_DIR}/package/pc/kestrova.pc" ${_explain_pc}
         DESTINATION "${CMAKE_INSTALL_LIBDIR}/pkgconfig" COMPONENT Development)
 
 # The tool and its man page.

@@ -48,12 +48,18 @@ int HandOver(char* copy, size_t length, char** json, size_t* json_length) {
     return KESTROVA_STATUS_OK;
 }
 
+// Whether a text of n bytes is longer than the document's 32-bit offsets
+// number (never, where a size is 32 bits).
+bool BeyondOffsets(uint64_t n) {
+    return n > UINT32_MAX;
+}
+
 int ExplainText(const char* text, size_t length, char** json, size_t* json_length) {
     const void* nul = std::memchr(text, '\0', length);
     const size_t read =
         nul == nullptr ? length : static_cast<size_t>(static_cast<const char*>(nul) - text);
     // The document numbers lines and bytes in 32 bits.
-    if (read > UINT32_MAX) return KESTROVA_STATUS_OUT_OF_MEMORY;
+    if (BeyondOffsets(read)) return KESTROVA_STATUS_OUT_OF_MEMORY;
     // The parse reads a NUL-terminated text: a text without a NUL of its
     // own is read from a copy that has one.
     std::string copy;

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The tool prints the explanation library's documents: for every sample
-# text and golden fixture, and for texts with a NUL, a byte-order mark and
-# nothing at all, 'kestrova parse --json --explain -' is {"input": "-", and
+# text and golden fixture, for texts with a NUL, a byte-order mark and
+# nothing at all, and for 300 random texts of every kind of line, 'kestrova parse --json --explain -' is {"input": "-", and
 # the library's members; for identification strings, 'kestrova map --json
 # --explain ID' likewise.
-#   tool_document_test.sh KESTROVA PRINT_DOCUMENT SOURCE_DIR
+#   tool_document_test.sh KESTROVA PRINT_DOCUMENT SOURCE_DIR WRITE_RANDOM_TEXTS
 set -uo pipefail
-kestrova=$1 print=$2 src=$3
+kestrova=$1 print=$2 src=$3 random=$4
 failures=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -26,14 +26,16 @@ same() {
 printf 'Model=QN8163\nHostName=a\0b\n' >"$tmp/nul.txt"
 printf '\xef\xbb\xbfModel=QN8163\r\nLocation=x\r\n' >"$tmp/bom.txt"
 : >"$tmp/empty.txt"
+mkdir "$tmp/random"
+"$random" "$tmp/random" 300 20270103 || { echo "FAIL: no random texts"; exit 1; }
 count=0
-for text in "$src"/samples/*.txt "$src"/tests/tool/golden/*.txt "$tmp"/*.txt; do
+for text in "$src"/samples/*.txt "$src"/tests/tool/golden/*.txt "$tmp"/*.txt "$tmp"/random/*.txt; do
   "$kestrova" parse --json --explain - <"$text" >"$tmp/tool.json" 2>/dev/null
   "$print" <"$text" >"$tmp/library.json" || { echo "FAIL: the library refused $text"; failures=$((failures + 1)); continue; }
   same "$text" "$tmp/tool.json" "$tmp/library.json" '"-"'
   count=$((count + 1))
 done
-[ "$count" -ge 10 ] || { echo "FAIL: only $count texts were compared"; failures=$((failures + 1)); }
+[ "$count" -ge 300 ] || { echo "FAIL: only $count texts were compared"; failures=$((failures + 1)); }
 while IFS= read -r id; do
   [ -n "$id" ] || continue
   "$kestrova" map --json --explain "$id" >"$tmp/tool.json" 2>/dev/null
