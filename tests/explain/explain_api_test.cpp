@@ -203,7 +203,7 @@ TEST(ExplainApi, AnIdsDocument) {
 
 // Many threads explain texts at once, each its own and the same ones; each
 // document is the one a single thread gets.
-TEST(ExplainApi, ThreadsAtOnceGetTheDocumentsOfOne) {
+TEST(ExplainThreads, ManyAtOnceGetTheDocumentsOfOne) {
     std::vector<std::string> texts = kestrova::testing::OutcomeTexts();
     texts.push_back(kestrova::testing::SixteenChannelExplainText());
     std::vector<std::string> expected;
