@@ -4,10 +4,12 @@
 # each library, into any prefix; and the Debian packages built from the
 # same rules.
 #
-# Three install components, one a package each:
-#   Runtime      the shared libraries and their soname links (Windows DLLs);
+# Four install components, one a package each:
+#   Runtime      the shared library and its soname link (the Windows DLL);
 #                on Linux, share/doc/kestrova/ with system-information.md
 #                and models.md
+#   Explain      the explanation library and its soname link (the Windows
+#                DLL)
 #   Development  the headers, the unversioned links or import libraries,
 #                the CMake package, kestrova.pc and kestrova-explain.pc
 #   Tools        the kestrova tool, kestrova(1) and its bash completion
@@ -27,12 +29,14 @@ install(TARGETS kestrova EXPORT kestrovaTargets
 install(FILES "${PROJECT_SOURCE_DIR}/include/kestrova.h"
         DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT Development)
 # The explanation library, kestrova::explain in the same package (where
-# it is built: explain/CMakeLists.txt).
+# it is built: explain/CMakeLists.txt); its shared library is a component of
+# its own (a Debian package of its own, named after its soname), its links
+# and header the development files'.
 if(TARGET kestrova_explain)
   set_target_properties(kestrova_explain PROPERTIES EXPORT_NAME explain)
   install(TARGETS kestrova_explain EXPORT kestrovaTargets
-    RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
-    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime
+    RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Explain
+    LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Explain
             NAMELINK_COMPONENT Development
     ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development)
   install(FILES "${PROJECT_SOURCE_DIR}/include/kestrova_explain.h"

@@ -3,13 +3,15 @@
 # packages laid out as Debian lays out a shared library, one package per
 # component, built from a tree configured with -DCMAKE_INSTALL_PREFIX=/usr:
 #
-#   libkestrova4      Runtime: libkestrova.so.4 and libkestrova.so.4.x.y
-#   libkestrova-dev   Development, needs exactly the same libkestrova4
-#   kestrova-tools    Tools, needs exactly the same libkestrova4
+#   libkestrova4          Runtime: libkestrova.so.4 and libkestrova.so.4.x.y
+#   libkestrova-explain1  Explain: libkestrova_explain.so.1 and .so.1.x.y
+#   libkestrova-dev       Development, needs exactly the same libkestrova4
+#                         and libkestrova-explain1
+#   kestrova-tools        Tools, needs exactly the same libkestrova4
 #
-# The runtime package is named after the soname, so that a later major
-# version installs beside it rather than replacing it under the hosts that
-# were linked against this one.
+# Each runtime package is named after its library's soname, so that a later
+# major version installs beside it rather than replacing it under the hosts
+# that were linked against this one.
 
 # KESTROVA_PACKAGE_CONTACT, _RELEASE and _DATE are options of the build, set
 # at the top of CMakeLists.txt.
@@ -28,7 +30,7 @@ set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/KestrovaCPackChecks.cmake")
 
-set(CPACK_COMPONENTS_ALL Runtime Development)
+set(CPACK_COMPONENTS_ALL Runtime Explain Development)
 if(TARGET kestrova_cli)
   list(APPEND CPACK_COMPONENTS_ALL Tools)
 endif()
@@ -62,12 +64,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # come from dpkg-shlibdeps run on the cross-built binaries against that
 # architecture's runtime packages, which CPack cannot do itself with the
 # machine's own dpkg: the build that makes them (scripts/release.sh) hands
-# them in as KESTROVA_DEB_RUNTIME_SHLIBS and KESTROVA_DEB_TOOLS_SHLIBS.
+# them in as KESTROVA_DEB_RUNTIME_SHLIBS, KESTROVA_DEB_EXPLAIN_SHLIBS and
+# KESTROVA_DEB_TOOLS_SHLIBS.
 set(KESTROVA_DEB_RUNTIME_SHLIBS "" CACHE STRING
     "A cross build's libkestrova package: its dependencies, as dpkg-shlibdeps writes them")
+set(KESTROVA_DEB_EXPLAIN_SHLIBS "" CACHE STRING
+    "A cross build's libkestrova-explain package: its dependencies, as dpkg-shlibdeps writes them")
 set(KESTROVA_DEB_TOOLS_SHLIBS "" CACHE STRING
     "A cross build's tools package: its dependencies but the library, as dpkg-shlibdeps writes them")
-mark_as_advanced(KESTROVA_DEB_RUNTIME_SHLIBS KESTROVA_DEB_TOOLS_SHLIBS)
+mark_as_advanced(KESTROVA_DEB_RUNTIME_SHLIBS KESTROVA_DEB_EXPLAIN_SHLIBS KESTROVA_DEB_TOOLS_SHLIBS)
 set(_cross_deb OFF)
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(_cross_deb ON)
@@ -79,6 +84,9 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
   if(KESTROVA_DEB_RUNTIME_SHLIBS)
     set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${KESTROVA_DEB_RUNTIME_SHLIBS}")
+  endif()
+  if(KESTROVA_DEB_EXPLAIN_SHLIBS)
+    set(CPACK_DEBIAN_EXPLAIN_PACKAGE_DEPENDS "${KESTROVA_DEB_EXPLAIN_SHLIBS}")
   endif()
 endif()
 # The tool's own dependency on the library is written below; this lets
@@ -113,20 +121,43 @@ no file.\n\
 .\n\
 This package holds the shared library.")
 
+# The explanation library, in a package of its own named after its soname,
+# with its own symbols file (debian/libkestrova-explain1.symbols: the three
+# exports, held to the library by the packaging stage as the other is), a
+# shlibs entry and the same ldconfig trigger.
+set(_explain_so 1)
+set(CPACK_DEBIAN_EXPLAIN_PACKAGE_NAME "libkestrova-explain${_explain_so}")
+set(CPACK_DEBIAN_EXPLAIN_PACKAGE_SECTION libs)
+configure_file("${CMAKE_CURRENT_LIST_DIR}/debian/libkestrova-explain${_explain_so}.symbols"
+               "${PROJECT_BINARY_DIR}/package/debian-control-explain/symbols" COPYONLY)
+set(CPACK_DEBIAN_EXPLAIN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/triggers"
+    "${PROJECT_BINARY_DIR}/package/debian-control-explain/symbols")
+set(CPACK_COMPONENT_EXPLAIN_DESCRIPTION
+    "video device system-information parser - explanations\n\
+What a parse of a video device's system-information text did with each of\n\
+its lines (taken, skipped, refused, ignored or altered) and why, with\n\
+suggestions for misspelt keys, and why an identification string is or is\n\
+not supported, each as a JSON document for the host to log or show.\n\
+.\n\
+This package holds the shared library.")
+
 # The library and its development files install for several architectures
 # at once (cmake/KestrovaDebMultiArch.cmake writes the field, which CPack
 # has none of); the tool is one program a machine, and stays Multi-Arch: no.
-set(CPACK_KESTROVA_MULTIARCH_SAME "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME}" libkestrova-dev)
+set(CPACK_KESTROVA_MULTIARCH_SAME "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME}" "${CPACK_DEBIAN_EXPLAIN_PACKAGE_NAME}"
+    libkestrova-dev)
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/KestrovaDebMultiArch.cmake")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME "libkestrova-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libkestrova${_so} (= ${_deb_version})")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
+    "libkestrova${_so} (= ${_deb_version}), libkestrova-explain${_explain_so} (= ${_deb_version})")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
     "video device capability tables - development files\n\
-The files for building hosts against libkestrova${_so}: the C header, the\n\
-link library, the CMake package (find_package(kestrova)) and the pkg-config\n\
-file (kestrova.pc).")
+The files for building hosts against libkestrova${_so} and\n\
+libkestrova-explain${_explain_so}: the C headers, the link libraries, the CMake\n\
+package (find_package(kestrova)) and the pkg-config files (kestrova.pc,\n\
+kestrova-explain.pc).")
 
 # The tool carries its own copy of the library's rules for its
 # explanations and refuses to run against another release, so it wants
@@ -172,6 +203,7 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   add_custom_target(kestrova_debian_changelog ALL DEPENDS "${_debian}/changelog.Debian.gz")
 
   set(_doc_packages Runtime "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME}"
+                    Explain "${CPACK_DEBIAN_EXPLAIN_PACKAGE_NAME}"
                     Development "${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME}")
   if(TARGET kestrova_cli)
     list(APPEND _doc_packages Tools "${CPACK_DEBIAN_TOOLS_PACKAGE_NAME}")
@@ -185,6 +217,9 @@ if(CPACK_GENERATOR STREQUAL "DEB" AND CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   install(FILES "${CMAKE_CURRENT_LIST_DIR}/debian/libkestrova${_so}.lintian-overrides"
           DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
           RENAME "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME}" COMPONENT Runtime)
+  install(FILES "${CMAKE_CURRENT_LIST_DIR}/debian/libkestrova-explain${_explain_so}.lintian-overrides"
+          DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
+          RENAME "${CPACK_DEBIAN_EXPLAIN_PACKAGE_NAME}" COMPONENT Explain)
   if(TARGET kestrova_cli)
     install(FILES "${CMAKE_CURRENT_LIST_DIR}/debian/kestrova-tools.lintian-overrides"
             DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"

@@ -7,7 +7,8 @@
 # Writes, with V the header's version (KESTROVA_VERSION_* in
 # include/kestrova.h):
 #   kestrova-V-linux-x86_64.tar.gz, kestrova-V-linux-aarch64.tar.gz
-#                       relocatable install trees, with LICENSE, REQUIREMENTS
+#                       relocatable install trees of the library and the
+#                       explanation library, with LICENSE, REQUIREMENTS
 #                       (the glibc and C++ runtime each binary needs, which
 #                       the release holds to the table of docs/downloading.md)
 #                       and the docs
@@ -15,22 +16,24 @@
 #                       the debug files of their ELF files, by build id
 #                       (.build-id/xx/....debug)
 #   kestrova-V-windows-x64.zip, kestrova-V-windows-x86.zip
-#                       DLL, tool, header, MinGW and MSVC import libraries
+#                       the DLLs (kestrova.dll, kestrova_explain.dll), tool,
+#                       headers, MinGW and MSVC import libraries
 #   kestrova-V-windows-{x64,x86}-debug.zip
-#                       the DWARF debug files of the DLL and the tool, which
+#                       the DWARF debug files of the DLLs and the tool, which
 #                       each names by its .gnu_debuglink
 #   kestrova-V.tar.gz   the source: the commit's tracked tree (git archive)
 #   kestrova-V.cdx.json the bill of materials (CycloneDX): every file here
 #                       with its SHA-256, and the components inside each
 #   kestrova-V-py3-none-manylinux_2_NN_{x86_64,aarch64}.whl,
 #   kestrova-V-py3-none-{win_amd64,win32}.whl
-#                       the Python binding with the library inside
-#   Kestrova.V.nupkg    the .NET binding with the library of each runtime
+#                       the Python binding with the library inside (and on
+#                       Windows the explanation library; see artefact_wheels)
+#   Kestrova.V.nupkg    the .NET binding with the libraries of each runtime
 #   kestrova-V-web.zip  the browser page, which works offline from a folder
 #   kestrova-NPMV.tgz   the npm package (npm pack): the library in WebAssembly,
 #                       NPMV being MAJOR.MINOR.(PATCH*1000+BUILD)
-#   the Debian packages libkestrova4, libkestrova-dev, kestrova-tools, for
-#                       amd64 and arm64
+#   the Debian packages libkestrova4, libkestrova-explain1, libkestrova-dev,
+#                       kestrova-tools, for amd64 and arm64
 #   apt/                a Debian repository of those packages (dists/stable,
 #                       pool/main), InRelease signed with --sign KEYID; its
 #                       index is valid for 90 days from its Date, which is
@@ -170,6 +173,11 @@ fi
 V=$(bash scripts/version.sh) || fail "include/kestrova.h lacks its four version parts"
 IFS=. read -r major minor patch _ <<<"$V"
 soversion=$major.$minor.$patch
+# The explanation library's soname and file (its own version), and its
+# Debian runtime package.
+explain_so=libkestrova_explain.so.1
+explain_file=$explain_so.0.0
+explain_package=libkestrova-explain1
 
 export SOURCE_DATE_EPOCH
 # Every tool that writes a time (zip, the man page's gzip, tar) writes it
@@ -233,8 +241,8 @@ install_tree() {
   case "$name" in
     linux-x86_64) split_debug "" "$tree/bin/kestrova" "$debug" ;;
     linux-aarch64) split_debug aarch64-linux-gnu- "$tree/bin/kestrova" "$debug" ;;
-    windows-x64) for f in kestrova.dll kestrova.exe; do split_debug x86_64-w64-mingw32- "$tree/bin/$f" "$debug"; done ;;
-    windows-x86) for f in kestrova.dll kestrova.exe; do split_debug i686-w64-mingw32- "$tree/bin/$f" "$debug"; done ;;
+    windows-x64) for f in kestrova.dll kestrova_explain.dll kestrova.exe; do split_debug x86_64-w64-mingw32- "$tree/bin/$f" "$debug"; done ;;
+    windows-x86) for f in kestrova.dll kestrova_explain.dll kestrova.exe; do split_debug i686-w64-mingw32- "$tree/bin/$f" "$debug"; done ;;
   esac
 }
 # split_debug PREFIX FILE DEBUG: strips FILE with the binutils of PREFIX and
@@ -303,12 +311,14 @@ build_all() {
 # give their symbol versions, as dpkg-shlibdeps reads them for a native
 # build. TREE is configured again with them for cpack.
 cross_shlibs() {
-  local arch=$1 tree=$2 log=$work/shlibs-$1.log runtime tools
+  local arch=$1 tree=$2 log=$work/shlibs-$1.log runtime explain tools
   step "the $arch packages' dependencies, from their binaries' own needs"
   runtime=$("$python" "$helpers/needs.py" depends "$tree/libkestrova.so.$soversion") || fail "the $arch library's needs"
+  explain=$("$python" "$helpers/needs.py" depends "$tree/$explain_file") || fail "the $arch explanation library's needs"
   tools=$("$python" "$helpers/needs.py" depends "$tree/tools/kestrova" --skip libkestrova) || fail "the $arch tool's needs"
-  echo "  libkestrova$major: $runtime"$'\n'"  kestrova-tools: $tools"
-  cmake "$tree" "-DKESTROVA_DEB_RUNTIME_SHLIBS=$runtime" "-DKESTROVA_DEB_TOOLS_SHLIBS=$tools" >"$log" 2>&1 ||
+  echo "  libkestrova$major: $runtime"$'\n'"  $explain_package: $explain"$'\n'"  kestrova-tools: $tools"
+  cmake "$tree" "-DKESTROVA_DEB_RUNTIME_SHLIBS=$runtime" "-DKESTROVA_DEB_EXPLAIN_SHLIBS=$explain" \
+    "-DKESTROVA_DEB_TOOLS_SHLIBS=$tools" >"$log" 2>&1 ||
     { cat "$log" >&2; fail "configuring $tree with the $arch dependencies failed"; }
 }
 # deb_tree NAME: the Debian build tree of a platform.
@@ -322,7 +332,8 @@ deb_arch() {
 
 # --- Shared pieces ------------------------------------------------------------
 # The native library of each platform, one file each, which every artefact
-# that carries that platform's library copies.
+# that carries that platform's library copies; and the explanation
+# library's (explain_library).
 native_library() {
   case "$1" in
     linux-x86_64) echo "$work/native/libkestrova-x86_64.so" ;;
@@ -331,12 +342,20 @@ native_library() {
     windows-x86) echo "$work/native/kestrova-x86.dll" ;;
   esac
 }
+explain_library() {
+  case "$1" in
+    linux-x86_64) echo "$work/native/libkestrova_explain-x86_64.so" ;;
+    linux-aarch64) echo "$work/native/libkestrova_explain-aarch64.so" ;;
+    windows-x64) echo "$work/native/kestrova_explain-x64.dll" ;;
+    windows-x86) echo "$work/native/kestrova_explain-x86.dll" ;;
+  esac
+}
 collect_native_libraries() {
   mkdir -p "$work/native"
-  # On Linux the library is the Debian runtime package's (stripped, its
+  # On Linux each library is its Debian runtime package's (stripped, its
   # debug information in the -dbgsym package), so that a host gets the same
   # bytes from the package, the tarball, the wheel and the NuGet package.
-  # The debug files of the packages' binaries (this library and the tools
+  # The debug files of the packages' binaries (the libraries and the tools
   # package's kestrova) are their -dbgsym packages', by the same build ids.
   local platform arch unpacked ddeb
   for platform in linux-x86_64 linux-aarch64; do
@@ -346,13 +365,18 @@ collect_native_libraries() {
     mkdir -p "$unpacked/runtime" "$unpacked/dbgsym" "$work/$platform-debug/.build-id"
     dpkg-deb -x "$(ls "$(deb_tree "$platform")"/packages/libkestrova${major}_"$V"-*_"$arch".deb)" "$unpacked/runtime"
     cp "$(find "$unpacked/runtime" -name "libkestrova.so.$soversion")" "$(native_library "$platform")"
+    rm -rf "$unpacked/explain"
+    dpkg-deb -x "$(ls "$(deb_tree "$platform")"/packages/"$explain_package"_"$V"-*_"$arch".deb)" "$unpacked/explain"
+    cp "$(find "$unpacked/explain" -name "$explain_file")" "$(explain_library "$platform")"
     for ddeb in "$(deb_tree "$platform")"/packages/*-dbgsym_"$V"-*_"$arch".ddeb; do
       dpkg-deb -x "$ddeb" "$unpacked/dbgsym"
     done
     cp -a "$unpacked/dbgsym/usr/lib/debug/.build-id/." "$work/$platform-debug/.build-id/"
   done
-  cp "$work/windows-x64-install/bin/kestrova.dll" "$(native_library windows-x64)"
-  cp "$work/windows-x86-install/bin/kestrova.dll" "$(native_library windows-x86)"
+  for platform in windows-x64 windows-x86; do
+    cp "$work/$platform-install/bin/kestrova.dll" "$(native_library "$platform")"
+    cp "$work/$platform-install/bin/kestrova_explain.dll" "$(explain_library "$platform")"
+  done
 }
 
 # stage_tree PLATFORM: the install tree of PLATFORM, as an archive holds it,
@@ -366,8 +390,10 @@ stage_tree() {
   cp LICENSE "$dir/LICENSE"
   case "$platform" in
     linux-*) cp "$(native_library "$platform")" "$dir/lib/libkestrova.so.$soversion"
+             cp "$(explain_library "$platform")" "$dir/lib/$explain_file"
              requirements "$dir" "${platform#linux-}" >"$dir/REQUIREMENTS" ;;
-    windows-*) cp "$(native_library "$platform")" "$dir/bin/kestrova.dll" ;;
+    windows-*) cp "$(native_library "$platform")" "$dir/bin/kestrova.dll"
+               cp "$(explain_library "$platform")" "$dir/bin/kestrova_explain.dll" ;;
   esac
   # Nothing of the machine that built it.
   if grep -rlF -e "$root" -e "$work" "$dir" >"$work/leaks.txt"; then
@@ -380,7 +406,8 @@ stage_tree() {
 # from their version needs (scripts/release/needs.py): glibc, and the C++
 # runtime of those that need one.
 requirements() {
-  "$python" "$helpers/needs.py" requirements --version "$V" --arch "$2" "$1" "lib/libkestrova.so.$soversion" bin/kestrova ||
+  "$python" "$helpers/needs.py" requirements --version "$V" --arch "$2" "$1" "lib/libkestrova.so.$soversion" \
+    "lib/$explain_file" bin/kestrova ||
     fail "reading what $1's binaries need failed"
 }
 
@@ -432,8 +459,15 @@ artefact_source() {
   git archive --format=tar --prefix="kestrova-$V/" HEAD | gzip -9n >"$out/kestrova-$V.tar.gz"
 }
 
+# The wheels carry the library, and on Windows the explanation library
+# too. The Linux explanation library needs libstdc++ (GLIBCXX_3.4.20,
+# CXXABI_1.3.9: its engine is C++ with exceptions), above what manylinux2014
+# lets a library ask: carried, it would lift the wheels' tag above the
+# glibc that the library alone needs and shut out every older machine, so
+# the Linux wheels leave it out while it needs a C++ runtime
+# (scripts/release/check/wheels.sh fails once it needs none, to put it in).
 artefact_wheels() {
-  local platform tag library
+  local platform tag libraries
   for platform in linux-x86_64 linux-aarch64 windows-x64 windows-x86; do
     case "$platform" in
       linux-*) tag=$("$python" "$helpers/needs.py" tag "$(native_library "$platform")") ||
@@ -442,12 +476,13 @@ artefact_wheels() {
       windows-x86) tag=win32 ;;
     esac
     case "$platform" in
-      linux-*) library=libkestrova.so.$major ;;
-      windows-*) library=kestrova.dll ;;
+      linux-*) libraries=(--library "$(native_library "$platform")" --name "libkestrova.so.$major") ;;
+      windows-*) libraries=(--library "$(native_library "$platform")" --name kestrova.dll
+                            --library "$(explain_library "$platform")" --name kestrova_explain.dll) ;;
     esac
     step "wheel $tag"
     "$python" "$helpers/wheel.py" --source bindings/python --license LICENSE --work "$work/wheel-$platform" \
-      --version "$V" --tag "$tag" --library "$(native_library "$platform")" --name "$library" \
+      --version "$V" --tag "$tag" "${libraries[@]}" \
       --out "$out" >"$work/wheel-$platform.log" 2>&1 ||
       { cat "$work/wheel-$platform.log" >&2; fail "building the $tag wheel failed"; }
   done
@@ -457,8 +492,9 @@ artefact_wheels() {
 # no telemetry, no first-run banner.
 export DOTNET_CLI_TELEMETRY_OPTOUT=1 DOTNET_NOLOGO=1 DOTNET_SKIP_FIRST_TIME_EXPERIENCE=1
 
-# dotnet pack of bindings/dotnet/src, with the native library of each
-# runtime in runtimes/<rid>/native/; its builds and the packages it restores
+# dotnet pack of bindings/dotnet/src, with the native libraries of each
+# runtime in runtimes/<rid>/native/ (the library and the explanation
+# library); its builds and the packages it restores
 # stay in out/release-build/nuget. SOURCE_DATE_EPOCH is the time of every
 # entry, and the compiler maps the paths out, so the bytes depend on the
 # commit alone.
@@ -471,6 +507,7 @@ artefact_nuget() {
     IFS=: read -r rid platform file <<<"$rid"
     mkdir -p "$dir/native/$rid"
     cp "$(native_library "$platform")" "$dir/native/$rid/$file"
+    cp "$(explain_library "$platform")" "$dir/native/$rid/${file/kestrova/kestrova_explain}"
   done
   NUGET_PACKAGES=$dir/packages dotnet pack bindings/dotnet/src -c Release -o "$dir/out" \
     -p:KestrovaNativeDir="$dir/native" -p:KestrovaDotnetBuild="$dir/build/" >"$dir.log" 2>&1 ||
@@ -483,7 +520,7 @@ artefact_nuget() {
 artefact_debian() {
   local p platform
   for platform in linux-x86_64 linux-aarch64; do
-    for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
+    for p in "libkestrova$major" "$explain_package" libkestrova-dev kestrova-tools; do
       cp "$(deb_tree "$platform")/packages/${p}_$V-"*"_$(deb_arch "$platform").deb" "$out/"
     done
   done

@@ -76,8 +76,18 @@ class Elf:
                     highest[family] = version
         return highest
 
+    def role(self):
+        """"library" (libkestrova), "explain" (the explanation library,
+        libkestrova_explain) or "tool", by the soname."""
+        soname = self.soname or ""
+        if soname.startswith("libkestrova."):
+            return "library"
+        if soname.startswith("libkestrova_explain."):
+            return "explain"
+        return "tool"
+
     def is_library(self):
-        return (self.soname or "").startswith("libkestrova.")
+        return self.role() != "tool"
 
 
 def ar_members(data):

@@ -10,8 +10,8 @@ glibc, libstdc++ or libgcc_s does not define stops dlopen and exec.
     needs.py line FILE
         the sentence that says what FILE needs (docs/downloading.md's table,
         REQUIREMENTS)
-    needs.py tag FILE
-        the manylinux tag of a wheel that carries the library FILE
+    needs.py tag FILE...
+        the manylinux tag of a wheel that carries the libraries FILE...
     needs.py depends FILE [--skip PACKAGE]...
         the Debian Depends that FILE's needs give (as dpkg-shlibdeps writes
         them), for a build whose target runtime is not installed here
@@ -36,8 +36,10 @@ FIRST_GLIBC = {"x86_64": 5, "aarch64": 17}
 # The manylinux policies (PEP 513, 571, 599) with what each lets a
 # library ask of libstdc++ and libgcc_s. A level between two takes the
 # lower one's; a library that needs more than manylinux2014 allows is
-# refused outright (the library is a C library, and must load beside any
-# host's C++ runtime of the last ten years).
+# refused outright, in a wheel and, for libkestrova, anywhere (the library
+# is a C library, and must load beside any host's C++ runtime of the last
+# ten years). The explanation library is held to its own rows of
+# docs/downloading.md's table, which say what C++ runtime it needs.
 POLICIES = [
     (5, {"GLIBCXX": "3.4.8", "CXXABI": "1.3.1", "GCC": "4.2.0"}),
     (12, {"GLIBCXX": "3.4.13", "CXXABI": "1.3.3", "GCC": "4.3.0"}),
@@ -52,6 +54,8 @@ WHEEL_LIBRARIES = {"libc.so.6", "libm.so.6", "libdl.so.2", "librt.so.1", "libpth
 PACKAGES = {"libc.so.6": "libc6", "libm.so.6": "libc6", "ld-linux-x86-64.so.2": "libc6",
             "ld-linux-aarch64.so.1": "libc6", "libstdc++.so.6": "libstdc++6", "libgcc_s.so.1": "libgcc-s1"}
 DEBIAN_ARCH = {"x86_64": "amd64", "aarch64": "arm64"}
+# The binaries by role (elf_files.Elf.role), as the messages name them.
+ROLES = {"library": "library", "explain": "explanation library", "tool": "tool"}
 
 
 def debian_symbols(package, arch):
@@ -106,23 +110,37 @@ def above(needs, ceilings):
             if family not in ceilings or version_key(version) > version_key(ceilings[family])]
 
 
+def cxx_above(elf, ceilings):
+    """elf's needs of the C++ runtime (all but glibc's) above the ceilings."""
+    return above({k: v for k, v in elf.needs().items() if k != "GLIBC"}, ceilings)
+
+
 def policy(level):
     return [ceilings for floor, ceilings in POLICIES if floor <= level][-1]
 
 
-def tag(elf):
-    """manylinux_2_NN_ARCH: the lowest level whose glibc and policy the
-    library's needs fit."""
+def level_of(elf):
+    """The lowest manylinux level whose glibc and policy the library's
+    needs fit."""
     needs = elf.needs()
-    over = above({k: v for k, v in needs.items() if k != "GLIBC"}, LIBRARY_CEILING)
+    over = cxx_above(elf, LIBRARY_CEILING)
     if over:
         fail(f"{elf.name}: needs {', '.join(over)}, more than manylinux2014 allows a library "
              f"({', '.join(f'{k}_{v}' for k, v in LIBRARY_CEILING.items())})")
     glibc = version_key(needs.get("GLIBC", "2.0"))
     level = max(FIRST_GLIBC[elf.arch], glibc[1] if glibc[0] == 2 else 0)
-    while above({k: v for k, v in needs.items() if k != "GLIBC"}, policy(level)):
+    while cxx_above(elf, policy(level)):
         level = [floor for floor, _ in POLICIES if floor > level][0]
-    return f"manylinux_2_{level}_{elf.arch}"
+    return level
+
+
+def tag(elves):
+    """manylinux_2_NN_ARCH of a wheel that carries the libraries elves: the
+    lowest level that each of them fits."""
+    arches = {elf.arch for elf in elves}
+    if len(arches) != 1:
+        fail(f"libraries of more than one processor in one wheel: {', '.join(e.name for e in elves)}")
+    return f"manylinux_2_{max(level_of(elf) for elf in elves)}_{arches.pop()}"
 
 
 def depends(elf, skip):
@@ -153,12 +171,13 @@ def depends(elf, skip):
 
 
 def doc_promises(doc):
-    """{(arch, "library"|"tool"): sentence} from docs/downloading.md's table of what
+    """{(arch, "library"|"explain"|"tool"): sentence} from docs/downloading.md's table of what
     the Linux binaries need: rows | ARCH | `FILE` | SENTENCE |."""
     promises = {}
     for row in re.finditer(r"^\| (x86_64|aarch64) \| `([^`]+)` \| (.+) \|$", doc, re.M):
         arch, file, sentence = row.groups()
-        promises[(arch, "library" if file.startswith("lib/") else "tool")] = sentence
+        role = "explain" if file.startswith("lib/libkestrova_explain.") else "library" if file.startswith("lib/") else "tool"
+        promises[(arch, role)] = sentence
     if not promises:
         fail("docs/downloading.md has no table of what the Linux binaries need (| ARCH | `FILE` | ... |)")
     return promises
@@ -182,17 +201,17 @@ def check(doc_path, release):
                  if d[:4] == b"\x7fELF" and not n.endswith(".debug")}
         for name, elf in elves.items():
             count += 1
-            kind = "library" if elf.is_library() else "tool"
+            kind = elf.role()
             said = promises.get((elf.arch, kind))
             if said is None:
-                problems.append(f"{elf.name}: docs/downloading.md's table has no row of the {elf.arch} {kind}")
+                problems.append(f"{elf.name}: docs/downloading.md's table has no row of the {elf.arch} {ROLES[kind]}")
                 continue
             over = above(elf.needs(), tokens(said))
             if over:
                 problems.append(f"{elf.name} needs {', '.join(over)}, above docs/downloading.md's \"{said}\"")
             seen.setdefault((elf.arch, kind), set()).add(line(elf))
             if kind == "library":
-                over = above({k: v for k, v in elf.needs().items() if k != "GLIBC"}, LIBRARY_CEILING)
+                over = cxx_above(elf, LIBRARY_CEILING)
                 if over:
                     problems.append(f"{elf.name} needs {', '.join(over)}, more than manylinux2014 allows a library")
         for name, data in files.items():
@@ -220,9 +239,10 @@ def check(doc_path, release):
             if not match:
                 continue
             level, arch = int(match.group(1)), match.group(2)
+            libraries = [elf for elf in elves.values() if elf.is_library()]
             for elf in elves.values():
                 needs = elf.needs()
-                over = above({k: v for k, v in needs.items() if k != "GLIBC"}, policy(level))
+                over = cxx_above(elf, policy(level))
                 if version_key(needs.get("GLIBC", "2.0")) > (2, level):
                     over.insert(0, f"GLIBC_{needs['GLIBC']}")
                 if over:
@@ -232,12 +252,17 @@ def check(doc_path, release):
                     problems.append(f"{elf.name} needs {', '.join(foreign)}, which a {platform} wheel may not take from the machine")
                 if elf.arch != arch:
                     problems.append(f"{elf.name} is {elf.arch} in a {platform} wheel")
-                if not above({k: v for k, v in needs.items() if k != "GLIBC"}, LIBRARY_CEILING) and tag(elf) != platform:
-                    problems.append(f"{path.name}: tagged {platform}, but its library's needs give {tag(elf)}")
+                if not elf.is_library():
+                    problems.append(f"{elf.name}: a wheel carries libraries alone")
+                elif elf.role() != "library" and cxx_above(elf, LIBRARY_CEILING):
+                    problems.append(f"{elf.name} needs {', '.join(cxx_above(elf, LIBRARY_CEILING))}, "
+                                    "more than manylinux2014 allows a library in a wheel")
+            if libraries and not any(cxx_above(e, LIBRARY_CEILING) for e in libraries) and tag(libraries) != platform:
+                problems.append(f"{path.name}: tagged {platform}, but its libraries' needs give {tag(libraries)}")
     for key, sentences in sorted(seen.items()):
         said = promises[key]
         if len(sentences) == 1 and said not in sentences:
-            problems.append(f"docs/downloading.md says \"{said}\" of the {key[0]} {key[1]}, which needs \"{sentences.pop()}\"")
+            problems.append(f"docs/downloading.md says \"{said}\" of the {key[0]} {ROLES[key[1]]}, which needs \"{sentences.pop()}\"")
     if count == 0:
         fail(f"no ELF file in the artefacts of {release}")
     if problems:
@@ -254,8 +279,8 @@ def main():
     p.add_argument("--arch", required=True)
     p.add_argument("tree")
     p.add_argument("files", nargs="+")
-    for name in ("line", "tag"):
-        commands.add_parser(name).add_argument("file")
+    commands.add_parser("line").add_argument("file")
+    commands.add_parser("tag").add_argument("files", nargs="+")
     p = commands.add_parser("depends")
     p.add_argument("file")
     p.add_argument("--skip", action="append", default=[])
@@ -273,7 +298,7 @@ def main():
     elif args.command == "line":
         print(line(load(args.file)))
     elif args.command == "tag":
-        print(tag(load(args.file)))
+        print(tag([load(f) for f in args.files]))
     elif args.command == "depends":
         print(depends(load(args.file), args.skip))
     else:

@@ -7,7 +7,7 @@
 Lists each file of the release folder DIR that the file LIST names (one
 path in DIR a line: the files that SHA256SUMS lists, those of apt/ too)
 with its SHA-256 and, inside it, the components it carries: the library,
-the tool, the Python and .NET bindings, the C++ runtime that the Windows
+the explanation library, the tool, the Python and .NET bindings, the C++ runtime that the Windows
 builds link in statically, and the WebAssembly modules with the parts of
 emscripten's runtime that they link, each with its own SHA-256 where it is
 one file, its licence, and the compiler that built it (read from each build
@@ -179,6 +179,9 @@ class Bom:
         if re.fullmatch(r"libkestrova\.so(\.[0-9.]+)?|kestrova\.dll", base) and not member.endswith(".debug"):
             component = dict(common, type="library", name="kestrova", description=f"the library ({member})",
                              properties=self.built_with(platform))
+        elif re.fullmatch(r"libkestrova_explain\.so(\.[0-9.]+)?|kestrova_explain\.dll", base) and not member.endswith(".debug"):
+            component = dict(common, type="library", name="kestrova-explain",
+                             description=f"the explanation library ({member})", properties=self.built_with(platform))
         elif base in ("kestrova", "kestrova.exe") and "/bin/" in "/" + member:
             component = dict(common, type="application", name="kestrova-tool",
                              description=f"the kestrova tool ({member})", properties=self.built_with(platform))

@@ -22,7 +22,10 @@ version=$(bash scripts/version.sh)
 IFS=. read -r major minor patch build <<<"$version"
 # The library's file, which its soname's link (libkestrova.so.4) names.
 library=libkestrova.so.$major.$minor.$patch
-packages=(libkestrova4 libkestrova-dev kestrova-tools)
+# The explanation library's, and its soname's (its own version, 1.0.0).
+explain_library=libkestrova_explain.so.1.0.0
+explain_so=libkestrova_explain.so.1
+packages=(libkestrova4 libkestrova-explain1 libkestrova-dev kestrova-tools)
 
 step() { echo "--- $*"; }
 # quiet LOG COMMAND...: runs COMMAND with its output in LOG, shown only when
@@ -71,6 +74,8 @@ twice=$(sed -n 's/^-- \(Installing\|Up-to-date\): //p' "$out/install.log" | sort
 [ -z "$twice" ] || fail "cmake --install installed these more than once:"$'\n'"$twice"
 libdir=$prefix/$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$out/local/CMakeCache.txt")
 for f in "$libdir/libkestrova.so.4" "$libdir/libkestrova.so" "$prefix/include/kestrova.h" \
+         "$libdir/$explain_so" "$libdir/libkestrova_explain.so" "$prefix/include/kestrova_explain.h" \
+         "$libdir/pkgconfig/kestrova-explain.pc" \
          "$libdir/cmake/kestrova/kestrovaConfig.cmake" \
          "$libdir/cmake/kestrova/kestrovaConfigVersion.cmake" \
          "$libdir/cmake/kestrova/kestrovaTargets.cmake" "$libdir/pkgconfig/kestrova.pc" \
@@ -81,6 +86,8 @@ for f in "$libdir/libkestrova.so.4" "$libdir/libkestrova.so" "$prefix/include/ke
 done
 [ "$(readlink "$libdir/libkestrova.so.4")" = "$library" ] ||
   fail "libkestrova.so.4 does not point at $library"
+[ "$(readlink "$libdir/$explain_so")" = "$explain_library" ] ||
+  fail "$explain_so does not point at $explain_library"
 
 # The tool finds the library by its relative run path, wherever the tree is.
 mv "$prefix" "$out/prefix-moved"
@@ -98,6 +105,20 @@ build_consumers prefix "$prefix"
 expect_lib "$out/consumer-prefix-cmake/consumer" "$libdir"
 LD_LIBRARY_PATH=$(pkg-config --variable=libdir kestrova) "$out/consumer-prefix-pc/consumer"
 LD_LIBRARY_PATH=$libdir expect_lib "$out/consumer-prefix-pc/consumer" "$libdir"
+# The explanation library's C host, through kestrova::explain and through
+# kestrova-explain.pc.
+[ "$(pkg-config --modversion kestrova-explain)" = "$version" ] || fail "kestrova-explain.pc has the wrong version"
+quiet explain-consumer-cmake.log cmake -S tests/explain/consumer -B "$out/explain-consumer-cmake" \
+  -DCMAKE_PREFIX_PATH="$prefix"
+quiet explain-consumer-cmake-build.log cmake --build "$out/explain-consumer-cmake"
+quiet explain-consumer-cmake-run.log "$out/explain-consumer-cmake/explain_consumer"
+grep -qF "$libdir/$explain_so" <<<"$(ldd "$out/explain-consumer-cmake/explain_consumer")" ||
+  fail "the kestrova::explain host does not load $libdir/$explain_so"
+# shellcheck disable=SC2046 # pkg-config's flags, one word each
+cc -std=c99 -Wall -Wextra -Wpedantic -pedantic-errors -Werror $(pkg-config --cflags kestrova-explain) \
+  -o "$out/explain-consumer-pc" tests/explain/c_host_test.c $(pkg-config --libs kestrova-explain)
+quiet explain-consumer-pc-run.log env LD_LIBRARY_PATH="$(pkg-config --variable=libdir kestrova-explain)" \
+  "$out/explain-consumer-pc"
 unset PKG_CONFIG_PATH
 
 # A host that asks for MAJOR.x takes any later MAJOR.y; nothing else
@@ -121,128 +142,8 @@ rule=$(cmake -S "$out/version-rule" -B "$out/version-rule/build" -DCMAKE_PREFIX_
        sed -n 's/^-- found //p')
 [ "$rule" = "$expected" ] || fail "find_package version rule: $rule, not $expected"
 
-# --- The Debian packages ------------------------------------------------
-step "Debian packages"
-quiet deb-configure.log cmake -S . -B "$out/deb" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKESTROVA_WERROR=ON -DKESTROVA_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr
-quiet deb-build.log cmake --build "$out/deb" -j"$jobs"
-quiet cpack.log cpack -G DEB --config "$out/deb/CPackConfig.cmake" -B "$out/deb/packages"
-arch=$(dpkg --print-architecture)
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-deb() { echo "$out/deb/packages/$1_${version}-1_${arch}.deb"; }
-for p in "${packages[@]}"; do
-  [ -f "$(deb "$p")" ] || fail "no package $(basename "$(deb "$p")")"
-  dpkg-deb -f "$(deb "$p")" Package Version Depends
-done
-# has PACKAGE PATH...: each path is in the package.
-has() {
-  local package=$1 list path
-  shift
-  list=$(dpkg-deb -c "$(deb "$package")" | awk '{print $6}')
-  for path in "$@"; do
-    grep -qx "\./$path" <<<"$list" || fail "$package lacks /$path"
-  done
-}
-has libkestrova4 "usr/lib/$multiarch/libkestrova.so.4" "usr/lib/$multiarch/$library"
-has libkestrova-dev usr/include/kestrova.h "usr/lib/$multiarch/libkestrova.so" \
-  "usr/lib/$multiarch/cmake/kestrova/kestrovaConfig.cmake" \
-  "usr/lib/$multiarch/pkgconfig/kestrova.pc"
-has kestrova-tools usr/bin/kestrova usr/share/man/man1/kestrova.1.gz \
-  usr/share/bash-completion/completions/kestrova
-# The documents that kestrova.h and kestrova(1) name, with the library that
-# both the header's and the tool's packages depend on.
-has libkestrova4 usr/share/doc/kestrova/system-information.md usr/share/doc/kestrova/models.md
-for doc in system-information.md models.md; do
-  dpkg-deb --fsys-tarfile "$(deb libkestrova4)" | tar -xO "./usr/share/doc/kestrova/$doc" | cmp -s - "docs/$doc" ||
-    fail "libkestrova4's /usr/share/doc/kestrova/$doc is not docs/$doc"
-  grep -q "$doc" include/kestrova.h docs/kestrova.1 || fail "neither the header nor the man page names $doc"
-done
-grep -qF '/usr/share/doc/kestrova/' docs/kestrova.1 || fail "kestrova(1) does not say where the packages install its documents"
-# The library and its development files install for amd64 and arm64 side
-# by side; the tool is one a machine.
-for p in "${packages[@]}"; do
-  want=same
-  [ "$p" != kestrova-tools ] || want=no
-  [ "$(dpkg-deb -f "$(deb "$p")" Multi-Arch)" = "$want" ] ||
-    fail "$p has Multi-Arch: '$(dpkg-deb -f "$(deb "$p")" Multi-Arch)', not '$want'"
-done
-# A cross build's packages take their dependencies from their binaries'
-# version needs (scripts/release/needs.py depends), where dpkg-shlibdeps has
-# no runtime of the target to read; on this machine's own packages that
-# reading gives what dpkg-shlibdeps wrote.
-rm -rf "$out/deb-files"
-for p in libkestrova4 kestrova-tools; do dpkg-deb -x "$(deb "$p")" "$out/deb-files"; done
-for pair in "libkestrova4:usr/lib/$multiarch/$library" kestrova-tools:usr/bin/kestrova; do
-  p=${pair%%:*}
-  shlibdeps=$(dpkg-deb -f "$(deb "$p")" Depends | tr ',' '\n' | sed 's/^ *//' | grep -v '^libkestrova' | paste -sd, | sed 's/,/, /g')
-  read=$(/usr/bin/python3 scripts/release/needs.py depends "$out/deb-files/${pair#*:}" --skip libkestrova)
-  [ "$read" = "$shlibdeps" ] || fail "$p: dpkg-shlibdeps wrote '$shlibdeps', its binary's needs give '$read'"
-  echo "$p: $read, as dpkg-shlibdeps wrote"
-done
-! dpkg-deb -c "$(deb libkestrova4)" | grep -q 'libkestrova\.so$' ||
-  fail "the runtime package holds the unversioned link"
-dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./shlibs | grep -qx "libkestrova 4 libkestrova4 (>= .*)" ||
-  fail "libkestrova4 has no shlibs entry"
-dpkg-deb --ctrl-tarfile "$(deb libkestrova4)" | tar -xO ./triggers | grep -qx "activate-noawait ldconfig" ||
-  fail "libkestrova4 has no ldconfig trigger"
-# The symbols file names the nine exports, no more and no fewer:
-# dpkg-gensymbols at its strictest (-c4) compares it with the packaged
-# library's dynamic symbols. A copy without one export must fail it.
-# symbols_match SYMBOLS: SYMBOLS is the packaged library's symbols file.
-symbols_match() {
-  dpkg-gensymbols -c4 -plibkestrova4 -v"$version-1" -P"$out/runtime-root" -e"$out/runtime-root/usr/lib/$multiarch/$library" \
-    -I"$1" -O"$out/symbols-generated" >"$out/gensymbols.log" 2>&1
-}
-rm -rf "$out/runtime-root"
-dpkg-deb -R "$(deb libkestrova4)" "$out/runtime-root"
-[ -f "$out/runtime-root/DEBIAN/symbols" ] || fail "libkestrova4 has no symbols file"
-[ "$(grep -c '^ Kestrova_[A-Za-z]*@Base ' "$out/runtime-root/DEBIAN/symbols")" = 9 ] ||
-  fail "the symbols file does not name nine exports"
-symbols_match "$out/runtime-root/DEBIAN/symbols" ||
-  { cat "$out/gensymbols.log" >&2; fail "the symbols file does not match the library's exports"; }
-grep -v '^ Kestrova_GetVersionInfo@' "$out/runtime-root/DEBIAN/symbols" >"$out/symbols-missing-one"
-if symbols_match "$out/symbols-missing-one"; then
-  fail "dpkg-gensymbols passed a symbols file without Kestrova_GetVersionInfo"
-fi
-grep -q '+ *Kestrova_GetVersionInfo@Base' "$out/gensymbols.log" ||
-  { cat "$out/gensymbols.log" >&2; fail "dpkg-gensymbols failed without naming the missing export"; }
-echo "symbols file: the nine exports, as dpkg-gensymbols -c4 reads the library; one left out fails it"
-dpkg-deb -f "$(deb libkestrova-dev)" Depends | grep -qF "libkestrova4 (= ${version}-1)" ||
-  fail "libkestrova-dev does not depend on its own libkestrova4"
-
-step "lintian"
-# No error, and no warning but these, each for its reason:
-#   initial-upload-closes-no-bugs  the first revision of a package entering
-#       Debian's own archive closes the bug that announced it; these
-#       packages are built outside the archive and have no such bug.
-# The runtime and tools packages each override one tag themselves, with its
-# reason (cmake/debian/*.lintian-overrides).
-accepted_warnings="initial-upload-closes-no-bugs"
-debs=()
-for p in "${packages[@]}"; do debs+=("$(deb "$p")"); done
-lintian --display-info --show-overrides "${debs[@]}" 2>&1 |
-  grep -v '^running with root privileges' >"$out/lintian.txt" || true
-# One line a tag and package: the level, the package, the tag, how often.
-awk '/^[EWIO]: / { n[$1 " " $2 " " $3]++ } END { for (k in n) print "  " k, "(" n[k] ")" }' \
-  "$out/lintian.txt" | sort
-# Nor any hardening tag, at any level: the binaries are built hardened
-# (cmake/KestrovaHardening.cmake). The one the tools package overrides, with
-# its reason (cmake/debian/kestrova-tools.lintian-overrides), is lintian's
-# count of functions, not a missing flag.
-unexpected=$(awk -v ok=" $accepted_warnings " '
-  /^E: / || (/^W: / && index(ok, " " $3 " ") == 0) || (/^[EWI]: / && $3 ~ /^hardening-/)' "$out/lintian.txt")
-[ -z "$unexpected" ] || fail "lintian:"$'\n'"$unexpected"
-grep -q '^O: libkestrova4: maintscript-calls-ldconfig' "$out/lintian.txt" ||
-  fail "lintian no longer sees the ldconfig call that libkestrova4 overrides; drop the override"
-grep -q '^O: kestrova-tools: hardening-no-fortify-functions' "$out/lintian.txt" ||
-  fail "lintian no longer counts the tool as unfortified; drop the override of kestrova-tools"
-for p in "${packages[@]}"; do
-  dpkg-deb --fsys-tarfile "$(deb "$p")" | tar -xO "./usr/share/doc/$p/copyright" |
-    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
-    fail "$p has no machine-readable copyright file"
-done
-[ "$(dpkg-deb -f "$(deb libkestrova4)" Maintainer)" = "kestrova maintainers <maintainers@kestrova.invalid>" ] ||
-  fail "the packages name the maintainer $(dpkg-deb -f "$(deb libkestrova4)" Maintainer)"
+# shellcheck source=scripts/checks/deb-packages.sh
+. scripts/checks/deb-packages.sh
 
 # shellcheck source=scripts/checks/installed-packages.sh
 . scripts/checks/installed-packages.sh
@@ -252,9 +153,11 @@ step "ABI check"
 bash scripts/checks/abi-check.sh "$out/deb"
 
 # The guard itself: in a copy of the tree with a record one field longer,
-# the check must fail and say so. A comparison that silently sees nothing
-# (no debug information, types filtered out) would pass here.
-step "ABI check catches a changed record"
+# the check must fail and say so; then, with the record as it was, in one
+# whose explanation library no longer exports KestrovaExplain_Free. A
+# comparison that silently sees nothing (no debug information, types
+# filtered out) would pass here.
+step "ABI check catches a changed record and a dropped export"
 copy=$out/abi-fault
 mkdir -p "$copy"
 tar -C "$root" --exclude=./.git --exclude='./build*' --exclude=./out -cf - . | tar -C "$copy" -xf -
@@ -270,4 +173,18 @@ if bash "$copy/scripts/checks/abi-check.sh" "$copy/build" >"$out/abi-fault.txt" 
 fi
 grep -q "type size changed from 496 to 500" "$out/abi-fault.txt" ||
   { cat "$out/abi-fault.txt"; fail "the ABI check failed without naming the change"; }
+cp include/kestrova.h "$copy/include/kestrova.h"
+cp src/CMakeLists.txt "$copy/src/CMakeLists.txt"
+sed -i '/^ *KestrovaExplain_Free;$/d' "$copy/explain/api/exports.map"
+grep -q 'KestrovaExplain_Free' "$copy/explain/api/exports.map" && fail "could not take KestrovaExplain_Free out of the copy's exports"
+if bash "$copy/scripts/checks/abi-check.sh" "$copy/build" >"$out/abi-fault-explain.txt" 2>&1; then
+  cat "$out/abi-fault-explain.txt"
+  fail "the ABI check passed an explanation library without KestrovaExplain_Free"
+fi
+grep -q "differs from tests/abi/libkestrova_explain\.so\.1\.abi" "$out/abi-fault-explain.txt" &&
+  grep -q "1 Removed function" "$out/abi-fault-explain.txt" && grep -q "KestrovaExplain_Free" "$out/abi-fault-explain.txt" ||
+  { cat "$out/abi-fault-explain.txt"; fail "the ABI check failed without naming the explanation library's removed export"; }
+grep -q "libkestrova\.so\.4 matches the baseline" "$out/abi-fault-explain.txt" ||
+  { cat "$out/abi-fault-explain.txt"; fail "the ABI check does not pass the unchanged libkestrova beside it"; }
+echo "abi-check: a record four bytes longer and a dropped KestrovaExplain_Free each fail it, named"
 echo "packaging: all checks passed"

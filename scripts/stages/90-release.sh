@@ -38,7 +38,8 @@ npmV=$major.$npm_minor.$((npm_patch * 1000 + npm_build))
 # Nothing of kestrova may be installed where a test would find it instead
 # of the artefact's own files.
 installed=$( (ldconfig -p | grep -F libkestrova; ls /usr/local/lib/libkestrova* 2>/dev/null;
-              dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' libkestrova4 libkestrova-dev kestrova-tools 2>/dev/null |
+              dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' libkestrova4 libkestrova-explain1 libkestrova-dev \
+                kestrova-tools 2>/dev/null |
               awk '$1 ~ /^.i/') || true)
 [ -z "$installed" ] || fail "kestrova is installed on this machine; the artefacts must be used without it:"$'\n'"$installed"
 

@@ -7,8 +7,9 @@
 # --- The Debian packages ------------------------------------------------------
 step "Debian packages: names, versions and files, unpacked (not installed)"
 arch=$(dpkg --print-architecture)
+debian_packages=("libkestrova$major" libkestrova-explain1 libkestrova-dev kestrova-tools)
 for a in amd64 arm64; do
-  for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
+  for p in "${debian_packages[@]}"; do
     [ "$(dpkg-deb -f "$rel/${p}_$V-1_$a.deb" Package Version Architecture)" = \
       "Package: $p"$'\n'"Version: $V-1"$'\n'"Architecture: $a" ] ||
       fail "${p}_$V-1_$a.deb is not package $p, version $V-1, of $a"
@@ -26,13 +27,15 @@ grep -q 'ARM aarch64' <<<"$(file -b "$unpacked/kestrova-tools_$V-1_arm64.deb/usr
 # depends).
 for a in amd64 arm64; do
   case "$a" in amd64) triplet=x86_64-linux-gnu ;; arm64) triplet=aarch64-linux-gnu ;; esac
-  for pair in "libkestrova$major:usr/lib/$triplet/$so:" "kestrova-tools:usr/bin/kestrova:libkestrova$major (= $V-1), "; do
+  for pair in "libkestrova$major:usr/lib/$triplet/$so:" "libkestrova-explain1:usr/lib/$triplet/$explain_file:" \
+              "kestrova-tools:usr/bin/kestrova:libkestrova$major (= $V-1), "; do
     IFS=: read -r p file own <<<"$pair"
     want=$own$("$python" "$needs" depends "$unpacked/${p}_$V-1_$a.deb/$file" --skip libkestrova)
     [ "$(dpkg-deb -f "$rel/${p}_$V-1_$a.deb" Depends)" = "$want" ] ||
       fail "${p}_$V-1_$a.deb depends on '$(dpkg-deb -f "$rel/${p}_$V-1_$a.deb" Depends)'; its $file needs '$want'"
   done
   echo "$a: kestrova-tools depends on $(dpkg-deb -f "$rel/kestrova-tools_$V-1_$a.deb" Depends)"
+  echo "$a: libkestrova-explain1 depends on $(dpkg-deb -f "$rel/libkestrova-explain1_$V-1_$a.deb" Depends)"
 done
 # That reading is the binary's own: an aarch64 library that needs GCC 12's
 # libstdc++ (the standard library's bounds checks) depends on it, where the
@@ -50,7 +53,7 @@ echo "an aarch64 probe that needs GLIBCXX_3.4.30: $probe_depends"
 # packages hold is the same bytes in both, and dpkg unpacks all four into
 # one root (a scratch database of its own; nothing is configured, so no
 # maintainer script runs).
-for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
+for p in "${debian_packages[@]}"; do
   want=same
   [ "$p" != kestrova-tools ] || want=no
   for a in amd64 arm64; do
@@ -58,7 +61,7 @@ for p in "libkestrova$major" libkestrova-dev kestrova-tools; do
       fail "${p}_$V-1_$a.deb is Multi-Arch: $(dpkg-deb -f "$rel/${p}_$V-1_$a.deb" Multi-Arch), not $want"
   done
 done
-for p in "libkestrova$major" libkestrova-dev; do
+for p in "libkestrova$major" libkestrova-explain1 libkestrova-dev; do
   shared=$(comm -12 <(cd "$unpacked/${p}_$V-1_amd64.deb" && find . -type f | sort) \
                     <(cd "$unpacked/${p}_$V-1_arm64.deb" && find . -type f | sort))
   for f in $shared; do
@@ -71,15 +74,18 @@ mkdir -p "$side/var/lib/dpkg/info" "$side/var/lib/dpkg/updates"
 : >"$side/var/lib/dpkg/status"
 dpkg --root="$side" --add-architecture arm64
 dpkg --root="$side" --force-depends --unpack \
-  "$rel/libkestrova${major}_$V-1_amd64.deb" "$rel/libkestrova-dev_$V-1_amd64.deb" \
-  "$rel/libkestrova${major}_$V-1_arm64.deb" "$rel/libkestrova-dev_$V-1_arm64.deb" >"$side.log" 2>&1 ||
+  "$rel/libkestrova${major}_$V-1_amd64.deb" "$rel/libkestrova-explain1_$V-1_amd64.deb" "$rel/libkestrova-dev_$V-1_amd64.deb" \
+  "$rel/libkestrova${major}_$V-1_arm64.deb" "$rel/libkestrova-explain1_$V-1_arm64.deb" "$rel/libkestrova-dev_$V-1_arm64.deb" \
+  >"$side.log" 2>&1 ||
   { cat "$side.log" >&2; fail "dpkg does not unpack the amd64 and arm64 library packages side by side"; }
 unpacked_both=$(dpkg-query --root="$side" -W -f='${Package}:${Architecture} ${db:Status-Abbrev}\n' | sort | paste -sd' ')
-[ "$unpacked_both" = "libkestrova-dev:amd64 iU  libkestrova-dev:arm64 iU  libkestrova$major:amd64 iU  libkestrova$major:arm64 iU " ] ||
+[ "$unpacked_both" = "libkestrova-dev:amd64 iU  libkestrova-dev:arm64 iU  libkestrova-explain1:amd64 iU  libkestrova-explain1:arm64 iU  libkestrova$major:amd64 iU  libkestrova$major:arm64 iU " ] ||
   fail "dpkg holds after unpacking both architectures: $unpacked_both"
 for a in x86_64 aarch64; do
   [ -f "$side/usr/lib/$a-linux-gnu/$so" ] && [ -L "$side/usr/lib/$a-linux-gnu/libkestrova.so" ] ||
     fail "the side-by-side root lacks the $a library or its link"
+  [ -f "$side/usr/lib/$a-linux-gnu/$explain_file" ] && [ -L "$side/usr/lib/$a-linux-gnu/libkestrova_explain.so" ] ||
+    fail "the side-by-side root lacks the $a explanation library or its link"
 done
 echo "amd64 and arm64 side by side: $unpacked_both"
 # The symbols file of each runtime package, as the packaging stage holds
@@ -89,6 +95,13 @@ for a in amd64 arm64; do
   grep -qx "libkestrova.so.$major libkestrova$major #MINVER#" "$out/symbols-$a" &&
     [ "$(grep -c '^ Kestrova_[A-Za-z]*@Base ' "$out/symbols-$a")" = 9 ] ||
     fail "libkestrova${major}_$V-1_$a.deb has no symbols file of the nine exports"
+  dpkg-deb --ctrl-tarfile "$rel/libkestrova-explain1_$V-1_$a.deb" | tar -xO ./symbols >"$out/symbols-explain-$a"
+  grep -qx "$explain_so libkestrova-explain1 #MINVER#" "$out/symbols-explain-$a" &&
+    [ "$(grep -c '^ KestrovaExplain_[A-Za-z]*@Base ' "$out/symbols-explain-$a")" = 3 ] ||
+    fail "libkestrova-explain1_$V-1_$a.deb has no symbols file of the three exports"
+  dpkg-deb --ctrl-tarfile "$rel/libkestrova-explain1_$V-1_$a.deb" | tar -xO ./shlibs |
+    grep -qx "libkestrova_explain 1 libkestrova-explain1 (>= $V-1)" ||
+    fail "libkestrova-explain1_$V-1_$a.deb has no shlibs entry"
 done
 # lintian as the packaging stage holds its own build to it: no error, no
 # warning but the one it accepts, for the reason given there.

@@ -38,9 +38,11 @@ kestrova-$npmV.tgz
 kestrova-tools_$V-1_amd64.deb
 libkestrova-dev_$V-1_amd64.deb
 libkestrova${major}_$V-1_amd64.deb
+libkestrova-explain1_$V-1_amd64.deb
 kestrova-tools_$V-1_arm64.deb
 libkestrova-dev_$V-1_arm64.deb
 libkestrova${major}_$V-1_arm64.deb
+libkestrova-explain1_$V-1_arm64.deb
 kestrova-release-key.gpg
 apt"
 [ "$from_git" = 1 ] || expected=$(grep -vxF "kestrova-$V.tar.gz" <<<"$expected")

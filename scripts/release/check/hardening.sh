@@ -33,8 +33,8 @@ hardened_elf() {
     /^ <1>/ { unit = 0 }
     unit && /DW_AT_producer/ { producer = value($0) }
     unit && /DW_AT_name/ { name = value($0) }
-    END { if (name != "") print name "\t" producer }' | grep -E '^\./(src|tools)/')
-  [ -n "$units" ] || { echo "$debugfile: no compilation unit of the library or the tool" >&2; return 1; }
+    END { if (name != "") print name "\t" producer }' | grep -E '^\./(src|explain|tools)/')
+  [ -n "$units" ] || { echo "$debugfile: no compilation unit of the libraries or the tool" >&2; return 1; }
   for flag in "${flags[@]}"; do
     unhardened=$(grep -vF -- " $flag" <<<"$units" | cut -f1)
     [ -z "$unhardened" ] || { echo "$file: built without $flag:"$'\n'"$unhardened" >&2; return 1; }
@@ -64,7 +64,7 @@ while IFS= read -r -d '' f; do
 done < <(find "$unpacked" -type f ! -name '*.debug' -print0)
 echo "$checked binaries hardened"
 
-# The check itself: the library and the tool built without the hardening,
+# The check itself: the libraries and the tool built without the hardening,
 # from the source archive, fail it.
 
 step "hardening check: an unhardened build fails it"
@@ -73,7 +73,7 @@ cmake -S "$source_tree" -B "$out/unhardened" -DCMAKE_BUILD_TYPE=RelWithDebInfo -
   cmake --build "$out/unhardened" -j"$JOBS" >>"$out/unhardened.log" 2>&1 ||
   { cat "$out/unhardened.log" >&2; fail "the unhardened build failed"; }
 for f in "$out/unhardened/libkestrova.so.$(sed -n 's/^#define KESTROVA_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\)$/\2/p' include/kestrova.h | paste -sd.)" \
-         "$out/unhardened/tools/kestrova"; do
+         "$out/unhardened/$explain_file" "$out/unhardened/tools/kestrova"; do
   if hardened_elf "$f" "$f" x86_64 2>"$out/unhardened-check.log"; then
     fail "the hardening check passed $f, built without hardening"
   fi

@@ -48,6 +48,28 @@ same windows-x64 "$unpacked/kestrova-$V-windows-x64/bin/kestrova.dll" \
 same windows-x86 "$unpacked/kestrova-$V-windows-x86/bin/kestrova.dll" \
   "$unpacked/kestrova-$V-py3-none-win32.whl/kestrova/kestrova.dll" \
   "$nupkg/runtimes/win-x86/native/kestrova.dll"
+# The explanation library, likewise: the Debian package's in the tarball
+# and the NuGet package; on Windows the ZIP's in the wheel and the NuGet
+# package. The Linux wheels leave it out (scripts/release.sh, artefact_wheels).
+explain_so=libkestrova_explain.so.1
+explain_file=$(readlink "$unpacked/kestrova-$V-linux-x86_64/lib/$explain_so")
+[ -n "$explain_file" ] || fail "the x86_64 tarball's lib/$explain_so is no link"
+same linux-x86_64-explain "$unpacked/kestrova-$V-linux-x86_64/lib/$explain_file" \
+  "$unpacked/libkestrova-explain1_$V-1_amd64.deb/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$explain_file" \
+  "$nupkg/runtimes/linux-x64/native/libkestrova_explain.so"
+same linux-aarch64-explain "$unpacked/kestrova-$V-linux-aarch64/lib/$explain_file" \
+  "$unpacked/libkestrova-explain1_$V-1_arm64.deb/usr/lib/aarch64-linux-gnu/$explain_file" \
+  "$nupkg/runtimes/linux-arm64/native/libkestrova_explain.so"
+same windows-x64-explain "$unpacked/kestrova-$V-windows-x64/bin/kestrova_explain.dll" \
+  "$unpacked/kestrova-$V-py3-none-win_amd64.whl/kestrova/kestrova_explain.dll" \
+  "$nupkg/runtimes/win-x64/native/kestrova_explain.dll"
+same windows-x86-explain "$unpacked/kestrova-$V-windows-x86/bin/kestrova_explain.dll" \
+  "$unpacked/kestrova-$V-py3-none-win32.whl/kestrova/kestrova_explain.dll" \
+  "$nupkg/runtimes/win-x86/native/kestrova_explain.dll"
+grep -q 'ARM aarch64' <<<"$(file -b "$nupkg/runtimes/linux-arm64/native/libkestrova_explain.so")" ||
+  fail "the linux-arm64 explanation library is not a 64-bit ARM ELF file"
+grep -q 'Intel 80386' <<<"$(file -b "$nupkg/runtimes/win-x86/native/kestrova_explain.dll")" ||
+  fail "the win-x86 explanation library is not a 32-bit DLL"
 grep -q 'ARM aarch64' <<<"$(file -b "$nupkg/runtimes/linux-arm64/native/libkestrova.so")" ||
   fail "the linux-arm64 library is not a 64-bit ARM ELF file"
 grep -q 'Intel 80386' <<<"$(file -b "$nupkg/runtimes/win-x86/native/kestrova.dll")" ||

@@ -37,11 +37,19 @@ inside = lambda name: {c["name"] for c in files[name].get("components", [])}
 nested = lambda name, part: {d["name"] for c in files[name]["components"] if c["name"] == part for d in c.get("components", [])}
 for platform in ("linux-x86_64", "linux-aarch64", "windows-x64", "windows-x86"):
     archive = f"kestrova-{version}-{platform}." + ("tar.gz" if platform.startswith("linux") else "zip")
-    assert {"kestrova", "kestrova-tool"} <= inside(archive), (archive, inside(archive))
+    assert {"kestrova", "kestrova-explain", "kestrova-tool"} <= inside(archive), (archive, inside(archive))
     if platform.startswith("windows"):
         assert {"libstdc++", "libgcc", "winpthreads"} <= nested(archive, "kestrova"), archive
+        assert {"libstdc++", "libgcc", "winpthreads"} <= nested(archive, "kestrova-explain"), archive
+        wheel = f"kestrova-{version}-py3-none-" + ("win_amd64" if platform == "windows-x64" else "win32") + ".whl"
+        assert {"kestrova", "kestrova-explain"} <= inside(wheel), (wheel, inside(wheel))
+    else:
+        arch = "amd64" if platform == "linux-x86_64" else "arm64"
+        assert inside(f"libkestrova-explain1_{version}-1_{arch}.deb") == {"kestrova-explain"}, arch
 assert "kestrova-web" in inside(f"kestrova-{version}-web.zip")
-assert {"kestrova", "Kestrova.Net"} <= inside(f"Kestrova.{version}.nupkg")
+assert {"kestrova", "kestrova-explain", "Kestrova.Net"} <= inside(f"Kestrova.{version}.nupkg")
+explained = [c for c in files[f"Kestrova.{version}.nupkg"]["components"] if c["name"] == "kestrova-explain"]
+assert len(explained) == 4, [c["bom-ref"] for c in explained]
 assert all("pkg:pypi/kestrova@" + version in {c.get("purl") for c in files[n]["components"]}
            for n in files if n.endswith(".whl"))
 compilers = [t["name"] for t in bom["metadata"]["tools"]["components"]]

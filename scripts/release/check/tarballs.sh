@@ -18,13 +18,15 @@ for platform in linux-x86_64 linux-aarch64; do
   for f in bin/kestrova "lib/$so" "lib/libkestrova.so.$major" lib/libkestrova.so include/kestrova.h \
            lib/cmake/kestrova/kestrovaConfig.cmake lib/cmake/kestrova/kestrovaConfigVersion.cmake \
            lib/pkgconfig/kestrova.pc share/man/man1/kestrova.1.gz LICENSE REQUIREMENTS \
-           share/doc/kestrova/system-information.md share/doc/kestrova/models.md; do
+           share/doc/kestrova/system-information.md share/doc/kestrova/models.md \
+           "lib/$explain_file" "lib/$explain_so" lib/libkestrova_explain.so include/kestrova_explain.h \
+           lib/pkgconfig/kestrova-explain.pc; do
     [ -e "$prefix/$f" ] || fail "$top lacks $f"
   done
   cmp -s "$prefix/share/doc/kestrova/models.md" docs/models.md || fail "$top: share/doc/kestrova/models.md is not docs/models.md"
   # REQUIREMENTS names what each binary needs, as its version needs say
   # (held to them and to docs/downloading.md's table above), with the glibc first.
-  for f in "lib/$so" bin/kestrova; do
+  for f in "lib/$so" "lib/$explain_file" bin/kestrova; do
     needed=$(objdump -T "$prefix/$f" | grep -o 'GLIBC_2\.[0-9]*' | sed 's/GLIBC_//' | sort -t. -k2n | tail -1)
     grep -Eq "^  $f +glibc $needed or later \(GLIBC_$needed\)" "$prefix/REQUIREMENTS" ||
       fail "$top: REQUIREMENTS does not say that $f needs glibc $needed:"$'\n'"$(cat "$prefix/REQUIREMENTS")"
@@ -32,6 +34,9 @@ for platform in linux-x86_64 linux-aarch64; do
   sed -n '2,$p' "$prefix/REQUIREMENTS"
   [ "$(readlink "$prefix/lib/libkestrova.so.$major")" = "$so" ] || fail "$top: libkestrova.so.$major is not a link to $so"
   [ "$(readlink "$prefix/lib/libkestrova.so")" = "libkestrova.so.$major" ] || fail "$top: libkestrova.so is not a link"
+  [ "$(readlink "$prefix/lib/$explain_so")" = "$explain_file" ] || fail "$top: $explain_so is not a link to $explain_file"
+  [ "$(readlink "$prefix/lib/libkestrova_explain.so")" = "$explain_so" ] ||
+    fail "$top: libkestrova_explain.so is not a link to $explain_so"
   grep -qF 'Library runpath: [$ORIGIN/../lib]' <<<"$(readelf -d "$prefix/bin/kestrova")" ||
     fail "$top: bin/kestrova has no run path \$ORIGIN/../lib"
   if [ "$platform" = linux-x86_64 ]; then
@@ -59,6 +64,17 @@ for platform in linux-x86_64 linux-aarch64; do
   else
     "${run[@]}" -E LD_LIBRARY_PATH="$(pkg-config --variable=libdir kestrova)" "$t/consumer-pc/consumer" >/dev/null
   fi
+  # The explanation library's C host, through kestrova-explain.pc.
+  [ "$(pkg-config --modversion kestrova-explain)" = "$V" ] || fail "$top: kestrova-explain.pc has the wrong version"
+  # shellcheck disable=SC2046 # pkg-config's flags, one word each
+  "$cc" -std=c99 -Wall -Wextra -Wpedantic -pedantic-errors -Werror $(pkg-config --cflags kestrova-explain) \
+    -o "$t/explain-host-pc" tests/explain/c_host_test.c $(pkg-config --libs kestrova-explain) ||
+    fail "$top: the kestrova-explain.pc host does not build"
+  if [ "$platform" = linux-x86_64 ]; then
+    LD_LIBRARY_PATH=$prefix/lib "$t/explain-host-pc" >"$t/explain-host-pc.txt"
+  else
+    "${run[@]}" -E LD_LIBRARY_PATH="$prefix/lib" "$t/explain-host-pc" >"$t/explain-host-pc.txt"
+  fi || { cat "$t/explain-host-pc.txt" >&2; fail "$top: the kestrova-explain.pc host fails"; }
   unset PKG_CONFIG_PATH
 
   # find_package(kestrova 4.2 CONFIG) through CMAKE_PREFIX_PATH. On x86_64
@@ -71,6 +87,7 @@ for platform in linux-x86_64 linux-aarch64; do
     "$t/consumer-cmake/consumer" >/dev/null
     grep -qF "$prefix/lib/libkestrova.so.$major" <<<"$(ldd "$t/consumer-cmake/consumer")" ||
       fail "$top: the find_package consumer does not load the tree's library"
+    explain_cmake=(-DCMAKE_PREFIX_PATH="$prefix")
   else
     cmake -S tests/consumer -B "$t/consumer-cmake" \
       --toolchain "$root/cmake/toolchains/aarch64-linux-gnu.cmake" \
@@ -78,6 +95,7 @@ for platform in linux-x86_64 linux-aarch64; do
       cmake --build "$t/consumer-cmake" >>"$t/consumer-cmake.log" 2>&1 ||
       { cat "$t/consumer-cmake.log" >&2; fail "$top: the cross-built find_package consumer does not build"; }
     "${run[@]}" "$t/consumer-cmake/consumer" >/dev/null
+    explain_cmake=(--toolchain "$root/cmake/toolchains/aarch64-linux-gnu.cmake" -Dkestrova_DIR="$prefix/lib/cmake/kestrova")
     # A build for this machine refuses the foreign package at find_package,
     # naming its processor, rather than taking it and failing at link.
     if cmake -S tests/consumer -B "$t/consumer-foreign" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -87,6 +105,14 @@ for platform in linux-x86_64 linux-aarch64; do
     grep -qF "version: $V (aarch64)" "$t/consumer-foreign.log" ||
       { cat "$t/consumer-foreign.log" >&2; fail "$top: the refused CMake package is not named as aarch64's"; }
   fi
+  # The explanation library's C host through find_package and
+  # kestrova::explain, which finds the library by its run path.
+  cmake -S tests/explain/consumer -B "$t/explain-cmake" "${explain_cmake[@]}" >"$t/explain-cmake.log" 2>&1 &&
+    cmake --build "$t/explain-cmake" >>"$t/explain-cmake.log" 2>&1 ||
+    { cat "$t/explain-cmake.log" >&2; fail "$top: the kestrova::explain host does not build"; }
+  "${run[@]}" "$t/explain-cmake/explain_consumer" >"$t/explain-cmake.txt" ||
+    { cat "$t/explain-cmake.txt" >&2; fail "$top: the kestrova::explain host fails"; }
+  echo "$top: the explanation library's C host through kestrova-explain.pc and kestrova::explain: $(tail -1 "$t/explain-cmake.txt")"
   mv "$t/moved" "$t/moved-again"
   [ "$("${run[@]}" "$t/moved-again/bin/kestrova" --version)" = "kestrova $V" ] ||
     fail "$top: bin/kestrova does not run after a second move"

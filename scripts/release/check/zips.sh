@@ -13,7 +13,7 @@ wineserver -p
 wineboot -i >/dev/null 2>&1
 for platform in windows-x64 windows-x86; do
   top=kestrova-$V-$platform
-  step "ZIP $top.zip: a MinGW host, an MSVC-linked host and the tool under Wine"
+  step "ZIP $top.zip: MinGW hosts, MSVC-linked hosts of both DLLs and the tool under Wine"
   one_top "$rel/$top.zip" "$top"
   z=$out/zip-$platform
   mkdir -p "$z"
@@ -23,14 +23,20 @@ for platform in windows-x64 windows-x86; do
   want="LICENSE
 bin/kestrova.dll
 bin/kestrova.exe
+bin/kestrova_explain.dll
 include/kestrova.h
+include/kestrova_explain.h
 lib/cmake/kestrova/kestrovaConfig.cmake
 lib/cmake/kestrova/kestrovaConfigVersion.cmake
 lib/cmake/kestrova/kestrovaTargets-relwithdebinfo.cmake
 lib/cmake/kestrova/kestrovaTargets.cmake
 lib/kestrova.def
 lib/kestrova.lib
+lib/kestrova_explain.def
+lib/kestrova_explain.lib
 lib/libkestrova.dll.a
+lib/libkestrova_explain.dll.a
+lib/pkgconfig/kestrova-explain.pc
 lib/pkgconfig/kestrova.pc"
   [ "$listing" = "$want" ] || fail "$top holds"$'\n'"$listing"
   if [ "$platform" = windows-x64 ]; then
@@ -39,7 +45,7 @@ lib/pkgconfig/kestrova.pc"
     triple=i686-w64-mingw32 bits=32 wine=wine
   fi
   # Only system DLLs: what any Windows has, and the tool's kestrova.dll.
-  for pe in bin/kestrova.dll bin/kestrova.exe; do
+  for pe in bin/kestrova.dll bin/kestrova_explain.dll bin/kestrova.exe; do
     imports=$("$triple-objdump" -p "$tree/$pe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | paste -sd' ')
     echo "$pe imports: $imports"
     for dll in $imports; do
@@ -50,21 +56,25 @@ lib/pkgconfig/kestrova.pc"
       esac
     done
   done
-  # The MSVC import library names the nine exports, each imported by the
-  # DLL's plain export name; on x86 the names a caller asks for are the
-  # stdcall ones (Name@N).
-  names=$(llvm-nm-14 "$tree/lib/kestrova.lib" 2>/dev/null | awk '$2 == "T" {print $3}' | sort)
-  exports=$(sed -n 's/^[[:space:]]*\(Kestrova_[A-Za-z]*\)\(@[0-9]*\)\{0,1\} @[0-9]*.*/\1\2/p' "$tree/lib/kestrova.def" | sort)
-  [ "$(wc -l <<<"$exports")" -eq 9 ] || fail "$top: lib/kestrova.def names $(wc -l <<<"$exports") exports, not nine"
-  if [ "$bits" = 32 ]; then decorated=$(sed 's/^/_/' <<<"$exports"); else decorated=$exports; fi
-  want_names=$( (cat <<<"$decorated"; sed 's/^/__imp_/' <<<"$decorated") | sort)
-  [ "$names" = "$want_names" ] || fail "$top: kestrova.lib names"$'\n'"$names"$'\n'"not"$'\n'"$want_names"
-  mkdir -p "$z/msvc-host"
-  cp "$tree/bin/kestrova.dll" "$z/msvc-host/"
-  cmake -DBITS=$bits -DCLANG=clang -DLLD_LINK="$(command -v lld-link || echo /usr/lib/llvm-14/bin/lld-link)" \
-    -DSOURCE="$root/tests/win32/msvc_link_test.c" -DINCLUDE_DIR="$tree/include" \
-    -DIMPORT_LIBRARY="$tree/lib/kestrova.lib" -DDLL="$z/msvc-host/kestrova.dll" \
-    -DWORK_DIR="$z/msvc-obj" -DEMULATOR="$wine" -P "$root/tests/win32/check_msvc_link.cmake"
+  # Each MSVC import library names its DLL's exports (nine, three), each
+  # imported by the DLL's plain export name; on x86 the names a caller asks
+  # for are the stdcall ones (Name@N). A host linked against it by an
+  # MSVC-compatible linker runs beside the DLL.
+  for entry in kestrova:Kestrova_:9:msvc_link_test kestrova_explain:KestrovaExplain_:3:msvc_link_explain_test; do
+    IFS=: read -r dll prefix count host <<<"$entry"
+    names=$(llvm-nm-14 "$tree/lib/$dll.lib" 2>/dev/null | awk '$2 == "T" {print $3}' | sort)
+    exports=$(sed -n "s/^[[:space:]]*\\($prefix[A-Za-z]*\\)\\(@[0-9]*\\)\\{0,1\\} @[0-9]*.*/\\1\\2/p" "$tree/lib/$dll.def" | sort)
+    [ "$(wc -l <<<"$exports")" -eq "$count" ] || fail "$top: lib/$dll.def names $(wc -l <<<"$exports") exports, not $count"
+    if [ "$bits" = 32 ]; then decorated=$(sed 's/^/_/' <<<"$exports"); else decorated=$exports; fi
+    want_names=$( (cat <<<"$decorated"; sed 's/^/__imp_/' <<<"$decorated") | sort)
+    [ "$names" = "$want_names" ] || fail "$top: $dll.lib names"$'\n'"$names"$'\n'"not"$'\n'"$want_names"
+    mkdir -p "$z/msvc-host-$dll"
+    cp "$tree/bin/$dll.dll" "$z/msvc-host-$dll/"
+    cmake -DBITS=$bits -DCLANG=clang -DLLD_LINK="$(command -v lld-link || echo /usr/lib/llvm-14/bin/lld-link)" \
+      -DSOURCE="$root/tests/win32/$host.c" -DINCLUDE_DIR="$tree/include" \
+      -DIMPORT_LIBRARY="$tree/lib/$dll.lib" -DDLL="$z/msvc-host-$dll/$dll.dll" \
+      -DWORK_DIR="$z/msvc-obj-$dll" -DEMULATOR="$wine" -P "$root/tests/win32/check_msvc_link.cmake"
+  done
   # A MinGW host through lib/libkestrova.dll.a, run with the ZIP's DLL
   # beside it.
   mkdir -p "$z/mingw-host"
@@ -74,6 +84,14 @@ lib/pkgconfig/kestrova.pc"
   (cd "$z/mingw-host" && "$wine" consumer.exe >/dev/null) || fail "$top: the MinGW host fails under Wine"
   grep -qi 'DLL Name: kestrova.dll' <<<"$("$triple-objdump" -p "$z/mingw-host/consumer.exe")" ||
     fail "$top: the MinGW host does not import kestrova.dll"
+  # The explanation library's C host through lib/libkestrova_explain.dll.a.
+  "$triple-gcc-posix" -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$tree/include" \
+    -o "$z/mingw-host/explain_host.exe" tests/explain/c_host_test.c -L"$tree/lib" -lkestrova_explain
+  cp "$tree/bin/kestrova_explain.dll" "$z/mingw-host/"
+  (cd "$z/mingw-host" && "$wine" explain_host.exe >"$z/explain-host.txt") ||
+    { cat "$z/explain-host.txt" >&2; fail "$top: the explanation library's MinGW host fails under Wine"; }
+  grep -qi 'DLL Name: kestrova_explain.dll' <<<"$("$triple-objdump" -p "$z/mingw-host/explain_host.exe")" ||
+    fail "$top: the explanation library's MinGW host does not import kestrova_explain.dll"
   printed=$(cd "$tree/bin" && "$wine" kestrova.exe version | tr -d '\r')
   grep -qF "$V" <<<"$printed" || fail "$top: bin/kestrova.exe version printed:"$'\n'"$printed"
   echo "$top: bin/kestrova.exe version: $(head -1 <<<"$printed")"
