@@ -459,24 +459,21 @@ artefact_source() {
   git archive --format=tar --prefix="kestrova-$V/" HEAD | gzip -9n >"$out/kestrova-$V.tar.gz"
 }
 
-# The wheels carry the library, and on Windows the explanation library
-# too. The Linux explanation library needs libstdc++ (GLIBCXX_3.4.20,
-# CXXABI_1.3.9: its engine is C++ with exceptions), above what manylinux2014
-# lets a library ask: carried, it would lift the wheels' tag above the
-# glibc that the library alone needs and shut out every older machine, so
-# the Linux wheels leave it out while it needs a C++ runtime
-# (scripts/release/check/wheels.sh fails once it needs none, to put it in).
+# The wheels carry the library and the explanation library; a Linux
+# wheel's tag is the lowest manylinux level that both fit (the explanation
+# library asks libstdc++ for its first symbol versions alone).
 artefact_wheels() {
   local platform tag libraries
   for platform in linux-x86_64 linux-aarch64 windows-x64 windows-x86; do
     case "$platform" in
-      linux-*) tag=$("$python" "$helpers/needs.py" tag "$(native_library "$platform")") ||
-                 fail "no manylinux tag fits the $platform library" ;;
+      linux-*) tag=$("$python" "$helpers/needs.py" tag "$(native_library "$platform")" "$(explain_library "$platform")") ||
+                 fail "no manylinux tag fits the $platform libraries" ;;
       windows-x64) tag=win_amd64 ;;
       windows-x86) tag=win32 ;;
     esac
     case "$platform" in
-      linux-*) libraries=(--library "$(native_library "$platform")" --name "libkestrova.so.$major") ;;
+      linux-*) libraries=(--library "$(native_library "$platform")" --name "libkestrova.so.$major"
+                          --library "$(explain_library "$platform")" --name "$explain_so") ;;
       windows-*) libraries=(--library "$(native_library "$platform")" --name kestrova.dll
                             --library "$(explain_library "$platform")" --name kestrova_explain.dll) ;;
     esac

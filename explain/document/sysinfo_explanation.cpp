@@ -2,6 +2,7 @@
 #include "sysinfo_explanation.hpp"
 
 #include "key_words.hpp"
+#include "part.hpp"
 
 namespace kestrova::explain {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 // The text up to its first NUL, which the library reads as its end.
 std::string_view UpToNul(std::string_view text) {
     const size_t nul = text.find('\0');
-    return nul == std::string_view::npos ? text : text.substr(0, nul);
+    return nul == std::string_view::npos ? text : Part(text, 0, nul);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "field_reader.hpp"
 #include "flag_names.hpp"
 #include "key_words.hpp"
+#include "part.hpp"
 
 namespace kestrova::explain {
 namespace {
@@ -102,7 +103,7 @@ void AppendStateText(std::string& out, const FieldNote& n, Explainer& e) {
 
 void AppendShownLine(std::string& out, std::string_view line) {
     out += '"';
-    AppendPrintable(out, line.substr(0, kShownLineLength));
+    AppendPrintable(out, Part(line, 0, kShownLineLength));
     out += '"';
     if (line.size() > kShownLineLength) {
         out += "... (" + std::to_string(line.size()) + " characters)";

@@ -7,6 +7,7 @@
 #include "escape.hpp"
 #include "key_words.hpp"
 #include "letters.hpp"
+#include "part.hpp"
 
 namespace kestrova::explain {
 namespace {
@@ -57,13 +58,13 @@ bool NearestSupported(std::string_view s, NearMiss& best) {
         const size_t allowed = EditsAllowed(n);
         const size_t shortest = n.size() > allowed ? n.size() - allowed : 1;
         for (size_t typed = shortest; typed <= n.size() + allowed && typed <= s.size(); ++typed) {
-            const size_t edits = EditsBetween(s.substr(0, typed), n, allowed);
+            const size_t edits = EditsBetween(Part(s, 0, typed), n, allowed);
             if (edits == 0 || edits > allowed || (found && rank(edits, typed) >= best_rank))
                 continue;
             std::string suggestion(n);
-            suggestion += s.substr(typed);
+            suggestion += Part(s, typed);
             if (MappedName(suggestion).empty()) continue;
-            best = {std::move(suggestion), s.substr(0, typed), name, long_code, edits};
+            best = {std::move(suggestion), Part(s, 0, typed), name, long_code, edits};
             best_rank = rank(edits, typed);
             found = true;
         }
@@ -79,7 +80,7 @@ bool NearestSupported(std::string_view s, NearMiss& best) {
 int FriendlyRowIgnoringCase(std::string_view s) {
     for (size_t i = 0; i < std::size(FriendlyNameTable); ++i) {
         const std::string_view n(FriendlyNameTable[i].FriendlyName);
-        if (s.size() >= n.size() && SameIgnoringCase(s.substr(0, n.size()), n))
+        if (s.size() >= n.size() && SameIgnoringCase(Part(s, 0, n.size()), n))
             return static_cast<int>(i);
     }
     return kNoRow;
@@ -94,7 +95,7 @@ std::string InNamesCase(std::string_view s) {
     const int row = FriendlyRowIgnoringCase(s);
     if (row == kNoRow) return {};
     const std::string_view n(FriendlyNameTable[static_cast<size_t>(row)].FriendlyName);
-    return std::string(n) + UpperCase(s.substr(n.size()));
+    return std::string(n) + UpperCase(Part(s, n.size()));
 }
 
 // A string that is not supported as it stands: the nearest one that is,
@@ -187,8 +188,7 @@ void Suggest(const char* id, MapExplanation& e, bool sentences) {
             const char* name = FriendlyNameTable[static_cast<size_t>(friendly)].FriendlyName;
             std::string example(name);
             if (example.size() < kMappedNameLength) {
-                example +=
-                    std::string_view("-0123456789").substr(0, kMappedNameLength - example.size());
+                example += Part("-0123456789", 0, kMappedNameLength - example.size());
             }
             say += ", such as " + Quoted(example) + "; ";
             const size_t after = length - std::strlen(name);
@@ -247,9 +247,9 @@ std::string FriendlyNameHint(const char* name) {
     if (FamilyOfName(form.c_str()) == nullptr) {
         for (const FriendlyNameRow& r : FriendlyNameTable) {
             const std::string_view n(r.FriendlyName);
-            if (trimmed.size() < n.size() || !SameIgnoringCase(trimmed.substr(0, n.size()), n))
+            if (trimmed.size() < n.size() || !SameIgnoringCase(Part(trimmed, 0, n.size()), n))
                 continue;
-            form = std::string(n) + std::string(trimmed.substr(n.size()));
+            form = std::string(n) + std::string(Part(trimmed, n.size()));
             recased = true;
             break;
         }
@@ -273,7 +273,7 @@ MapExplanation ExplainMapping(const char* id, bool sentences) {
     const MapDecision d = MapFriendlyName(ActiveCodePage(), id, name);
     if (d.status != KESTROVA_STATUS_OK) {
         Suggest(id, e, sentences);
-        if (sentences) e.sentences.back().insert(0, "not supported; ");
+        if (sentences) e.sentences.back() = "not supported; " + e.sentences.back();
         return e;
     }
     if (d.prefix_row != kNoRow) {

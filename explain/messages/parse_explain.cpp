@@ -7,6 +7,7 @@
 #include "flag_names.hpp"
 #include "key_words.hpp"
 #include "letters.hpp"
+#include "part.hpp"
 
 namespace kestrova::explain {
 namespace {
@@ -71,14 +72,14 @@ std::string NearestKey(std::string_view key, int32_t channels) {
         // for a preset "-" and the preset digit after it.
         const size_t several = k.MatchKind == KeyMatchKind::ChannelPreset ? 3 : 1;
         for (size_t t = 0; t < count; ++t) {
-            const size_t edits = EditsBetween(key.substr(0, n - tails[t]), name, allowed);
+            const size_t edits = EditsBetween(Part(key, 0, n - tails[t]), name, allowed);
             const bool fits =
                 k.MatchKind == KeyMatchKind::Exact || (tails[t] == several) == (channels > 1);
             if (edits <= allowed &&
                 (edits < fewest || (edits == fewest && fits && !nearest_fits))) {
                 fewest = edits;
                 nearest_fits = fits;
-                nearest = std::string(name) + std::string(key.substr(n - tails[t]));
+                nearest = std::string(name) + std::string(Part(key, n - tails[t]));
             }
         }
     }
@@ -114,7 +115,7 @@ bool Explainer::AppendValueMessage(std::string& out, const LineNote& n) const {
                 return true;
             }
             out += " is \"";
-            AppendPrintable(out, v.substr(0, limit));
+            AppendPrintable(out, Part(v, 0, limit));
             out += '"';
             if (v.size() > limit) {
                 out += ", the first " + std::to_string(limit) + " of the value's " +
@@ -196,9 +197,9 @@ std::string Explainer::Channels(const LineNote& n, std::string_view model) const
         s = "a model of fewer than " + std::to_string(kChannelDigitOffset + 1) +
             " characters gives the device 1 channel";
     } else if (HexDigitValue(model[kChannelDigitOffset]) >= 0) {
-        s = digit + Quoted(model.substr(kChannelDigitOffset, 1)) + ", gives the device " + devices;
+        s = digit + Quoted(Part(model, kChannelDigitOffset, 1)) + ", gives the device " + devices;
     } else {
-        s = digit + Quoted(model.substr(kChannelDigitOffset, 1)) +
+        s = digit + Quoted(Part(model, kChannelDigitOffset, 1)) +
             ", is no hex digit, so the device has 1 channel";
     }
     return s + Decides(n);
@@ -251,7 +252,7 @@ std::string Explainer::Suggestion(const LineNote& n) const {
     switch (n.reason) {
         case Reason::KeyCase: {
             const std::string_view name = KeyRow(n).Name;
-            return std::string(name) + std::string(Key(n).substr(name.size()));
+            return std::string(name) + std::string(Part(Key(n), name.size()));
         }
         case Reason::UnknownKey:
             // A line's message and its JSON object both ask for it: the
@@ -430,7 +431,7 @@ std::string Explainer::RefusedMessage(const LineNote& n) const {
         }
         case Reason::NotANumber: {
             const std::string_view v = Value(n);
-            return Quoted(v) + " is not a number: " + Quoted(v.substr(n.position, 1)) +
+            return Quoted(v) + " is not a number: " + Quoted(Part(v, n.position, 1)) +
                    " is no digit 0 to 9, and a number is digits alone, with no sign, point or "
                    "blank" +
                    Stays(n);
@@ -445,10 +446,10 @@ std::string Explainer::RefusedMessage(const LineNote& n) const {
                 v.size() - point - 1 >= 1 && v.size() - point - 1 <= 2 &&
                 v.find_first_not_of("0123456789.") == std::string_view::npos &&
                 v.find('.', point + 1) == std::string_view::npos) {
-                std::string major(v.substr(0, point));
-                std::string minor(v.substr(point + 1));
-                if (major.size() < 2) major.insert(0, "0");
-                if (minor.size() < 2) minor.insert(0, "0");
+                std::string major(Part(v, 0, point));
+                std::string minor(Part(v, point + 1));
+                if (major.size() < 2) major = "0" + major;
+                if (minor.size() < 2) minor = "0" + minor;
                 // The value itself is the example.
                 s += ", so " + std::string(v) + " is written " + major + minor;
             } else {
@@ -497,7 +498,7 @@ std::string Explainer::SkippedMessage(const LineNote& n) {
                    " characters; no key has more than " + std::to_string(kMaxSysInfoKeyLength);
         case Reason::ByteOrderMark:
             return "the text begins with " + std::string(kByteOrderMarkWords) + ": it reads " +
-                   Quoted(key) + ", not " + Quoted(key.substr(3)) +
+                   Quoted(key) + ", not " + Quoted(Part(key, 3)) +
                    "; save the text without the mark";
         case Reason::KeyCase:
             return "no key is " + Quoted(key) + ": did you mean " + Quoted(Suggestion(n)) +
@@ -538,7 +539,7 @@ std::string Explainer::SkippedMessage(const LineNote& n) {
             }
             // Preset1-3 on a single channel means preset 3.
             std::string example = name + "0";
-            const std::string_view rest = std::string_view(key).substr(name.size());
+            const std::string_view rest = Part(key, name.size());
             if (rest.size() == 3 && rest[1] == '-' && DecimalDigitValue(rest[2]) >= 0) {
                 example = name + rest[2];
             }
@@ -550,7 +551,7 @@ std::string Explainer::SkippedMessage(const LineNote& n) {
             const std::string name = KeyRow(n).Name;
             const std::string devices =
                 "this device has " + Counted(n.channels, "channel", "channels");
-            const std::string_view rest = std::string_view(key).substr(name.size());
+            const std::string_view rest = Part(key, name.size());
             if (KeyRow(n).MatchKind == KeyMatchKind::PerChannel) {
                 return devices + ", so " + Quoted(name) + " takes one channel digit, " +
                        ChannelDigits() + ", such as " + Quoted(name + "0") +

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "parse_watch.hpp"
+#include "part.hpp"
 
 namespace kestrova::explain {
 
@@ -59,13 +60,13 @@ class Explainer {
     void AppendFieldLabel(std::string& out, const LineNote& note) const;
 
     [[nodiscard]] std::string_view Line(const LineNote& n) const {
-        return text_.substr(n.offset, n.length);
+        return Part(text_, n.offset, n.length);
     }
     [[nodiscard]] std::string_view Key(const LineNote& n) const {
-        return Line(n).substr(n.key_at, n.key_length);
+        return Part(Line(n), n.key_at, n.key_length);
     }
     [[nodiscard]] std::string_view Value(const LineNote& n) const {
-        return Line(n).substr(n.value_at, n.value_length);
+        return Part(Line(n), n.value_at, n.value_length);
     }
 
   private:

@@ -12,6 +12,7 @@
 #include "key_words.hpp"
 #include "map_explainer.hpp"
 #include "parse_explain.hpp"
+#include "part.hpp"
 
 namespace kestrova::explain {
 namespace {
@@ -136,7 +137,10 @@ std::string ReasonMeaning(Reason r) {
     };
     for (const auto& [name, value] : limits) {
         const size_t at = meaning.find(name);
-        if (at != std::string::npos) meaning.replace(at, std::strlen(name), value);
+        if (at != std::string::npos) {
+            meaning = std::string(Part(meaning, 0, at)) + value +
+                      std::string(Part(meaning, at + std::strlen(name)));
+        }
     }
     return meaning;
 }

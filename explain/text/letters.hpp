@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "char_class.hpp"
+#include "part.hpp"
 
 namespace kestrova::explain {
 
@@ -98,7 +99,7 @@ template <class Each>
 bool ForEachPiece(std::string_view value, char c, Each&& each) {
     for (;;) {
         const size_t stop = value.find(c);
-        if (each(value.substr(0, stop))) return true;
+        if (each(Part(value, 0, stop))) return true;
         if (stop == std::string_view::npos) return false;
         value.remove_prefix(stop + 1);
     }

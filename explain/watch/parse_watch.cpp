@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "letters.hpp"
+#include "part.hpp"
 
 namespace kestrova::explain {
 namespace {
@@ -25,8 +26,8 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 int RowInOtherCase(std::string_view key) {
     for (size_t row = 0; row < SysInfoKeyTable.size(); ++row) {
         const std::string_view name = SysInfoKeyTable[row].Name;
-        if (key.size() < name.size() || key.substr(0, name.size()) == name) continue;
-        if (SameIgnoringCase(key.substr(0, name.size()), name)) return static_cast<int>(row);
+        if (key.size() < name.size() || Part(key, 0, name.size()) == name) continue;
+        if (SameIgnoringCase(Part(key, 0, name.size()), name)) return static_cast<int>(row);
     }
     return -1;
 }
@@ -163,7 +164,7 @@ void ParseWatch::LineSkipped(const SysInfoLine& line, LineSkip skip) {
         case LineSkip::BlanksOnlyValue: {
             note.reason = Reason::BlankValue;
             // The key, trimmed as the split trims it, for the note.
-            const std::string_view key = TrimBlanks(line.text.substr(0, line.equals));
+            const std::string_view key = TrimBlanks(Part(line.text, 0, line.equals));
             note.split = true;
             note.key_at = static_cast<uint16_t>(key.data() - line.text.data());
             note.key_length = static_cast<uint16_t>(key.size());
@@ -210,10 +211,10 @@ void ParseWatch::KeyNotAccepted(const SysInfoLine& line, const SysInfoPair& pair
                 SetField(FieldSlot(0, 0), note);
                 return;
             }
-            if (note.offset == 0 && pair.key.substr(0, 3) == kByteOrderMark) {
+            if (note.offset == 0 && Part(pair.key, 0, 3) == kByteOrderMark) {
                 note.reason = Reason::ByteOrderMark;
                 byte_order_mark_ = true;
-                model_behind_mark_ = pair.key.substr(3) == SysInfoKeyTable[kModelKeyRow].Name;
+                model_behind_mark_ = Part(pair.key, 3) == SysInfoKeyTable[kModelKeyRow].Name;
             } else if (const int row = RowInOtherCase(pair.key); row >= 0) {
                 note.reason = Reason::KeyCase;
                 note.row = static_cast<int8_t>(row);

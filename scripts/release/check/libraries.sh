@@ -48,17 +48,19 @@ same windows-x64 "$unpacked/kestrova-$V-windows-x64/bin/kestrova.dll" \
 same windows-x86 "$unpacked/kestrova-$V-windows-x86/bin/kestrova.dll" \
   "$unpacked/kestrova-$V-py3-none-win32.whl/kestrova/kestrova.dll" \
   "$nupkg/runtimes/win-x86/native/kestrova.dll"
-# The explanation library, likewise: the Debian package's in the tarball
-# and the NuGet package; on Windows the ZIP's in the wheel and the NuGet
-# package. The Linux wheels leave it out (scripts/release.sh, artefact_wheels).
+# The explanation library, likewise: the Debian package's in the tarball,
+# the wheel and the NuGet package; on Windows the ZIP's in the wheel and
+# the NuGet package.
 explain_so=libkestrova_explain.so.1
 explain_file=$(readlink "$unpacked/kestrova-$V-linux-x86_64/lib/$explain_so")
 [ -n "$explain_file" ] || fail "the x86_64 tarball's lib/$explain_so is no link"
 same linux-x86_64-explain "$unpacked/kestrova-$V-linux-x86_64/lib/$explain_file" \
   "$unpacked/libkestrova-explain1_$V-1_amd64.deb/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$explain_file" \
+  "$unpacked/kestrova-$V-py3-none-$tag_x86_64.whl/kestrova/$explain_so" \
   "$nupkg/runtimes/linux-x64/native/libkestrova_explain.so"
 same linux-aarch64-explain "$unpacked/kestrova-$V-linux-aarch64/lib/$explain_file" \
   "$unpacked/libkestrova-explain1_$V-1_arm64.deb/usr/lib/aarch64-linux-gnu/$explain_file" \
+  "$unpacked/kestrova-$V-py3-none-$tag_aarch64.whl/kestrova/$explain_so" \
   "$nupkg/runtimes/linux-arm64/native/libkestrova_explain.so"
 same windows-x64-explain "$unpacked/kestrova-$V-windows-x64/bin/kestrova_explain.dll" \
   "$unpacked/kestrova-$V-py3-none-win_amd64.whl/kestrova/kestrova_explain.dll" \

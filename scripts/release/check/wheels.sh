@@ -23,12 +23,10 @@ for path in sorted(pathlib.Path(sys.argv[1]).glob("*.whl")):
             data = wheel.read(entry)
             want = "sha256=" + base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
             assert (digest, size) == (want, str(len(data))), (path.name, entry)
-        # The library, and on Windows the explanation library (the Linux
-        # wheels leave it out while it needs a C++ runtime: release.sh,
-        # artefact_wheels; below).
+        # The library and the explanation library.
         native = sorted(n for n in wheel.namelist() if n.endswith((".so.4", ".so.1", ".so", ".dll")))
         want = ["kestrova/kestrova.dll", "kestrova/kestrova_explain.dll"] if platform.startswith("win") \
-            else ["kestrova/libkestrova.so.4"]
+            else ["kestrova/libkestrova.so.4", "kestrova/libkestrova_explain.so.1"]
         assert native == want, (path.name, native)
         print(f"{path.name}: {len(rows)} files, RECORD right, {', '.join(native)}")
 EOF
@@ -90,15 +88,4 @@ for whl in "$tag_aarch64:aarch64:ARM aarch64" "win_amd64:windows-x64:x86-64" "wi
   dir=$unpacked/kestrova-$V-py3-none-$tag.whl/kestrova
   grep -q "$kind" <<<"$(file -b "$dir"/libkestrova.so.* "$dir"/kestrova.dll 2>/dev/null)" ||
     fail "the $tag wheel's library is not $kind"
-done
-# The Linux wheels leave the explanation library out because it needs the
-# C++ runtime above manylinux2014's (scripts/release.sh, artefact_wheels):
-# that reason holds for both architectures' libraries, or the wheels are
-# to carry them.
-for arch in x86_64 aarch64; do
-  explained=$("$python" "$needs" tag "$out/wheel-lib-$arch.so" "$unpacked/kestrova-$V-linux-$arch/lib/$explain_file" 2>&1) &&
-    fail "the $arch explanation library fits the wheel's tag ($explained): put it in the Linux wheels (scripts/release.sh, artefact_wheels)"
-  grep -q "more than manylinux2014 allows a library" <<<"$explained" ||
-    fail "the $arch explanation library fits no wheel for another reason: $explained"
-  echo "$arch wheel without the explanation library, which $(sed 's/^needs: [^:]*: //' <<<"$explained")"
 done
