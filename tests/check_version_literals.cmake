@@ -4,8 +4,8 @@
 # tool.md, bindings.md) and the man page write it out for their readers.
 # Fails when one of their dotted versions (three or four numbers: the release, the
 # shared library's file name, or the npm package's version) or a soname is
-# not the header's. Symbol versions of glibc and the C++ runtime are left
-# out.
+# not the header's. Symbol versions of glibc and the C++ runtime, and the
+# releases of glibc and GCC that define them, are left out.
 # usage: cmake -DSOURCE_DIR=... -P check_version_literals.cmake
 file(STRINGS "${SOURCE_DIR}/include/kestrova.h" _parts
      REGEX "^#define KESTROVA_VERSION_(MAJOR|MINOR|PATCH|BUILD) [0-9]+$")
@@ -34,6 +34,9 @@ foreach(_doc IN LISTS _docs)
   # (GLIBCXX_3.4.29, ...) are no version of this project's; the release
   # holds them to the binaries (scripts/release/needs.py).
   string(REGEX REPLACE "(GLIBC|GLIBCXX|CXXABI|GCC)_[0-9]+(\\.[0-9]+)*" "" _text "${_text}")
+  # Nor are the releases of glibc and GCC that define them ("libstdc++ of
+  # GCC 4.1.1 or later").
+  string(REGEX REPLACE "(glibc|GCC) [0-9]+(\\.[0-9]+)* or later" "" _text "${_text}")
   # A dotted number is the release or the library's file version.
   string(REGEX MATCHALL "[0-9]+\\.[0-9]+\\.[0-9]+(\\.[0-9]+)*" _found "${_text}")
   foreach(_version IN LISTS _found)

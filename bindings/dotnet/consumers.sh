@@ -140,7 +140,8 @@ imports=$(grep -o 'Import Project="[^"]*Kestrova\.targets"' "$fx/obj/my-host.csp
 echo "--- the explanation host (examples/explain-host): Native AOT, and net462 under mono"
 explain_host=$here/examples/explain-host/Program.cs
 block=$(awk '/^<!-- file: explain-host\/Program.cs -->$/ { on = 1; next } on && /^```csharp$/ { next } on && /^```$/ { exit } on' "$here/README.md")
-[ "$block" = "$(cat "$explain_host")" ] ||
+# (The file's licence line aside, which the README's block leaves out.)
+[ "$block" = "$(sed '1{/^\/\/ SPDX-License-Identifier: MIT$/d}' "$explain_host")" ] ||
   fail "bindings/dotnet/README.md's explain-host/Program.cs is not bindings/dotnet/examples/explain-host/Program.cs"
 # explained WHAT OUTPUT: the host said what the two texts lost.
 explained() {
