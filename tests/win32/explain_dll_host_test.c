@@ -16,6 +16,7 @@
 #include <string.h>
 
 #include "dll_host.h"
+#include "document_search.h"
 #include "kestrova.h"
 #include "kestrova_explain.h"
 
@@ -66,50 +67,6 @@ static void check_exports(HMODULE dll) {
     BIND(SysInfo, by_ordinal[0]);
     BIND(Id, by_ordinal[1]);
     BIND(Free, by_ordinal[2]);
-}
-
-/* The length of the JSON object or string that begins at at, or 0 when
- * the document ends first. */
-static size_t value_length(const char* at) {
-    int depth = 0;
-    int in_string = 0;
-    for (const char* p = at; *p != '\0'; ++p) {
-        if (in_string) {
-            if (*p == '\\' && p[1] != '\0') {
-                ++p;
-            } else if (*p == '"') {
-                in_string = 0;
-                if (depth == 0) return (size_t)(p - at) + 1;
-            }
-        } else if (*p == '"') {
-            in_string = 1;
-        } else if (*p == '{' || *p == '[') {
-            ++depth;
-        } else if ((*p == '}' || *p == ']') && --depth == 0) {
-            return (size_t)(p - at) + 1;
-        }
-    }
-    return 0;
-}
-
-/* The object of line number in the document's "lines", or NULL; its
- * length in *length. */
-static const char* line_object(const char* json, int number, size_t* length) {
-    char head[32];
-    snprintf(head, sizeof head, "{\"line\": %d, ", number);
-    const char* lines = strstr(json, "\"lines\": [");
-    const char* at = lines == NULL ? NULL : strstr(lines, head);
-    *length = at == NULL ? 0 : value_length(at);
-    return *length == 0 ? NULL : at;
-}
-
-/* Whether the bytes [at, at + length) hold needle. */
-static int holds(const char* at, size_t length, const char* needle) {
-    const size_t n = strlen(needle);
-    for (size_t i = 0; i + n <= length; ++i) {
-        if (memcmp(at + i, needle, n) == 0) return 1;
-    }
-    return 0;
 }
 
 /* Prints the string member name of the object [at, at + length). */
