@@ -29,8 +29,8 @@ static inline void check(int cond, const char* what) {
 
 /* Each of the count exports, names[i] at ordinal i + 1, is exported by
  * name and by ordinal as the same function, which by_ordinal[i] is given;
- * nothing is exported past the last ordinal, and none of not_exported by
- * name. */
+ * nothing is exported past the last ordinal, and by name none of
+ * not_exported nor the runtime's entry points. */
 static inline void check_export_table(HMODULE dll, const char* const* names, int count,
                                       const char* const* not_exported, size_t not_exported_count,
                                       AnyFunction* by_ordinal) {
@@ -46,9 +46,18 @@ static inline void check_export_table(HMODULE dll, const char* const* names, int
     }
     snprintf(what, sizeof what, "no export past ordinal %d", count);
     check(GetProcAddress(dll, MAKEINTRESOURCEA(count + 1)) == NULL, what);
-    for (size_t i = 0; i < not_exported_count; ++i) {
-        snprintf(what, sizeof what, "%s is not exported", not_exported[i]);
-        check(GetProcAddress(dll, not_exported[i]) == NULL, what);
+    static const char* const kRuntime[] = {
+        "DllMain",
+        "DllMain@12",
+        "_DllMain@12",
+        "DllEntryPoint",
+    };
+    const size_t runtime_count = sizeof kRuntime / sizeof kRuntime[0];
+    for (size_t i = 0; i < not_exported_count + runtime_count; ++i) {
+        const char* name =
+            i < not_exported_count ? not_exported[i] : kRuntime[i - not_exported_count];
+        snprintf(what, sizeof what, "%s is not exported", name);
+        check(GetProcAddress(dll, name) == NULL, what);
     }
 }
 

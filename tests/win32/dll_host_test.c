@@ -55,15 +55,11 @@ static AnyFunction by_ordinal[EXPORT_COUNT];
 
 static void check_exports(HMODULE dll) {
     /* Neither the decorated forms of a 32-bit build nor anything of the
-     * runtime is exported. */
+     * runtime (check_export_table) is exported. */
     static const char* const kNotExported[] = {
         "_Kestrova_GetVersionInfo@16",
         "Kestrova_GetVersionInfo@16",
         "_Kestrova_GetVersionInfo",
-        "DllMain",
-        "DllMain@12",
-        "_DllMain@12",
-        "DllEntryPoint",
     };
     check_export_table(dll, kExportNames, EXPORT_COUNT, kNotExported,
                        sizeof kNotExported / sizeof kNotExported[0], by_ordinal);
