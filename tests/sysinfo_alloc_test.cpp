@@ -10,45 +10,23 @@
 
 #include "alloc_counter.hpp"
 #include "kestrova.h"
+#include "replaced_new.hpp"
 
 #if !KESTROVA_COUNT_MALLOC
 volatile int kestrova_test_counting = 0;
 volatile int kestrova_test_allocations = 0;
 #endif
 
-// The replacements take their memory from malloc, so their delete frees
-// it; GCC cannot see that pairing through the replaced operator new.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
+// operator new counts as malloc does (replaced_new.cpp).
+namespace kestrova::testing {
+void* AllocateBlock(std::size_t size) noexcept {
     if (kestrova_test_counting) kestrova_test_allocations = kestrova_test_allocations + 1;
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-    throw std::bad_alloc();
+    return std::malloc(size);
 }
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (kestrova_test_counting) kestrova_test_allocations = kestrova_test_allocations + 1;
-    return std::malloc(size != 0 ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
+void ReleaseBlock(void* p) noexcept {
     std::free(p);
 }
-void operator delete[](void* p) noexcept {
-    operator delete(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    operator delete(p);
-}
+}  // namespace kestrova::testing
 
 namespace {
 

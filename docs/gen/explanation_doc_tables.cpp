@@ -12,13 +12,12 @@
 //   explanation_doc_tables DOC           rewrites DOC's tables where they differ
 //   explanation_doc_tables --check DOC   exit status 1 when any table is stale
 #include <cstddef>
-#include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "doc_sections.hpp"
 #include "map_explainer.hpp"
 #include "parse_explain.hpp"
 #include "record_fields.hpp"
@@ -26,14 +25,12 @@
 
 namespace {
 
+using kestrova::docgen::Code;
+
 using namespace kestrova;
 using namespace kestrova::explain;
 
 constexpr const char* kRegenerate = "cmake --build " KESTROVA_BUILD_DIR " --target explanation-doc";
-
-std::string Code(std::string_view text) {
-    return "`" + std::string(text) + "`";
-}
 
 std::string SchemaVersion() {
     return "The documents described here have `\"schema_version\": " +
@@ -116,12 +113,7 @@ std::string MapReasonsTable() {
     return out.str();
 }
 
-struct Section {
-    const char* name;
-    std::string text;
-};
-
-std::vector<Section> Sections() {
+std::vector<kestrova::docgen::Section> Sections() {
     return {
         {"schema-version", SchemaVersion()},
         {"record-members", RecordMembers()},
@@ -130,49 +122,9 @@ std::vector<Section> Sections() {
     };
 }
 
-// Replaces what stands between the markers of each section; false when a
-// marker is missing.
-bool Fill(std::string& doc, const Section& s) {
-    const std::string begin = std::string("<!-- generated: ") + s.name + " -->\n";
-    const std::string end = std::string("<!-- end generated: ") + s.name + " -->";
-    const size_t b = doc.find(begin);
-    if (b == std::string::npos) return false;
-    const size_t from = b + begin.size();
-    const size_t e = doc.find(end, from);
-    if (e == std::string::npos) return false;
-    doc.replace(from, e - from, s.text);
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::string_view(argv[1]) == "--check";
-    if (argc != 2 && !check) {
-        std::cerr << "usage: explanation_doc_tables [--check] DOC\n";
-        return 2;
-    }
-    const char* path = argv[argc - 1];
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << path << ": cannot be read\n";
-        return 2;
-    }
-    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string doc = old;
-    for (const Section& s : Sections()) {
-        if (!Fill(doc, s)) {
-            std::cerr << path << ": no markers for the generated table \"" << s.name << "\"\n";
-            return 2;
-        }
-    }
-    if (doc == old) return 0;
-    if (check) {
-        std::cerr << path << ": its tables differ from the engine's; regenerate them with\n  "
-                  << kRegenerate << "\n";
-        return 1;
-    }
-    std::ofstream(path, std::ios::binary) << doc;
-    std::cout << path << ": tables regenerated\n";
-    return 0;
+    return kestrova::docgen::RunSections(argc, argv, "explanation_doc_tables", "the engine's",
+                                         kRegenerate, Sections);
 }

@@ -14,13 +14,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "doc_sections.hpp"
 #include "kestrova.h"
 // The one internal header: the parser's tables as the library builds them.
 #include "flag_name_tables.hpp"
@@ -31,6 +30,8 @@
 
 namespace {
 
+using kestrova::docgen::Code;
+
 using kestrova::FlagName;
 using kestrova::KeyMatchKind;
 
@@ -40,10 +41,6 @@ using kestrova::KeyMatchKind;
 #endif
 constexpr const char* kRegenerate =
     "cmake --build " KESTROVA_BUILD_DIR " --target system-information-doc";
-
-std::string Code(std::string_view text) {
-    return "`" + std::string(text) + "`";
-}
 
 // How a device writes the key.
 std::string KeyForms(const kestrova::SysInfoKey& key) {
@@ -160,12 +157,7 @@ std::string DefaultsTable() {
     return out.str();
 }
 
-struct Section {
-    const char* name;
-    std::string text;
-};
-
-std::vector<Section> Sections() {
+std::vector<kestrova::docgen::Section> Sections() {
     return {
         {"keys", KeysTable()},
         {"video-codecs", FlagTable(kestrova::VideoCodecTable, "KESTROVA_VIDEO_CODEC_")},
@@ -175,49 +167,9 @@ std::vector<Section> Sections() {
     };
 }
 
-// Replaces what stands between the markers of each section; false when a
-// marker is missing.
-bool Fill(std::string& doc, const Section& s) {
-    const std::string begin = std::string("<!-- generated: ") + s.name + " -->\n";
-    const std::string end = std::string("<!-- end generated: ") + s.name + " -->";
-    const size_t b = doc.find(begin);
-    if (b == std::string::npos) return false;
-    const size_t from = b + begin.size();
-    const size_t e = doc.find(end, from);
-    if (e == std::string::npos) return false;
-    doc.replace(from, e - from, s.text);
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::string_view(argv[1]) == "--check";
-    if (argc != 2 && !check) {
-        std::cerr << "usage: sysinfo_doc_tables [--check] DOC\n";
-        return 2;
-    }
-    const char* path = argv[argc - 1];
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << path << ": cannot be read\n";
-        return 2;
-    }
-    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string doc = old;
-    for (const Section& s : Sections()) {
-        if (!Fill(doc, s)) {
-            std::cerr << path << ": no markers for the generated table \"" << s.name << "\"\n";
-            return 2;
-        }
-    }
-    if (doc == old) return 0;
-    if (check) {
-        std::cerr << path << ": its tables differ from the library's; regenerate them with\n  "
-                  << kRegenerate << "\n";
-        return 1;
-    }
-    std::ofstream(path, std::ios::binary) << doc;
-    std::cout << path << ": tables regenerated\n";
-    return 0;
+    return kestrova::docgen::RunSections(argc, argv, "sysinfo_doc_tables", "the library's",
+                                         kRegenerate, Sections);
 }

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "document_search.h"
 #include "kestrova_explain.h"
 
 static int failures = 0;
@@ -17,44 +18,6 @@ static void Check(int ok, const char* what) {
         fprintf(stderr, "FAIL: %s\n", what);
         ++failures;
     }
-}
-
-/* The object of line `number` in the document's "lines", as the bytes
- * from its opening brace to the one that closes it; NULL when it has none.
- * Its last member is "text", a string: the object ends at the first quote
- * and brace after it whose quote no backslash escapes (a document escapes
- * every backslash of a text, so an escaping one stands alone). */
-static const char* LineObject(const char* json, int number, size_t* length) {
-    char head[32];
-    const char* at;
-    const char* end;
-    sprintf(head, "{\"line\": %d, ", number);
-    at = strstr(json, "\"lines\": [");
-    if (at == NULL) return NULL;
-    at = strstr(at, head);
-    if (at == NULL) return NULL;
-    end = strstr(at, "\"text\": \"");
-    if (end == NULL) return NULL;
-    for (end += 9;; ++end) {
-        if (*end == '\0') return NULL;
-        if (*end == '\\') {
-            ++end;
-        } else if (end[0] == '"' && end[1] == '}') {
-            break;
-        }
-    }
-    *length = (size_t)(end - at) + 2;
-    return at;
-}
-
-/* Whether the bytes [at, at + length) hold needle. */
-static int Holds(const char* at, size_t length, const char* needle) {
-    const size_t n = strlen(needle);
-    size_t i;
-    for (i = 0; i + n <= length; ++i) {
-        if (memcmp(at + i, needle, n) == 0) return 1;
-    }
-    return 0;
 }
 
 int main(void) {
@@ -71,13 +34,13 @@ int main(void) {
     if (json != NULL) {
         Check(strlen(json) == length, "the document's length is its NUL's place");
         Check(strncmp(json, "{\"schema_version\": 1, ", 22) == 0, "schema_version stands first");
-        line = LineObject(json, 2, &line_length);
+        line = line_object(json, 2, &line_length);
         Check(line != NULL, "the document has line 2");
         if (line != NULL) {
             printf("line 2: %.*s\n", (int)line_length, line);
-            Check(Holds(line, line_length, "\"outcome\": \"ignored\", \"reason\": \"unknown-key\""),
+            Check(holds(line, line_length, "\"outcome\": \"ignored\", \"reason\": \"unknown-key\""),
                   "line 2 is an unknown key, ignored");
-            Check(Holds(line, line_length, "\"suggestion\": \"CapVersion\""),
+            Check(holds(line, line_length, "\"suggestion\": \"CapVersion\""),
                   "line 2's suggestion is CapVersion");
         }
         KestrovaExplain_Free(json);
@@ -92,8 +55,8 @@ int main(void) {
               "Model keeps its default");
         Check(strstr(json, "\"warnings\": [{\"code\": \"byte-order-mark\", ") != NULL,
               "the first warning is the byte-order mark");
-        line = LineObject(json, 1, &line_length);
-        Check(line != NULL && Holds(line, line_length,
+        line = line_object(json, 1, &line_length);
+        Check(line != NULL && holds(line, line_length,
                                     "\"outcome\": \"skipped\", \"reason\": \"byte-order-mark\""),
               "line 1 is skipped for the mark");
         KestrovaExplain_Free(json);

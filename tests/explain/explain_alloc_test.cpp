@@ -14,6 +14,7 @@
 #include "explain_texts.hpp"
 #include "failing_alloc.h"
 #include "kestrova_explain.h"
+#include "replaced_new.hpp"
 
 namespace {
 
@@ -33,47 +34,22 @@ extern "C" void kestrova_test_live(int delta) {
     live += delta;
 }
 
-// The replacements take their memory from malloc, so their delete frees
-// it; GCC cannot see that pairing through the replaced operator new.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
 #if !KESTROVA_FAIL_MALLOC
 // With malloc itself refusing and counting, operator new, which takes its
-// memory from malloc, needs no replacement.
-void* operator new(std::size_t size) {
-    if (kestrova_test_refuse() != 0) throw std::bad_alloc();
-    void* p = std::malloc(size != 0 ? size : 1);
-    if (p == nullptr) throw std::bad_alloc();
-    kestrova_test_live(1);
-    return p;
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+// memory from malloc, needs no replacement; otherwise the replacement
+// (replaced_new.cpp) refuses and counts.
+namespace kestrova::testing {
+void* AllocateBlock(std::size_t size) noexcept {
     if (kestrova_test_refuse() != 0) return nullptr;
-    void* p = std::malloc(size != 0 ? size : 1);
+    void* p = std::malloc(size);
     if (p != nullptr) kestrova_test_live(1);
     return p;
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
+void ReleaseBlock(void* p) noexcept {
     if (p != nullptr) kestrova_test_live(-1);
     std::free(p);
 }
-void operator delete[](void* p) noexcept {
-    operator delete(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    operator delete(p);
-}
+}  // namespace kestrova::testing
 #endif
 
 namespace {

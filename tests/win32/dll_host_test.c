@@ -16,19 +16,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "dll_host.h"
 #include "kestrova.h"
-#include "measure_stack.h"
-
-static int checks = 0;
-static int failures = 0;
-
-static void check(int cond, const char* what) {
-    ++checks;
-    if (!cond) {
-        fprintf(stderr, "FAILED: %s\n", what);
-        ++failures;
-    }
-}
 
 /* The exports in ordinal order. */
 static const char* const kExportNames[] = {
@@ -65,33 +54,15 @@ static AnyFunction by_ordinal[EXPORT_COUNT];
 #define BIND(field, index) (api.field = (__typeof__(api.field))(AnyFunction)by_ordinal[index])
 
 static void check_exports(HMODULE dll) {
-    char what[160];
-    for (int i = 0; i < EXPORT_COUNT; ++i) {
-        AnyFunction named = (AnyFunction)GetProcAddress(dll, kExportNames[i]);
-        AnyFunction numbered = (AnyFunction)GetProcAddress(dll, MAKEINTRESOURCEA(i + 1));
-        snprintf(what, sizeof what, "%s is exported by name", kExportNames[i]);
-        check(named != NULL, what);
-        snprintf(what, sizeof what, "ordinal %d is %s", i + 1, kExportNames[i]);
-        check(numbered != NULL && numbered == named, what);
-        by_ordinal[i] = numbered;
-    }
-    check(GetProcAddress(dll, MAKEINTRESOURCEA(EXPORT_COUNT + 1)) == NULL,
-          "no export past ordinal 9");
     /* Neither the decorated forms of a 32-bit build nor anything of the
-     * runtime is exported. */
+     * runtime (check_export_table) is exported. */
     static const char* const kNotExported[] = {
         "_Kestrova_GetVersionInfo@16",
         "Kestrova_GetVersionInfo@16",
         "_Kestrova_GetVersionInfo",
-        "DllMain",
-        "DllMain@12",
-        "_DllMain@12",
-        "DllEntryPoint",
     };
-    for (size_t i = 0; i < sizeof kNotExported / sizeof kNotExported[0]; ++i) {
-        snprintf(what, sizeof what, "%s is not exported", kNotExported[i]);
-        check(GetProcAddress(dll, kNotExported[i]) == NULL, what);
-    }
+    check_export_table(dll, kExportNames, EXPORT_COUNT, kNotExported,
+                       sizeof kNotExported / sizeof kNotExported[0], by_ordinal);
     if (failures != 0) return;
     BIND(EnumerateSupportingMode, 0);
     BIND(FreeFriendlyNameList, 1);
@@ -157,12 +128,7 @@ static void check_version_resource(HMODULE dll) {
 
 #if defined(__i386__)
 static void check_stack(int ordinal, int32_t argc, void* const* args, int32_t expected) {
-    int32_t result = 0x5555;
-    const int32_t moved = call_measuring_stack(by_ordinal[ordinal - 1], argc, args, &result);
-    char what[160];
-    snprintf(what, sizeof what, "%s removes its %d argument(s) (ESP moved by %d), returns %d",
-             kExportNames[ordinal - 1], (int)argc, (int)moved, (int)result);
-    check(moved == 0 && result == expected, what);
+    check_stack_of(by_ordinal[ordinal - 1], kExportNames[ordinal - 1], argc, args, 1, expected);
 }
 
 /* Every export, called with good arguments, leaves ESP where it was. */
@@ -323,17 +289,9 @@ static void check_lead_bytes(const LeadByteRanges* ranges, UINT acp, const char*
 }
 
 int main(int argc, char** argv) {
-    const UINT acp = GetACP();
     CPINFO cp_info;
-    memset(&cp_info, 0, sizeof cp_info);
-    GetCPInfo(acp, &cp_info);
-    const int double_byte = cp_info.MaxCharSize == 2 && cp_info.LeadByte[0] != 0;
-    printf("ANSI code page %u (%s)\n", acp, double_byte ? "double-byte" : "single-byte");
-    if (argc > 1) {
-        char what[80];
-        snprintf(what, sizeof what, "the ANSI code page is %s", argv[1]);
-        check(acp == (UINT)strtoul(argv[1], NULL, 10), what);
-    }
+    int double_byte = 0;
+    const UINT acp = check_ansi_code_page(argc, argv, &cp_info, &double_byte);
     if (acp == 932 || acp == 936 || acp == 949 || acp == 950 || acp == 1361) {
         check(double_byte, "the code page reports lead bytes");
     } else if (acp == 1252 || acp == 65001) {

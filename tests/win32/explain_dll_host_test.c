@@ -15,20 +15,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "dll_host.h"
+#include "document_search.h"
 #include "kestrova.h"
 #include "kestrova_explain.h"
-#include "measure_stack.h"
-
-static int checks = 0;
-static int failures = 0;
-
-static void check(int cond, const char* what) {
-    ++checks;
-    if (!cond) {
-        fprintf(stderr, "FAILED: %s\n", what);
-        ++failures;
-    }
-}
 
 /* The exports in ordinal order. */
 static const char* const kExportNames[] = {
@@ -55,86 +45,20 @@ static AnyFunction by_ordinal[EXPORT_COUNT];
 #define BIND(field, function) (api.field = (__typeof__(api.field))(function))
 
 static void check_exports(HMODULE dll) {
-    char what[160];
-    for (int i = 0; i < EXPORT_COUNT; ++i) {
-        AnyFunction named = (AnyFunction)GetProcAddress(dll, kExportNames[i]);
-        AnyFunction numbered = (AnyFunction)GetProcAddress(dll, MAKEINTRESOURCEA(i + 1));
-        snprintf(what, sizeof what, "%s is exported by name", kExportNames[i]);
-        check(named != NULL, what);
-        snprintf(what, sizeof what, "ordinal %d is %s", i + 1, kExportNames[i]);
-        check(numbered != NULL && numbered == named, what);
-        by_ordinal[i] = numbered;
-    }
-    check(GetProcAddress(dll, MAKEINTRESOURCEA(EXPORT_COUNT + 1)) == NULL,
-          "no export past ordinal 3");
     /* Neither the decorated forms of a 32-bit build, nor the functions of
      * kestrova.dll that the library is built from, nor anything of the
-     * runtime is exported. */
+     * runtime (check_export_table) is exported. */
     static const char* const kNotExported[] = {
-        "_KestrovaExplain_SysInfo@16",
-        "KestrovaExplain_SysInfo@16",
-        "_KestrovaExplain_SysInfo",
-        "KestrovaExplain_Id@12",
-        "KestrovaExplain_Free@4",
-        "Kestrova_ParseSysInfo",
+        "_KestrovaExplain_SysInfo@16",     "KestrovaExplain_SysInfo@16", "_KestrovaExplain_SysInfo",
+        "KestrovaExplain_Id@12",           "KestrovaExplain_Free@4",     "Kestrova_ParseSysInfo",
         "Kestrova_GetMappingFriendlyName",
-        "DllMain",
-        "DllMain@12",
-        "_DllMain@12",
-        "DllEntryPoint",
     };
-    for (size_t i = 0; i < sizeof kNotExported / sizeof kNotExported[0]; ++i) {
-        snprintf(what, sizeof what, "%s is not exported", kNotExported[i]);
-        check(GetProcAddress(dll, kNotExported[i]) == NULL, what);
-    }
+    check_export_table(dll, kExportNames, EXPORT_COUNT, kNotExported,
+                       sizeof kNotExported / sizeof kNotExported[0], by_ordinal);
     if (failures != 0) return;
     BIND(SysInfo, by_ordinal[0]);
     BIND(Id, by_ordinal[1]);
     BIND(Free, by_ordinal[2]);
-}
-
-/* The length of the JSON object or string that begins at at, or 0 when
- * the document ends first. */
-static size_t value_length(const char* at) {
-    int depth = 0;
-    int in_string = 0;
-    for (const char* p = at; *p != '\0'; ++p) {
-        if (in_string) {
-            if (*p == '\\' && p[1] != '\0') {
-                ++p;
-            } else if (*p == '"') {
-                in_string = 0;
-                if (depth == 0) return (size_t)(p - at) + 1;
-            }
-        } else if (*p == '"') {
-            in_string = 1;
-        } else if (*p == '{' || *p == '[') {
-            ++depth;
-        } else if ((*p == '}' || *p == ']') && --depth == 0) {
-            return (size_t)(p - at) + 1;
-        }
-    }
-    return 0;
-}
-
-/* The object of line number in the document's "lines", or NULL; its
- * length in *length. */
-static const char* line_object(const char* json, int number, size_t* length) {
-    char head[32];
-    snprintf(head, sizeof head, "{\"line\": %d, ", number);
-    const char* lines = strstr(json, "\"lines\": [");
-    const char* at = lines == NULL ? NULL : strstr(lines, head);
-    *length = at == NULL ? 0 : value_length(at);
-    return *length == 0 ? NULL : at;
-}
-
-/* Whether the bytes [at, at + length) hold needle. */
-static int holds(const char* at, size_t length, const char* needle) {
-    const size_t n = strlen(needle);
-    for (size_t i = 0; i + n <= length; ++i) {
-        if (memcmp(at + i, needle, n) == 0) return 1;
-    }
-    return 0;
 }
 
 /* Prints the string member name of the object [at, at + length). */
@@ -218,12 +142,8 @@ static void check_null_arguments(void) {
  * callee removes its arguments. */
 static void check_stack(int ordinal, int32_t argc, void* const* args, int has_result,
                         int32_t expected) {
-    int32_t result = 0x5555;
-    const int32_t moved = call_measuring_stack(by_ordinal[ordinal - 1], argc, args, &result);
-    char what[160];
-    snprintf(what, sizeof what, "%s removes its %d argument(s) (ESP moved by %d), returns %d",
-             kExportNames[ordinal - 1], (int)argc, (int)moved, (int)result);
-    check(moved == 0 && (!has_result || result == expected), what);
+    check_stack_of(by_ordinal[ordinal - 1], kExportNames[ordinal - 1], argc, args, has_result,
+                   expected);
 }
 
 static void check_calling_convention(void) {
@@ -406,17 +326,9 @@ static void check_same_mapping(int double_byte) {
 }
 
 int main(int argc, char** argv) {
-    const UINT acp = GetACP();
     CPINFO cp_info;
-    memset(&cp_info, 0, sizeof cp_info);
-    GetCPInfo(acp, &cp_info);
-    const int double_byte = cp_info.MaxCharSize == 2 && cp_info.LeadByte[0] != 0;
-    printf("ANSI code page %u (%s)\n", acp, double_byte ? "double-byte" : "single-byte");
-    if (argc > 1) {
-        char what[80];
-        snprintf(what, sizeof what, "the ANSI code page is %s", argv[1]);
-        check(acp == (UINT)strtoul(argv[1], NULL, 10), what);
-    }
+    int double_byte = 0;
+    const UINT acp = check_ansi_code_page(argc, argv, &cp_info, &double_byte);
 
     HMODULE dll = LoadLibraryA("kestrova_explain.dll");
     check(dll != NULL, "kestrova_explain.dll loads");

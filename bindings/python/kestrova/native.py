@@ -23,7 +23,7 @@ import os
 import struct
 import sys
 import threading
-from typing import Dict, List, Optional, Sequence, Tuple
+from typing import Callable, Dict, List, Optional, Sequence, Tuple
 
 __all__ = [
     "STATUS_OK",
@@ -309,8 +309,38 @@ def load_library(path: Optional[str] = None) -> ctypes.CDLL:
     patch and build may differ. Raises ``LibraryNotFoundError`` naming each
     candidate and why it was not taken when none is.
     """
-    loader = ctypes.WinDLL if _uses_stdcall() else ctypes.CDLL  # type: ignore[attr-defined]
     candidates = [path] if path is not None else library_candidates()
+
+    def wrong_version(library: ctypes.CDLL) -> Optional[str]:
+        found = _library_version(library)
+        if found[:2] != VERSION[:2]:
+            return (
+                f"is version {'.'.join(map(str, found))}; this binding needs "
+                f"{VERSION[0]}.{VERSION[1]}.x.x"
+            )
+        return None
+
+    return _load_first(
+        candidates, _PROTOTYPES, "KESTROVA_LIBRARY", path, "the kestrova library", wrong_version
+    )
+
+
+def _load_first(
+    candidates: Sequence[str],
+    prototypes: Sequence[Tuple[str, object, Sequence[object]]],
+    variable: str,
+    path: Optional[str],
+    what: str,
+    refuse: Optional[Callable[[ctypes.CDLL], Optional[str]]] = None,
+) -> ctypes.CDLL:
+    """The first of ``candidates`` that loads and has every export of
+    ``prototypes``, with those prototypes declared on it, and that
+    ``refuse`` (called after the prototypes are declared) has no reason
+    against; an ``OSError`` it raises is a reason too. Raises
+    ``LibraryNotFoundError`` naming each candidate and why it was not taken
+    when none is; the hint names ``variable``, the environment variable
+    that chooses the library."""
+    loader = ctypes.WinDLL if _uses_stdcall() else ctypes.CDLL  # type: ignore[attr-defined]
     failures = []
     for candidate in candidates:
         try:
@@ -318,33 +348,29 @@ def load_library(path: Optional[str] = None) -> ctypes.CDLL:
         except OSError as error:
             failures.append(f"{candidate}: {error}")
             continue
-        missing = [name for name in EXPORTS if not hasattr(library, name)]
+        missing = [p[0] for p in prototypes if not hasattr(library, p[0])]
         if missing:
             failures.append(f"{candidate}: lacks {', '.join(missing)}")
             continue
-        for name, restype, argtypes in _PROTOTYPES:
+        for name, restype, argtypes in prototypes:
             function = getattr(library, name)
             function.restype = restype
             function.argtypes = list(argtypes)
         try:
-            found = _library_version(library)
+            reason = refuse(library) if refuse is not None else None
         except OSError as error:
-            failures.append(f"{candidate}: {error}")
-            continue
-        if found[:2] != VERSION[:2]:
-            failures.append(
-                f"{candidate}: is version {'.'.join(map(str, found))}; this binding needs "
-                f"{VERSION[0]}.{VERSION[1]}.x.x"
-            )
+            reason = str(error)
+        if reason is not None:
+            failures.append(f"{candidate}: {reason}")
             continue
         return library
     hint = (
-        "KESTROVA_LIBRARY is set, so no other place was tried"
-        if os.environ.get("KESTROVA_LIBRARY") and path is None
-        else "set KESTROVA_LIBRARY to the library's path"
+        f"{variable} is set, so no other place was tried"
+        if os.environ.get(variable) and path is None
+        else f"set {variable} to the library's path"
     )
     raise LibraryNotFoundError(
-        "kestrova: cannot load the kestrova library; tried " + "; ".join(failures) + f" ({hint})"
+        f"kestrova: cannot load {what}; tried " + "; ".join(failures) + f" ({hint})"
     )
 
 
@@ -401,31 +427,9 @@ def load_explain_library(path: Optional[str] = None) -> ctypes.CDLL:
     prototypes on it: only ``path`` when given, otherwise the candidates of
     ``explain_library_candidates()``. Raises ``LibraryNotFoundError``
     naming each candidate and why it was not taken when none is."""
-    loader = ctypes.WinDLL if _uses_stdcall() else ctypes.CDLL  # type: ignore[attr-defined]
     candidates = [path] if path is not None else explain_library_candidates()
-    failures = []
-    for candidate in candidates:
-        try:
-            library = loader(candidate)
-        except OSError as error:
-            failures.append(f"{candidate}: {error}")
-            continue
-        missing = [name for name in EXPLAIN_EXPORTS if not hasattr(library, name)]
-        if missing:
-            failures.append(f"{candidate}: lacks {', '.join(missing)}")
-            continue
-        for name, restype, argtypes in _EXPLAIN_PROTOTYPES:
-            function = getattr(library, name)
-            function.restype = restype
-            function.argtypes = list(argtypes)
-        return library
-    hint = (
-        "KESTROVA_EXPLAIN_LIBRARY is set, so no other place was tried"
-        if os.environ.get("KESTROVA_EXPLAIN_LIBRARY") and path is None
-        else "set KESTROVA_EXPLAIN_LIBRARY to the library's path"
-    )
-    raise LibraryNotFoundError(
-        "kestrova: cannot load the explanation library; tried " + "; ".join(failures) + f" ({hint})"
+    return _load_first(
+        candidates, _EXPLAIN_PROTOTYPES, "KESTROVA_EXPLAIN_LIBRARY", path, "the explanation library"
     )
 
 
