@@ -334,20 +334,15 @@ deb_arch() {
 # The native library of each platform, one file each, which every artefact
 # that carries that platform's library copies; and the explanation
 # library's (explain_library).
-native_library() {
+native_library() { library_file "$1" kestrova; }
+explain_library() { library_file "$1" kestrova_explain; }
+# library_file PLATFORM NAME: where the library NAME of PLATFORM is kept.
+library_file() {
   case "$1" in
-    linux-x86_64) echo "$work/native/libkestrova-x86_64.so" ;;
-    linux-aarch64) echo "$work/native/libkestrova-aarch64.so" ;;
-    windows-x64) echo "$work/native/kestrova-x64.dll" ;;
-    windows-x86) echo "$work/native/kestrova-x86.dll" ;;
-  esac
-}
-explain_library() {
-  case "$1" in
-    linux-x86_64) echo "$work/native/libkestrova_explain-x86_64.so" ;;
-    linux-aarch64) echo "$work/native/libkestrova_explain-aarch64.so" ;;
-    windows-x64) echo "$work/native/kestrova_explain-x64.dll" ;;
-    windows-x86) echo "$work/native/kestrova_explain-x86.dll" ;;
+    linux-x86_64) echo "$work/native/lib$2-x86_64.so" ;;
+    linux-aarch64) echo "$work/native/lib$2-aarch64.so" ;;
+    windows-x64) echo "$work/native/$2-x64.dll" ;;
+    windows-x86) echo "$work/native/$2-x86.dll" ;;
   esac
 }
 collect_native_libraries() {

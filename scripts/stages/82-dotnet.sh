@@ -198,43 +198,44 @@ bash bindings/dotnet/check-package.sh "$nupkg" "$native"
 ls -l "$nupkg" | awk '{print "package: " $5 " bytes"}'
 
 echo "--- Windows: the README's hosts on the package, self-contained for win-x64 and win-x86, under Wine"
-# As a developer publishes it for each Windows runtime: the publish takes
-# the package's runtimes/RID/native/kestrova.dll, which must be the DLL of
-# that architecture, and the program prints the README's line.
-consumer=$build/consumer/my-host
+# As a developer publishes them for each Windows runtime: the publish takes
+# the package's runtimes/RID/native/ DLLs, which must be those of that
+# architecture, and the programs print what the README shows: my-host its
+# line, and the explanation host (examples/explain-host) what two texts
+# lost, through kestrova_explain.dll.
 mkdir -p "$build/consumer"
-dotnet new console -o "$consumer" >"$build/consumer.log" 2>&1 || { cat "$build/consumer.log" >&2; fail "dotnet new console failed"; }
+# new_host NAME SOURCE: a console project NAME with the Program.cs SOURCE,
+# given the package.
+new_host() {
+  local dir=$build/consumer/$1
+  dotnet new console -o "$dir" >>"$build/consumer.log" 2>&1 || { cat "$build/consumer.log" >&2; fail "dotnet new console failed"; }
+  cp "$2" "$dir/Program.cs"
+  [ -s "$dir/Program.cs" ] || fail "no Program.cs for $1"
+  (cd "$dir" && dotnet add package Kestrova --version "$V" --source "$build/packages") >>"$build/consumer.log" 2>&1 ||
+    { cat "$build/consumer.log" >&2; fail "dotnet add package Kestrova --version $V failed"; }
+}
 awk '/^<!-- file: my-host\/Program.cs -->$/ { on = 1; next } on && /^```csharp$/ { next } on && /^```$/ { exit } on' \
-  bindings/dotnet/README.md >"$consumer/Program.cs"
-[ -s "$consumer/Program.cs" ] || fail "bindings/dotnet/README.md has no my-host/Program.cs block"
-(cd "$consumer" && dotnet add package Kestrova --version "$V" --source "$build/packages") >>"$build/consumer.log" 2>&1 ||
-  { cat "$build/consumer.log" >&2; fail "dotnet add package Kestrova --version $V failed"; }
-# And the explanation host of the README (examples/explain-host), which
-# says what two texts lost through kestrova_explain.dll.
-explainer=$build/consumer/explain-host
-dotnet new console -o "$explainer" >>"$build/consumer.log" 2>&1 || { cat "$build/consumer.log" >&2; fail "dotnet new console failed"; }
-cp bindings/dotnet/examples/explain-host/Program.cs "$explainer/Program.cs"
-(cd "$explainer" && dotnet add package Kestrova --version "$V" --source "$build/packages") >>"$build/consumer.log" 2>&1 ||
-  { cat "$build/consumer.log" >&2; fail "dotnet add package Kestrova --version $V failed"; }
+  bindings/dotnet/README.md >"$build/my-host.cs"
+new_host my-host "$build/my-host.cs"
+new_host explain-host bindings/dotnet/examples/explain-host/Program.cs
+# run_host NAME RID DLL: NAME published for RID, with the package's DLL of
+# RID, and run under Wine; its output in $got.
+run_host() {
+  local published=$build/consumer/$1-$2
+  # (Without the runtime packs of ASP.NET Core, which the programs do not use.)
+  (cd "$build/consumer/$1" && dotnet publish -r "$2" --self-contained -o "$published" \
+    -p:DisableTransitiveFrameworkReferenceDownloads=true) >>"$build/consumer.log" 2>&1 ||
+    { cat "$build/consumer.log" >&2; fail "publishing $1 for $2 failed"; }
+  cmp -s "$published/$3" "$native/$2/$3" || fail "the $2 publish of $1 did not take the package's runtimes/$2/native/$3"
+  got=$(wine_dotnet "$2" "$published" "$1.exe") || { echo "$got" >&2; fail "$1.exe failed on $2 under Wine"; }
+}
 for rid in win-x64 win-x86; do
   start=$SECONDS
-  published=$build/consumer/$rid
-  # (Without the runtime packs of ASP.NET Core, which the program does not use.)
-  (cd "$consumer" && dotnet publish -r "$rid" --self-contained -o "$published" \
-    -p:DisableTransitiveFrameworkReferenceDownloads=true) >>"$build/consumer.log" 2>&1 ||
-    { cat "$build/consumer.log" >&2; fail "publishing the README's host for $rid failed"; }
-  cmp -s "$published/kestrova.dll" "$native/$rid/kestrova.dll" ||
-    fail "the $rid publish did not take the package's runtimes/$rid/native/kestrova.dll"
-  got=$(wine_dotnet "$rid" "$published" my-host.exe) || { echo "$got" >&2; fail "my-host.exe failed on $rid under Wine"; }
+  run_host my-host "$rid" kestrova.dll
   [ "$got" = "QN81630001X: 1 camera(s), video at /cgi-bin/video.263" ] || fail "my-host.exe on $rid printed:"$'\n'"$got"
   echo "$rid: $got ($((SECONDS - start)) s)"
   start=$SECONDS
-  (cd "$explainer" && dotnet publish -r "$rid" --self-contained -o "$published-explain" \
-    -p:DisableTransitiveFrameworkReferenceDownloads=true) >>"$build/consumer.log" 2>&1 ||
-    { cat "$build/consumer.log" >&2; fail "publishing the explanation host for $rid failed"; }
-  cmp -s "$published-explain/kestrova_explain.dll" "$native/$rid/kestrova_explain.dll" ||
-    fail "the $rid publish did not take the package's runtimes/$rid/native/kestrova_explain.dll"
-  got=$(wine_dotnet "$rid" "$published-explain" explain-host.exe) || { echo "$got" >&2; fail "explain-host.exe failed on $rid under Wine"; }
+  run_host explain-host "$rid" kestrova_explain.dll
   grep -qxF "cam-1: line 2: Ignored (unknown-key), did you mean CapVersion?" <<<"$got" &&
     grep -q "^cam-2: byte-order-mark: .*its Model line is not read" <<<"$got" || fail "explain-host.exe on $rid printed:"$'\n'"$got"
   echo "$rid: explain-host.exe: line 2 is an unknown key (did you mean CapVersion?); a byte-order mark hid the Model line ($((SECONDS - start)) s)"
