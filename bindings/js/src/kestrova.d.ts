@@ -36,13 +36,8 @@ export type VideoCodecName = keyof typeof VideoCodec;
 export type AudioCodecName = keyof typeof AudioCodec;
 export type StreamingProtocolName = keyof typeof StreamingProtocol;
 
-/**
- * A device family's fixed parameters; an empty path means the family offers no such request.
- * Every call gives a new object with arrays of its own, which the caller may change.
- */
-export interface ServerParam {
-  /** The name that was asked for (the mapped friendly name). */
-  name: string;
+/** What a device has (cameras, serial ports, inputs, outputs) and its codecs, in a ServerParam and a SysInfo. */
+interface DeviceCounts {
   cameraNumber: number;
   uartNumber: number;
   diNumber: number;
@@ -51,6 +46,15 @@ export interface ServerParam {
   videoCodecNames: VideoCodecName[];
   audioCodec: number;
   audioCodecNames: AudioCodecName[];
+}
+
+/**
+ * A device family's fixed parameters; an empty path means the family offers no such request.
+ * Every call gives a new object with arrays of its own, which the caller may change.
+ */
+export interface ServerParam extends DeviceCounts {
+  /** The name that was asked for (the mapped friendly name). */
+  name: string;
   videoPath: string;
   downstreamPath: string;
   upstreamPath: string;
@@ -67,7 +71,7 @@ export interface ServerParam {
 }
 
 /** What the parser understood of a system-information text; per-channel arrays have 16 entries. */
-export interface SysInfo {
+export interface SysInfo extends DeviceCounts {
   model: string;
   hostName: string;
   location: string[];
@@ -85,13 +89,6 @@ export interface SysInfo {
   rtspPort: number;
   /** 1 when the text did not set it. */
   cameraNumber: number;
-  uartNumber: number;
-  diNumber: number;
-  doNumber: number;
-  videoCodec: number;
-  videoCodecNames: VideoCodecName[];
-  audioCodec: number;
-  audioCodecNames: AudioCodecName[];
   /** 1 when the text did not set it. */
   motionDetectionMethod: number;
   streamingProtocol: number;
@@ -265,3 +262,6 @@ export interface IdExplanation {
 export declare function explainSysInfo(text: Text, options?: Options): SysInfoExplanation;
 /** What the library makes of an identification string; a NUL inside throws a TypeError. */
 export declare function explainId(id: Text, options?: Options): IdExplanation;
+
+// DeviceCounts is written once for ServerParam and SysInfo; it is no name of the API.
+export {};

@@ -135,11 +135,13 @@ const IMPORTS = new Set(["env.emscripten_notify_memory_growth", "wasi_snapshot_p
 
 /**
  * Compiles and starts kestrova.wasm. The entries call it once, at import;
- * it is not part of the package's API.
+ * it is not part of the package's API. It is this module's default export
+ * so that the entries' `export *`, which leaves a default out, passes on
+ * the named exports, the API, and it alone.
  * @param {BufferSource} bytes the file's bytes
  * @param {string} where where they were read from, for the messages
  */
-export async function start(bytes, where) {
+export default async function start(bytes, where) {
   if (module_ !== null) return;
   // A file that is not this package's module is named as such, before the
   // engine's own words about its bytes, its imports or a missing function.
@@ -463,24 +465,32 @@ export function friendlyName(id, options) {
   throw fail("Kestrova_GetMappingFriendlyName", status);
 }
 
+// The cameras, serial ports, inputs, outputs and codecs of a ServerParam or
+// a SysInfo: six int32 in the same order in both records, from `at`.
+function deviceCounts(at) {
+  const videoCodec = int32(at + 16);
+  const audioCodec = int32(at + 20);
+  return {
+    cameraNumber: int32(at),
+    uartNumber: int32(at + 4),
+    diNumber: int32(at + 8),
+    doNumber: int32(at + 12),
+    videoCodec,
+    videoCodecNames: videoCodecNames(videoCodec),
+    audioCodec,
+    audioCodecNames: audioCodecNames(audioCodec),
+  };
+}
+
 // The answer in the record, every text read with the decoder.
 function readServerParam(decoder) {
   const r = record;
   const t = ["", "", "", "", "", "", "", "", "", "", "", ""];
   const got = exports_.kestrova_js_record_texts(r, serverParamFields, SERVER_PARAM_TEXTS.length, found, packed);
   eachText(r, serverParamFields, got, decoder, (i, s) => { t[i] = s; });
-  const videoCodec = int32(r + 56);
-  const audioCodec = int32(r + 60);
   return {
     name: t[0],
-    cameraNumber: int32(r + 40),
-    uartNumber: int32(r + 44),
-    diNumber: int32(r + 48),
-    doNumber: int32(r + 52),
-    videoCodec,
-    videoCodecNames: videoCodecNames(videoCodec),
-    audioCodec,
-    audioCodecNames: audioCodecNames(audioCodec),
+    ...deviceCounts(r + 40),
     videoPath: t[1],
     downstreamPath: t[2],
     upstreamPath: t[3],
@@ -701,8 +711,6 @@ function readSysInfo(decoder) {
   const ptzEnabled = new Array(CHANNELS);
   for (let c = 0; c < CHANNELS; c++) ptzEnabled[c] = int32(r + 11100 + 4 * c);
   const capVersion = int32(r + 11164);
-  const videoCodec = int32(r + 11192);
-  const audioCodec = int32(r + 11196);
   const streamingProtocol = int32(r + 11204);
   const info = {
     model,
@@ -715,14 +723,7 @@ function readSysInfo(decoder) {
     capVersionParts: capVersion < 0 ? null : [capVersion >> 16, capVersion & 0xffff],
     event: int32(r + 11168),
     rtspPort: int32(r + 11172),
-    cameraNumber: int32(r + 11176),
-    uartNumber: int32(r + 11180),
-    diNumber: int32(r + 11184),
-    doNumber: int32(r + 11188),
-    videoCodec,
-    videoCodecNames: videoCodecNames(videoCodec),
-    audioCodec,
-    audioCodecNames: audioCodecNames(audioCodec),
+    ...deviceCounts(r + 11176),
     motionDetectionMethod: int32(r + 11200),
     streamingProtocol,
     streamingProtocolNames: streamingProtocolNames(streamingProtocol),

@@ -4,21 +4,9 @@
 // API is ready once `import` has resolved.
 import { readFile } from "node:fs/promises";
 import { fileURLToPath } from "node:url";
-import { start } from "./kestrova.js";
+import start from "./kestrova.js";
 
 const wasm = new URL("./kestrova.wasm", import.meta.url);
 await start(await readFile(wasm), fileURLToPath(wasm));
 
-export {
-  version,
-  friendlyName,
-  serverParam,
-  serverParamByFriendlyName,
-  supportedNames,
-  parseSysInfo,
-  explainSysInfo,
-  explainId,
-  VideoCodec,
-  AudioCodec,
-  StreamingProtocol,
-} from "./kestrova.js";
+export * from "./kestrova.js";

@@ -35,6 +35,22 @@ test("require(\"kestrova\") throws a sentence that names await import(), which w
   assert.equal(imported.stdout, "QN81630001X\n");
 });
 
+test("the Node.js and browser entries export the API and nothing else", () => {
+  const api = JSON.stringify(["AudioCodec", "StreamingProtocol", "VideoCodec", "explainId", "explainSysInfo",
+    "friendlyName", "parseSysInfo", "serverParam", "serverParamByFriendlyName", "supportedNames", "version"]);
+  const node = inHost('import("kestrova").then((k) => console.log(JSON.stringify(Object.keys(k))))');
+  assert.equal(node.stderr, "");
+  assert.equal(node.stdout, `${api}\n`);
+  // The browser's entry fetches its module; here a fetch that reads the file.
+  const browser = inHost(`import { readFileSync } from "node:fs";
+    import { fileURLToPath, pathToFileURL } from "node:url";
+    globalThis.fetch = async (url) => ({ ok: true, arrayBuffer: async () => readFileSync(fileURLToPath(url)) });
+    const k = await import(pathToFileURL(${JSON.stringify(path.join(folder, "browser.js"))}).href);
+    console.log(JSON.stringify(Object.keys(k)));`, { module: true });
+  assert.equal(browser.stderr, "");
+  assert.equal(browser.stdout, `${api}\n`);
+});
+
 test("a kestrova.wasm that is not the package's own: an error that names the file", () => {
   const copy = mkdtempSync(path.join(tmpdir(), "kestrova-copy-"));
   try {

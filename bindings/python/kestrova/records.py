@@ -17,7 +17,7 @@ from __future__ import annotations
 import codecs
 import struct
 from dataclasses import dataclass, field, fields
-from typing import Optional, Tuple
+from typing import Optional, Tuple, Type, TypeVar
 
 from . import native
 from .flags import AudioCodec, StreamingProtocol, VideoCodec
@@ -208,8 +208,31 @@ class _Decoded:
         return record.__dict__.setdefault(self.name, self.read(*source))
 
 
+_R = TypeVar("_R", bound="_Record")
+
+
+class _Record:
+    """What ServerParam and SysInfo have alike: a record made from bytes,
+    and what pickle keeps of one."""
+
+    # _source: (raw, encoding, errors) of a record made from bytes.
+    __slots__ = ("__dict__", "__weakref__", "_source")
+
+    def __getstate__(self) -> dict:
+        return _state(self)
+
+    @classmethod
+    def from_bytes(
+        cls: Type[_R], raw: bytes, *, encoding: str = DEFAULT_ENCODING, errors: str = DEFAULT_ERRORS
+    ) -> _R:
+        """Reads the record from the bytes of a C record: 496 for a
+        ``ServerParam``, 11208 for a ``SysInfo``."""
+        record = next(c for c in cls.__mro__ if c in _LAYOUTS)
+        return _from_bytes(cls, record, raw, encoding, errors)
+
+
 @dataclass(frozen=True)
-class ServerParam:
+class ServerParam(_Record):
     """A device family's fixed parameters, as ``server_param()`` returns
     them. Attributes are the C record's fields in snake_case; an empty path
     means that the family offers no such request.
@@ -220,8 +243,7 @@ class ServerParam:
     holds only ``raw`` and the fields read so far; ``dataclasses.asdict()``
     gives every field."""
 
-    # _source: (raw, encoding, errors) of a record made from bytes.
-    __slots__ = ("__dict__", "__weakref__", "_source")
+    __slots__ = ()
 
 
     name: str  #: the name that was asked for (the mapped friendly name)
@@ -246,19 +268,9 @@ class ServerParam:
     family_value: Tuple[int, int, int, int]  #: passed on as the library has it
     raw: bytes = field(repr=False)  #: the 496 bytes of the C record
 
-    def __getstate__(self) -> dict:
-        return _state(self)
-
-    @classmethod
-    def from_bytes(
-        cls, raw: bytes, *, encoding: str = DEFAULT_ENCODING, errors: str = DEFAULT_ERRORS
-    ) -> "ServerParam":
-        """Reads a ``ServerParam`` from the 496 bytes of a C record."""
-        return _from_bytes(cls, ServerParam, raw, encoding, errors)
-
 
 @dataclass(frozen=True)
-class SysInfo:
+class SysInfo(_Record):
     """What the parser understood of a device's system-information text,
     as ``parse_sysinfo()`` returns it. The record is cleared before the
     parse, so a field that the text does not set holds its default (see
@@ -271,8 +283,7 @@ class SysInfo:
     holds only ``raw`` and the fields read so far; ``dataclasses.asdict()``
     gives every field."""
 
-    # _source: (raw, encoding, errors) of a record made from bytes.
-    __slots__ = ("__dict__", "__weakref__", "_source")
+    __slots__ = ()
 
     model: str
     host_name: str
@@ -300,16 +311,6 @@ class SysInfo:
         if self.cap_version < 0:
             return None
         return (self.cap_version >> 16, self.cap_version & 0xFFFF)
-
-    def __getstate__(self) -> dict:
-        return _state(self)
-
-    @classmethod
-    def from_bytes(
-        cls, raw: bytes, *, encoding: str = DEFAULT_ENCODING, errors: str = DEFAULT_ERRORS
-    ) -> "SysInfo":
-        """Reads a ``SysInfo`` from the 11208 bytes of a C record."""
-        return _from_bytes(cls, SysInfo, raw, encoding, errors)
 
 
 # Each record type: its size, its fields in order and their readers.

@@ -196,6 +196,21 @@ def test_a_record_from_bytes_raises_where_it_always_did():
 
 
 @pytest.mark.parametrize(
+    "record, raw",
+    [(kestrova.SysInfo, lambda: kestrova.parse_sysinfo("Model=QN5463\nLocation1=Gate\n").raw),
+     (kestrova.ServerParam, lambda: kestrova.server_param("QN5463-ABCDEFGHIJ").raw)],
+    ids=["SysInfo", "ServerParam"],
+)
+def test_a_subclass_from_bytes_is_itself_with_its_records_size(record, raw):
+    subclass = type("Mine", (record,), {})
+    made = subclass.from_bytes(raw())
+    assert type(made) is subclass
+    assert dataclasses.asdict(made) == dataclasses.asdict(record.from_bytes(raw()))
+    with pytest.raises(ValueError, match=f"a {record.__name__} record has {len(raw())} bytes"):
+        subclass.from_bytes(raw() + b"\0")
+
+
+@pytest.mark.parametrize(
     "make",
     [lambda: kestrova.parse_sysinfo((SAMPLES / "server-4ch.txt").read_bytes()), lambda: kestrova.server_param("QN5463-ABCDEFGHIJ")],
     ids=["SysInfo", "ServerParam"],
