@@ -82,6 +82,15 @@ def code_mask(text):
             if out[k] != "\n":
                 out[k] = " "
 
+    def literal(i):
+        # The string or character literal opening with the quote at i, to
+        # its closing quote or the line's end, blanked; where it ends.
+        j = i + 1
+        while j < n and text[j] != text[i] and text[j] != "\n":
+            j += 2 if text[j] == "\\" else 1
+        blank(i, j + 1)
+        return j + 1
+
     i = 0
     line_start = True
     while i < n:
@@ -134,11 +143,7 @@ def code_mask(text):
                 blank(k, j)
                 i = j
                 continue
-            j = i + 1
-            while j < n and text[j] != '"' and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            blank(i, j + 1)
-            i = j + 1
+            i = literal(i)
             continue
         if c == "'":
             # A digit separator (1'000) stays; anything else is a literal.
@@ -148,11 +153,7 @@ def code_mask(text):
             if k < i and text[k].isdigit():
                 i += 1
                 continue
-            j = i + 1
-            while j < n and text[j] != "'" and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            blank(i, j + 1)
-            i = j + 1
+            i = literal(i)
             continue
         i += 1
     return "".join(out)

@@ -125,6 +125,16 @@ one_top() {
   esac
   [ "$tops" = "$2" ] || fail "$(basename "$1") has the top folders '$tops', not $2"
 }
+# unpack ARCHIVE NAME DIR: ARCHIVE, whose entries must all lie in the folder
+# NAME (one_top), unpacked into DIR.
+unpack() {
+  one_top "$1" "$2"
+  mkdir -p "$3"
+  case "$1" in
+    *.tar.gz) tar -C "$3" -xzf "$1" ;;
+    *.zip) unzip -q "$1" -d "$3" ;;
+  esac
+}
 # debug_file ELF DIR: the file of DIR/.build-id named by ELF's build id.
 debug_file() {
   local id

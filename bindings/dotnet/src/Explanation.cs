@@ -12,6 +12,7 @@ using System.Collections.ObjectModel;
 using System.Text;
 using System.Text.Json;
 using System.Text.Json.Serialization;
+using System.Text.Json.Serialization.Metadata;
 using System.Threading;
 
 namespace Kestrova
@@ -168,28 +169,14 @@ namespace Kestrova
         public IReadOnlyList<ExplainedLine> Lines => Decoded.LineList!;
 
         /// <summary>The library's document, as it wrote it.</summary>
-        public string ToJson()
-        {
-            string? text = Volatile.Read(ref json);
-            if (text != null)
-                return text;
-            text = ExplanationJson.Utf8.GetString(document);
-            return Interlocked.CompareExchange(ref json, text, null) ?? text;
-        }
+        public string ToJson() => ExplanationJson.Once(ref json, document, d => ExplanationJson.Utf8.GetString(d));
 
-        private SysInfoDocument Decoded
+        private SysInfoDocument Decoded => ExplanationJson.Once(ref decoded, document, d =>
         {
-            get
-            {
-                SysInfoDocument? d = Volatile.Read(ref decoded);
-                if (d != null)
-                    return d;
-                d = JsonSerializer.Deserialize(document, ExplanationJson.Default.SysInfoDocument) ??
-                    throw new JsonException("the explanation document is null");
-                d.Seal();
-                return Interlocked.CompareExchange(ref decoded, d, null) ?? d;
-            }
-        }
+            SysInfoDocument read = ExplanationJson.Read(d, ExplanationJson.Default.SysInfoDocument);
+            read.Seal();
+            return read;
+        });
     }
 
     /// <summary>A long code at the start of an identification string, and the friendly
@@ -272,8 +259,7 @@ namespace Kestrova
 
         internal static IdExplanation Read(byte[] document)
         {
-            IdExplanation e = JsonSerializer.Deserialize(document, ExplanationJson.Default.IdExplanation) ??
-                              throw new JsonException("the explanation document is null");
+            IdExplanation e = ExplanationJson.Read(document, ExplanationJson.Default.IdExplanation);
             e.json = ExplanationJson.Utf8.GetString(document);
             e.Explanation = new ReadOnlyCollection<string>(e.explanation);
             return e;
@@ -359,5 +345,21 @@ namespace Kestrova
     internal sealed partial class ExplanationJson : JsonSerializerContext
     {
         internal static readonly Encoding Utf8 = new UTF8Encoding(false, false);
+
+        // The document read as a T; a document that is JSON's null is none.
+        internal static T Read<T>(byte[] document, JsonTypeInfo<T> type) where T : class =>
+            JsonSerializer.Deserialize(document, type) ?? throw new JsonException("the explanation document is null");
+
+        // What slot holds, or else what make makes of state, kept there: of
+        // the threads that find the slot empty at once, each makes its own
+        // and all return the one that went in first.
+        internal static T Once<T, TState>(ref T? slot, TState state, Func<TState, T> make) where T : class
+        {
+            T? value = Volatile.Read(ref slot);
+            if (value != null)
+                return value;
+            value = make(state);
+            return Interlocked.CompareExchange(ref slot, value, null) ?? value;
+        }
     }
 }

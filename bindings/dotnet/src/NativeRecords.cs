@@ -57,8 +57,7 @@ namespace Kestrova
             Copy(managed.SendDataPath, record.SendDataPath, 40);
             record.FamilyCode = managed.FamilyCode;
             Copy(managed.FamilyText, record.FamilyText, 12);
-            if (managed.FamilyValue != null)
-                Marshal.Copy(managed.FamilyValue, 0, (IntPtr)record.FamilyValue, Math.Min(4, managed.FamilyValue.Length));
+            Copy(managed.FamilyValue, record.FamilyValue, 4);
             return record;
         }
 
@@ -89,9 +88,7 @@ namespace Kestrova
             Back(r->SendDataPath, ref managed.SendDataPath, 40);
             managed.FamilyCode = r->FamilyCode;
             Back(r->FamilyText, ref managed.FamilyText, 12);
-            if (managed.FamilyValue == null || managed.FamilyValue.Length != 4)
-                managed.FamilyValue = new int[4];
-            Marshal.Copy((IntPtr)r->FamilyValue, managed.FamilyValue, 0, 4);
+            Back(r->FamilyValue, ref managed.FamilyValue, 4);
         }
 
         internal ServerParam ToManaged()
@@ -101,17 +98,23 @@ namespace Kestrova
             return managed;
         }
 
-        internal static void Copy(byte[]? from, byte* to, int width)
+        // A field of count elements: from, cut to the field or short of it,
+        // going in (a missing array is left as the zeros there), and the
+        // whole field coming back, into an array of its width.
+        internal static void Copy<T>(T[]? from, T* to, int count) where T : unmanaged
         {
-            if (from != null)
-                Marshal.Copy(from, 0, (IntPtr)to, Math.Min(width, from.Length));
+            if (from == null)
+                return;
+            fixed (T* first = from)
+                Buffer.MemoryCopy(first, to, (long)count * sizeof(T), (long)Math.Min(count, from.Length) * sizeof(T));
         }
 
-        internal static void Back(byte* from, ref byte[] to, int width)
+        internal static void Back<T>(T* from, ref T[] to, int count) where T : unmanaged
         {
-            if (to == null || to.Length != width)
-                to = new byte[width];
-            Marshal.Copy((IntPtr)from, to, 0, width);
+            if (to == null || to.Length != count)
+                to = new T[count];
+            fixed (T* first = to)
+                Buffer.MemoryCopy(from, first, (long)count * sizeof(T), (long)count * sizeof(T));
         }
     }
 
@@ -180,8 +183,7 @@ namespace Kestrova
             ServerParamNative.Copy(managed.Preset, record.Preset, 16 * 20 * 32);
             ServerParamNative.Copy(managed.RTSPAccessName, record.RTSPAccessName, 256);
             ServerParamNative.Copy(managed.Reserved, record.Reserved, 2);
-            if (managed.PTZEnabled != null)
-                Marshal.Copy(managed.PTZEnabled, 0, (IntPtr)record.PTZEnabled, Math.Min(16, managed.PTZEnabled.Length));
+            ServerParamNative.Copy(managed.PTZEnabled, record.PTZEnabled, 16);
             record.CapVersion = managed.CapVersion;
             record.Event = managed.Event;
             record.RTSPPort = managed.RTSPPort;
@@ -210,9 +212,7 @@ namespace Kestrova
             ServerParamNative.Back(r->Preset, ref managed.Preset, 16 * 20 * 32);
             ServerParamNative.Back(r->RTSPAccessName, ref managed.RTSPAccessName, 256);
             ServerParamNative.Back(r->Reserved, ref managed.Reserved, 2);
-            if (managed.PTZEnabled == null || managed.PTZEnabled.Length != 16)
-                managed.PTZEnabled = new int[16];
-            Marshal.Copy((IntPtr)r->PTZEnabled, managed.PTZEnabled, 0, 16);
+            ServerParamNative.Back(r->PTZEnabled, ref managed.PTZEnabled, 16);
             managed.CapVersion = r->CapVersion;
             managed.Event = r->Event;
             managed.RTSPPort = r->RTSPPort;

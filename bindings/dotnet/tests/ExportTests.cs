@@ -49,12 +49,22 @@ namespace Kestrova.Tests
             Check.Equal(0x7F, (int)untouched[0], "nothing written on failure");
         }
 
+        delegate int ParamExport(byte[] key, ref ServerParam param);
+
+        // A cleared record filled by export from the byte form of key, which
+        // it is to find, naming the record name.
+        static ServerParam Found(ParamExport export, string key, string name)
+        {
+            var p = ServerParam.Create();
+            Check.Equal(0, export(Z(key), ref p), "bytes: status");
+            Check.Equal(name, Str(p.Name, 0, 40), "Name");
+            return p;
+        }
+
         [Fact]
         public static void GetParamForServer()
         {
-            var p = ServerParam.Create();
-            Check.Equal(0, Native.Kestrova_GetParamForServer(Z("KD5063-1K0001XY"), ref p), "bytes: status");
-            Check.Equal("QN81630001X", Str(p.Name, 0, 40), "Name");
+            var p = Found(Native.Kestrova_GetParamForServer, "KD5063-1K0001XY", "QN81630001X");
             Check.Equal(2, p.VideoCodec, "VideoCodec");
             Check.Equal("/cgi-bin/video.263", Str(p.VideoPath, 0, 40), "VideoPath");
             var q = ServerParam.Create();
@@ -68,11 +78,53 @@ namespace Kestrova.Tests
         }
 
         [Fact]
+        public static void ARecordsArraysComeBackAtTheirFieldsWidths()
+        {
+            // An unknown id leaves the record as it went in: each array cut
+            // to its field or filled with zeros, a missing one all zeros.
+            var cases = new[]
+            {
+                new { Bytes = (byte[])null, Ints = (int[])null, Name = new byte[40], Values = new int[4] },
+                new { Bytes = new byte[] { 0x41, 0x42 }, Ints = new[] { 7, 8 }, Name = Pad(new byte[] { 0x41, 0x42 }, 40),
+                      Values = new[] { 7, 8, 0, 0 } },
+                new { Bytes = Filled(0x51, 50), Ints = new[] { 1, 2, 3, 4, 5, 6 }, Name = Filled(0x51, 40),
+                      Values = new[] { 1, 2, 3, 4 } },
+            };
+            foreach (var c in cases)
+            {
+                string what = c.Bytes == null ? "missing" : c.Bytes.Length + " bytes";
+                var r = ServerParam.Create();
+                r.Name = c.Bytes;
+                r.SendDataPath = c.Bytes;
+                r.FamilyText = c.Bytes;
+                r.FamilyValue = c.Ints;
+                Check.Equal(Native.StatusNotFound, Native.Kestrova_GetParamForServer("XX0000-UNKNOWN", ref r), what + ": unknown");
+                Check.Bytes(c.Name, r.Name, what + ": Name");
+                Check.Bytes(c.Name, r.SendDataPath, what + ": SendDataPath");
+                Check.Bytes(Pad(c.Name, 12), r.FamilyText, what + ": FamilyText");
+                Check.Equal(string.Join(",", c.Values), string.Join(",", r.FamilyValue), what + ": FamilyValue");
+            }
+        }
+
+        static byte[] Filled(byte value, int width)
+        {
+            var bytes = new byte[width];
+            for (int i = 0; i < width; i++)
+                bytes[i] = value;
+            return bytes;
+        }
+
+        static byte[] Pad(byte[] bytes, int width)
+        {
+            var padded = new byte[width];
+            Array.Copy(bytes, padded, Math.Min(width, bytes.Length));
+            return padded;
+        }
+
+        [Fact]
         public static void GetParamForServerByFriendlyName()
         {
-            var p = ServerParam.Create();
-            Check.Equal(0, Native.Kestrova_GetParamForServerByFriendlyName(Z("KD4066"), ref p), "bytes: status");
-            Check.Equal("KD4066", Str(p.Name, 0, 40), "Name");
+            var p = Found(Native.Kestrova_GetParamForServerByFriendlyName, "KD4066", "KD4066");
             Check.Equal(0x800, p.AudioCodec, "family KD41x8's AudioCodec");
             Check.Equal(0, Native.Kestrova_GetParamForServerByFriendlyName("KD81x3-BESK", ref p), "string: status");
             Check.Equal(0, p.AudioCodec, "family KD4066's AudioCodec");

@@ -8,10 +8,8 @@
 for platform in linux-x86_64 linux-aarch64; do
   top=kestrova-$V-$platform
   step "tarball $top.tar.gz: unpacked, moved, used"
-  one_top "$rel/$top.tar.gz" "$top"
   t=$out/tarball-$platform
-  mkdir -p "$t/unpacked-here"
-  tar -C "$t/unpacked-here" -xzf "$rel/$top.tar.gz"
+  unpack "$rel/$top.tar.gz" "$top" "$t/unpacked-here"
   # Moved whole, somewhere else, after unpacking.
   mv "$t/unpacked-here/$top" "$t/moved"
   prefix=$t/moved

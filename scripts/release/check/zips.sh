@@ -14,10 +14,8 @@ wineboot -i >/dev/null 2>&1
 for platform in windows-x64 windows-x86; do
   top=kestrova-$V-$platform
   step "ZIP $top.zip: MinGW hosts, MSVC-linked hosts of both DLLs and the tool under Wine"
-  one_top "$rel/$top.zip" "$top"
   z=$out/zip-$platform
-  mkdir -p "$z"
-  unzip -q "$rel/$top.zip" -d "$z"
+  unpack "$rel/$top.zip" "$top" "$z"
   tree=$z/$top
   listing=$(cd "$tree" && find . -type f | sed 's|^\./||' | sort)
   want="LICENSE
